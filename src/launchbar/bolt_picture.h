@@ -1,0 +1,9 @@
+// The lightning bolt: the launchbar's icon, the notification icon, the mini
+// window's drop target, the flash picture and the About window's emblem.
+#pragma once
+
+#include "platform/picture.h"
+
+namespace launchbar {
+const platform::Picture& boltPicture();
+}

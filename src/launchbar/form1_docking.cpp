@@ -1,0 +1,50 @@
+// Moving the launchbar by its "Move " label, and docking it as a strip
+// across the top of the screen.
+#include "launchbar/Form1.h"
+#include "platform/services.h"
+
+namespace {
+constexpr platform::Single kDockZone = 200;    // a top at most this docks
+constexpr platform::Single kUndockZone = 210;  // a top at least this undocks
+constexpr platform::Single kDockedHeight = 800;
+constexpr platform::Single kFrame = 120;  // outer size = client size + frame
+constexpr platform::Single kStandardWidth = 1905;
+constexpr platform::Single kStandardHeight = 4770;
+}  // namespace
+
+void Form1::Label8_MouseDown(std::int16_t Button, std::int16_t, platform::Single,
+                             platform::Single) {
+    if (Button == platform::button::Left) {
+        platform::ReleaseCapture();
+        platform::SendMessageA(hWnd(), platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
+    }
+
+    if (Top() <= kDockZone) {
+        if (Docked) {
+            (void)setWidth(ScaleWidth() + kFrame);
+            (void)setHeight(ScaleHeight() + kFrame);
+            Refresh();
+            return;
+        }
+        (void)setWidth(platform::Screen::Width() - 200);
+        (void)setLeft(0);
+        (void)setTop(0);
+        (void)setHeight(kDockedHeight);
+        Docked = true;
+        Refresh();
+    }
+
+    if (Top() < kUndockZone) return;
+    Docked = false;
+    const platform::Single widthTest = platform::Screen::Width() - 201;
+    if (widthTest > Width()) {
+        (void)setWidth(ScaleWidth() + kFrame);
+        (void)setHeight(ScaleHeight() + kFrame);
+        Refresh();
+        return;
+    }
+    (void)setWidth(kStandardWidth);
+    (void)setHeight(kStandardHeight);
+    (void)setLeft(1);
+    Refresh();
+}

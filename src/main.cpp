@@ -1,0 +1,8 @@
+// Brevant: a bookmark launchbar. The launchbar is the start-up window.
+#include "launchbar/Form1.h"
+#include "platform/qt/desktop.h"
+#include "platform/runtime.h"
+
+int main(int argc, char** argv) {
+    return platform::runOnDesktop(argc, argv, [] { platform::form<Form1>().Show(); });
+}

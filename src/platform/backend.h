@@ -1,0 +1,58 @@
+// What a backend provides to the runtime: native windows that mirror the
+// runtime's state, and the desktop's services.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/forms.h"
+#include "platform/winapi.h"
+
+namespace platform {
+
+struct ScreenMetrics {
+    int widthPixels = 1280;
+    int heightPixels = 1024;
+    Single twipsPerPixelX = 15;
+    Single twipsPerPixelY = 15;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Native windows. create runs when a form has loaded its design; destroy on unload.
+    virtual void createWindow(Form& form) = 0;
+    virtual void destroyWindow(Form& form) = 0;
+    virtual void windowChanged(Form& form, Change what) = 0;
+    // Change::Timer: a timer's interval or enabled state changed (also at load and unload).
+    virtual void controlChanged(Control& control, Change what) = 0;
+    virtual void refresh(Form& form) = 0;
+
+    // Modal interaction.
+    virtual void messageBox(const std::string& text, const std::string& caption) = 0;
+    // The typed text, or nothing when cancelled.
+    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& initial) = 0;
+    // Opens the menu at the pointer; the index of the chosen item, or nothing.
+    virtual std::optional<std::size_t> popupMenu(Form& form, const Menu& menu) = 0;
+    // Moves the window with the pointer until the button is released; returns the
+    // dropped position in twips.
+    virtual std::optional<std::pair<Single, Single>> moveLoop(Form& form) = 0;
+
+    // Services.
+    virtual std::string clipboardText() = 0;
+    virtual void clipboardClear() = 0;
+    virtual void clipboardSetText(const std::string& text) = 0;
+    virtual std::int32_t shellExecute(const std::string& verb, const std::string& file,
+                                      const std::string& parameters, const std::string& directory,
+                                      std::int32_t showCommand) = 0;
+    // Adds or removes the notification icon described by the record; true on success.
+    virtual bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) = 0;
+    virtual ScreenMetrics screen() = 0;
+    // Ends the program: every window goes without running its handlers.
+    virtual void end() = 0;
+};
+
+}  // namespace platform

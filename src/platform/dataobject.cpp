@@ -1,0 +1,133 @@
+#include "platform/dataobject.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string fromUtf16(const std::string& bytes, bool bigEndian) {
+    std::string out;
+    std::size_t i = 0;
+    if (bytes.size() >= 2) {  // a byte-order mark decides
+        auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+        if (b0 == 0xFF && b1 == 0xFE) { bigEndian = false; i = 2; }
+        else if (b0 == 0xFE && b1 == 0xFF) { bigEndian = true; i = 2; }
+    }
+    auto unit = [&](std::size_t k) -> char16_t {
+        auto a = static_cast<unsigned char>(bytes[k]), b = static_cast<unsigned char>(bytes[k + 1]);
+        return static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    for (; i + 1 < bytes.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size()) {
+            char32_t lo = unit(i + 2);
+            if (lo >= 0xDC00 && lo < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                i += 2;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string fromLatin1(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) appendUtf8(out, c);
+    return out;
+}
+
+// The charset parameter of a MIME type, lower-cased; "" when there is none.
+std::string charsetOf(const std::string& mimeLower) {
+    auto pos = mimeLower.find("charset=");
+    if (pos == std::string::npos) return {};
+    std::string cs = mimeLower.substr(pos + 8);
+    cs = cs.substr(0, cs.find(';'));
+    cs.erase(std::remove(cs.begin(), cs.end(), '"'), cs.end());
+    cs.erase(std::remove(cs.begin(), cs.end(), ' '), cs.end());
+    return cs;
+}
+
+std::string decodeText(const std::string& bytes, const std::string& charset) {
+    if (charset == "utf-16" || charset == "utf-16le" || charset == "ucs-2")
+        return fromUtf16(bytes, false);
+    if (charset == "utf-16be") return fromUtf16(bytes, true);
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1")
+        return fromLatin1(bytes);
+    return bytes;  // UTF-8, ASCII, and anything unknown pass as they are
+}
+
+std::string firstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+bool isPlainText(const std::string& mimeLower) {
+    std::string base = mimeLower.substr(0, mimeLower.find(';'));
+    return base == "text/plain" || base == "utf8_string" || base == "string" || base == "text";
+}
+
+}  // namespace
+
+Result<std::string> DroppedData::GetData(int format) {
+    if (format != vbCFText)
+        return Error{err::DataFormatMismatch, "Invalid Clipboard format"};
+    for (const auto& [mime, bytes] : formats_) {
+        const std::string m = lower(mime);
+        if (isPlainText(m)) return decodeText(bytes, charsetOf(m));
+    }
+    // A link offered only as a URL counts as the URL's text.
+    for (const auto& [mime, bytes] : formats_) {
+        const std::string m = lower(mime).substr(0, mime.find(';'));
+        if (m == "text/uri-list") {
+            std::size_t start = 0;
+            while (start < bytes.size()) {
+                std::size_t end = bytes.find('\n', start);
+                if (end == std::string::npos) end = bytes.size();
+                std::string line = firstLine(bytes.substr(start, end - start));
+                if (!line.empty() && line[0] != '#') return line;
+                start = end + 1;
+            }
+        } else if (m == "text/x-moz-url") {
+            // Firefox sends "url\ntitle" in UTF-16; a NUL among the first bytes tells.
+            const bool utf16 = bytes.size() >= 2 && (bytes[1] == '\0' || bytes[0] == '\0' ||
+                                                     static_cast<unsigned char>(bytes[0]) == 0xFF);
+            std::string line = firstLine(utf16 ? fromUtf16(bytes, bytes[0] == '\0') : bytes);
+            if (!line.empty()) return line;
+        }
+    }
+    return Error{err::DataFormatMismatch, "Invalid Clipboard format"};
+}
+
+}  // namespace platform

@@ -1,0 +1,395 @@
+// The forms runtime: windows and controls that hold their own state
+// (geometry in twips, colours as &H00BBGGRR numbers, list rows, selection,
+// visibility, loaded state) and raise events. A backend mirrors the state
+// into native widgets and turns native input into events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform {
+
+class Form;
+class DataObject;
+class Picture;
+
+// What changed on a control or window, so that a backend can mirror only that.
+enum class Change {
+    Geometry,
+    Visible,
+    Enabled,
+    Colours,
+    Font,
+    Text,
+    Items,
+    Selection,
+    Picture,
+    ToolTip,
+    Topmost,
+    Timer,
+};
+
+enum class Alignment { Left, Right, Centre };
+enum class ControlKind { Label, ListBox, PictureBox, ComboBox, Button, Timer };
+
+// Mouse buttons as a sum of 1 (left), 2 (right) and 4 (middle).
+namespace button {
+inline constexpr std::int16_t Left = 1;
+inline constexpr std::int16_t Right = 2;
+inline constexpr std::int16_t Middle = 4;
+}  // namespace button
+
+using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, Single x, Single y)>;
+using DropHandler = std::function<void(DataObject& data, std::int32_t& effect, std::int16_t button,
+                                       std::int16_t shift, Single x, Single y)>;
+
+struct Font {
+    std::string name;  // empty: the desktop's default font
+    Single size = 8.25f;
+    bool bold = false;
+    bool italic = false;
+};
+
+// The parts every control has. A control belongs to one form; using it
+// loads that form first, as any use of a window's control does.
+class Control {
+public:
+    Control(Form& owner, std::string name, ControlKind kind);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& name() const { return name_; }
+    ControlKind kind() const { return kind_; }
+    Form& owner() const { return owner_; }
+
+    Single Left();
+    Single Top();
+    Single Width();
+    Single Height();
+    Status setLeft(Single v);
+    Status setTop(Single v);
+    Status setWidth(Single v);   // a negative width fails
+    Status setHeight(Single v);  // a negative height fails
+    Status Move(Single left, Single top, Single width, Single height);
+
+    bool Visible();
+    void setVisible(bool v);
+    bool Enabled();
+    void setEnabled(bool v);
+
+    Colour BackColor();
+    Status setBackColor(Colour c);  // fails for a number that is no colour
+    Colour ForeColor();
+    Status setForeColor(Colour c);
+
+    const Font& font();
+    Status setFontSize(Single points);  // fails for sizes that are no font size
+    Single FontSize() { return font().size; }
+    void setFont(Font f);
+
+    const std::string& ToolTipText();
+    void setToolTipText(std::string text);
+
+    int TabIndex() const { return tabIndex_; }
+    void setTabIndex(int i) { tabIndex_ = i; }
+
+    // Native peer pointer for the backend; the runtime never looks inside.
+    void* peer = nullptr;
+
+    // Events common to several controls.
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    MouseHandler onMouseDown;
+    MouseHandler onMouseMove;
+    DropHandler onOLEDragDrop;
+
+    // Raise an event as the user's input does (used by backends and tests).
+    void Click();
+    void DblClick();
+    void MouseDown(std::int16_t button, std::int16_t shift = 0, Single x = 0, Single y = 0);
+    void MouseMove(std::int16_t button, std::int16_t shift = 0, Single x = 0, Single y = 0);
+    void OLEDragDrop(DataObject& data, std::int16_t button = button::Left, std::int16_t shift = 0,
+                     Single x = 0, Single y = 0);
+
+    // State as it is, without loading the form (for backends building peers).
+    struct State {
+        Single left = 0, top = 0, width = 0, height = 0;
+        bool visible = true, enabled = true;
+        Colour backColor = 0x00FFFFFF, foreColor = 0x00000000;
+        Font font;
+        std::string toolTip;
+    };
+    const State& state() const { return s_; }
+
+    // Restores the control to its empty state before the form's design runs.
+    virtual void reset();
+
+protected:
+    void touch();                  // loads the owning form
+    void changed(Change what);     // tells the backend
+    State s_;
+
+private:
+    Form& owner_;
+    std::string name_;
+    ControlKind kind_;
+    int tabIndex_ = 0;
+};
+
+class Label : public Control {
+public:
+    Label(Form& owner, std::string name) : Control(owner, std::move(name), ControlKind::Label) {}
+    const std::string& Caption();
+    void setCaption(std::string text);
+    Alignment alignment() const { return alignment_; }
+    void setAlignment(Alignment a);
+    bool borderSingle() const { return border_; }
+    void setBorderSingle(bool b);
+    bool wordWrap() const { return wrap_; }
+    void setWordWrap(bool w);
+    const std::string& caption() const { return caption_; }  // no load
+    void reset() override;
+
+private:
+    std::string caption_;
+    Alignment alignment_ = Alignment::Left;
+    bool border_ = false;
+    bool wrap_ = false;
+};
+
+class ListBox : public Control {
+public:
+    ListBox(Form& owner, std::string name) : Control(owner, std::move(name), ControlKind::ListBox) {}
+    void AddItem(std::string text);
+    Status RemoveItem(int index);  // fails when index names no row
+    void Clear();
+    int ListCount();
+    std::string List(int index);  // "" outside the rows
+    int ListIndex();
+    Status setListIndex(int index);  // -1 selects nothing
+    // Whether the user may drag the selected row out as text.
+    bool dragOut() const { return dragOut_; }
+    void setDragOut(bool b) { dragOut_ = b; }
+    bool acceptsDrops() const { return acceptsDrops_; }
+    void setAcceptsDrops(bool b) { acceptsDrops_ = b; }
+
+    const std::vector<std::string>& rows() const { return rows_; }  // no load
+    int listIndex() const { return index_; }                        // no load
+    // The user selected a row in the native widget.
+    void nativeSelect(int index);
+    void reset() override;
+
+private:
+    std::vector<std::string> rows_;
+    int index_ = -1;
+    bool dragOut_ = false;
+    bool acceptsDrops_ = false;
+};
+
+class PictureBox : public Control {
+public:
+    PictureBox(Form& owner, std::string name);
+    ~PictureBox() override;
+    Handle hWnd() const { return hwnd_; }
+    const Picture* picture() const { return picture_; }
+    void setPicture(const Picture* p);
+    bool borderSingle() const { return border_; }
+    void setBorderSingle(bool b);
+    bool acceptsDrops() const { return acceptsDrops_; }
+    void setAcceptsDrops(bool b) { acceptsDrops_ = b; }
+    void reset() override;
+
+private:
+    Handle hwnd_;
+    const Picture* picture_ = nullptr;
+    bool border_ = false;
+    bool acceptsDrops_ = false;
+};
+
+class ComboBox : public Control {
+public:
+    ComboBox(Form& owner, std::string name) : Control(owner, std::move(name), ControlKind::ComboBox) {}
+    void AddItem(std::string text);
+    int ListCount();
+    std::string List(int index);
+    int ListIndex();
+    Status setListIndex(int index);
+    const std::string& Text();
+    void setText(std::string text);  // typed text: no item is chosen
+    const std::vector<std::string>& items() const { return items_; }
+    const std::string& text() const { return text_; }
+    int listIndex() const { return index_; }
+    // The user picked an item or typed text in the native widget.
+    void nativePick(int index);
+    void nativeType(std::string text);
+    void reset() override;
+
+private:
+    std::vector<std::string> items_;
+    std::string text_;
+    int index_ = -1;
+};
+
+class CommandButton : public Control {
+public:
+    CommandButton(Form& owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::Button) {}
+    const std::string& Caption();
+    void setCaption(std::string text);
+    const std::string& caption() const { return caption_; }
+    void reset() override;
+
+private:
+    std::string caption_;
+};
+
+class Timer : public Control {
+public:
+    Timer(Form& owner, std::string name) : Control(owner, std::move(name), ControlKind::Timer) {}
+    std::int32_t Interval() const { return interval_; }
+    void setInterval(std::int32_t ms);
+    bool isEnabled() const { return timerEnabled_; }
+    void setTimerEnabled(bool on);
+    std::function<void()> onTimer;
+    void Tick();  // raised by the backend's clock
+    void reset() override;
+
+private:
+    std::int32_t interval_ = 0;
+    bool timerEnabled_ = false;
+};
+
+// A pop-up menu: a top-level item whose sub-items are the commands.
+struct MenuItem {
+    std::string name;
+    std::string caption;  // "-" is a separator line
+    std::function<void()> onClick;
+    bool separator() const { return caption == "-"; }
+};
+
+struct Menu {
+    std::string name;
+    std::string caption;
+    bool visible = false;
+    std::vector<MenuItem> items;
+};
+
+enum class BorderStyle {
+    None,              // no border, no title bar
+    SizableNoCaption,  // a 60-twip sizable border on each side, no title bar
+    FixedDialog,       // a fixed dialog frame with a title bar (drawn by the desktop)
+};
+
+enum class StartPosition { Manual, CentreScreen };
+
+// A window. Subclasses declare their controls as members, set their design in
+// design(), and override the Form_* events they handle.
+class Form {
+public:
+    explicit Form(std::string name);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& name() const { return name_; }
+    Handle hWnd() const { return hwnd_; }
+
+    // Loading runs the design, builds the native window, then Form_Load.
+    void Load();
+    void Unload();
+    bool loaded() const { return loaded_; }
+    void Show();  // modeless, without an owner
+    void Hide();
+    void Refresh();
+    void PopupMenu(Menu& menu);
+
+    bool Visible() const { return visible_; }
+    Single Left();
+    Single Top();
+    Single Width();
+    Single Height();
+    Status setLeft(Single v);
+    Status setTop(Single v);
+    Status setWidth(Single v);
+    Status setHeight(Single v);
+    Single ScaleLeft() const { return 0; }
+    Single ScaleWidth();   // client width
+    Single ScaleHeight();  // client height
+    // Twips of frame on each side (left+right = top+bottom); 0 when the desktop draws the frame.
+    Single frameEach() const;
+
+    const std::string& Caption() const { return caption_; }
+    void setCaption(std::string c);
+    Colour BackColor() const { return backColor_; }
+    void setBackColor(Colour c);
+    BorderStyle borderStyle() const { return border_; }
+    void setBorderStyle(BorderStyle b) { border_ = b; }
+    bool showInTaskbar() const { return showInTaskbar_; }
+    void setShowInTaskbar(bool b) { showInTaskbar_ = b; }
+    StartPosition startPosition() const { return startPosition_; }
+    void setStartPosition(StartPosition p) { startPosition_ = p; }
+    const Picture* icon() const { return icon_; }
+    void setIcon(const Picture* p) { icon_ = p; }
+    bool topmost() const { return topmost_; }
+    void setTopmost(bool on);
+    // The client size the design gives; the outer size follows from the frame.
+    void setDesignClientSize(Single width, Single height);
+
+    const std::vector<Control*>& controls() const { return controls_; }
+    Control* focusControl() const { return focus_; }
+    void setFocusControl(Control* c) { focus_ = c; }
+
+    // Geometry as it is, without loading (for backends).
+    Single left() const { return left_; }
+    Single top() const { return top_; }
+    Single width() const { return width_; }
+    Single height() const { return height_; }
+
+    // The user moved or resized the native window.
+    void nativeGeometry(Single left, Single top, Single width, Single height);
+    // The user closed the window through the desktop (close box).
+    void nativeClose();
+
+    void* peer = nullptr;
+
+protected:
+    virtual void design() {}
+    virtual void Form_Initialize() {}
+    virtual void Form_Load() {}
+    virtual void Form_Resize() {}
+    virtual void Form_Unload() {}
+
+private:
+    friend class Control;
+    friend class Runtime;
+    void addControl(Control* c) { controls_.push_back(c); }
+    void removeControl(Control* c);
+    void changed(Change what);
+    void resized();
+    Status setSize(Single* field, Single v);
+
+    std::string name_;
+    Handle hwnd_;
+    bool loaded_ = false;
+    bool loading_ = false;
+    bool visible_ = false;
+    bool shownSinceLoad_ = false;
+    Single left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::string caption_;
+    Colour backColor_ = 0x00F0F0F0;
+    BorderStyle border_ = BorderStyle::None;
+    bool showInTaskbar_ = true;
+    StartPosition startPosition_ = StartPosition::Manual;
+    const Picture* icon_ = nullptr;
+    bool topmost_ = false;
+    std::vector<Control*> controls_;
+    Control* focus_ = nullptr;
+};
+
+}  // namespace platform

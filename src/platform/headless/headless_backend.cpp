@@ -1,0 +1,127 @@
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+
+#include "platform/runtime.h"
+
+namespace platform {
+
+void HeadlessBackend::createWindow(Form& form) { log.push_back("load " + form.name()); }
+
+void HeadlessBackend::destroyWindow(Form& form) {
+    log.push_back("unload " + form.name());
+    std::erase_if(timers_, [&](const Armed& a) { return &a.timer->owner() == &form; });
+}
+
+void HeadlessBackend::windowChanged(Form& form, Change what) {
+    switch (what) {
+        case Change::Visible:
+            log.push_back((form.Visible() ? "show " : "hide ") + form.name());
+            break;
+        case Change::Topmost:
+            log.push_back("topmost " + form.name() + (form.topmost() ? " 1" : " 0"));
+            break;
+        default:
+            break;
+    }
+}
+
+void HeadlessBackend::controlChanged(Control& control, Change what) {
+    if (what != Change::Timer) return;
+    auto& t = static_cast<Timer&>(control);
+    std::erase_if(timers_, [&](const Armed& a) { return a.timer == &t; });
+    if (t.isEnabled() && t.Interval() > 0 && t.owner().loaded())
+        timers_.push_back({&t, now_ + t.Interval()});
+}
+
+void HeadlessBackend::refresh(Form& form) {
+    ++refreshes;
+    log.push_back("refresh " + form.name());
+}
+
+void HeadlessBackend::advance(int milliseconds) {
+    const long until = now_ + milliseconds;
+    for (;;) {
+        auto next = std::min_element(timers_.begin(), timers_.end(),
+                                     [](const Armed& a, const Armed& b) { return a.due < b.due; });
+        if (next == timers_.end() || next->due > until) break;
+        now_ = next->due;
+        Timer* t = next->timer;
+        next->due += t->Interval();
+        t->Tick();  // may disarm timers or unload the form
+    }
+    now_ = until;
+}
+
+void HeadlessBackend::messageBox(const std::string& text, const std::string& caption) {
+    messages.push_back(text);
+    captions.push_back(caption);
+}
+
+std::optional<std::string> HeadlessBackend::inputBox(const std::string& prompt,
+                                                     const std::string& title,
+                                                     const std::string&) {
+    prompts.emplace_back(prompt, title);
+    if (inputAnswers.empty()) return std::nullopt;
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::size_t> HeadlessBackend::popupMenu(Form&, const Menu& menu) {
+    menusOpened.push_back(menu.name);
+    if (menuChoices.empty()) return std::nullopt;
+    auto choice = menuChoices.front();
+    menuChoices.pop_front();
+    if (!choice) return std::nullopt;
+    for (std::size_t i = 0; i < menu.items.size(); ++i)
+        if (menu.items[i].name == *choice) return i;
+    return std::nullopt;
+}
+
+std::optional<std::pair<Single, Single>> HeadlessBackend::moveLoop(Form& form) {
+    log.push_back("move " + form.name());
+    if (moveDrops.empty()) return std::nullopt;
+    auto drop = moveDrops.front();
+    moveDrops.pop_front();
+    return drop;
+}
+
+std::string HeadlessBackend::clipboardText() { return clipboard.value_or(std::string()); }
+void HeadlessBackend::clipboardClear() { clipboard.reset(); }
+void HeadlessBackend::clipboardSetText(const std::string& text) { clipboard = text; }
+
+std::int32_t HeadlessBackend::shellExecute(const std::string& verb, const std::string& file,
+                                           const std::string& parameters,
+                                           const std::string& directory,
+                                           std::int32_t showCommand) {
+    shellCalls.push_back({verb, file, parameters, directory, showCommand});
+    if (shellResults.empty()) return 42;
+    auto r = shellResults.front();
+    shellResults.pop_front();
+    return r;
+}
+
+bool HeadlessBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) {
+    iconCalls.push_back({message, record.bytes()});
+    const auto key = std::make_pair(record.hWnd, record.uID);
+    if (message == NIM_ADD) {
+        log.push_back("icon add");
+        if (!trayAvailable || icons.count(key)) return false;
+        icons[key] = record;
+        return true;
+    }
+    if (message == NIM_DELETE) {
+        log.push_back("icon delete");
+        return icons.erase(key) > 0;
+    }
+    return false;
+}
+
+void HeadlessBackend::end() {
+    endCalled = true;
+    timers_.clear();
+    log.push_back("end");
+}
+
+}  // namespace platform

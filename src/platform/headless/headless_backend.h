@@ -1,0 +1,87 @@
+// A backend without a desktop, for fast deterministic tests: it records what
+// the program asks of the desktop, answers modal prompts from a script, and
+// runs timers on a clock that tests advance.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+public:
+    struct ShellCall {
+        std::string verb, file, parameters, directory;
+        std::int32_t showCommand;
+    };
+    struct IconCall {
+        std::uint32_t message;
+        std::array<std::uint8_t, NOTIFYICONDATA::Size> bytes;
+    };
+    struct Event {  // visible effects in order, for tests of start-up order
+        std::string what;
+    };
+
+    // What the program showed or asked for.
+    std::vector<std::string> messages;      // message box texts
+    std::vector<std::string> captions;      // message box captions
+    std::vector<std::pair<std::string, std::string>> prompts;  // input prompts: (prompt, title)
+    std::vector<ShellCall> shellCalls;
+    std::vector<IconCall> iconCalls;
+    std::vector<std::string> log;  // "show Form1", "topmost Form1 1", "icon add", ...
+    std::vector<std::string> menusOpened;
+    int refreshes = 0;
+    bool endCalled = false;
+
+    // Scripted answers.
+    std::deque<std::optional<std::string>> inputAnswers;  // nothing: Cancel
+    std::deque<std::optional<std::string>> menuChoices;   // item name, or nothing: dismissed
+    std::deque<std::optional<std::pair<Single, Single>>> moveDrops;  // dropped Left/Top in twips
+    std::deque<std::int32_t> shellResults;                // default 42
+    ScreenMetrics metrics;
+    std::optional<std::string> clipboard;  // nothing: no text on the clipboard
+    bool trayAvailable = true;
+
+    // The notification icons now present, by (hWnd, uID).
+    std::map<std::pair<Handle, std::uint32_t>, NOTIFYICONDATA> icons;
+
+    // Timers: advance the clock, running due ticks in time order.
+    void advance(int milliseconds);
+    long now() const { return now_; }
+
+    // Backend
+    void createWindow(Form& form) override;
+    void destroyWindow(Form& form) override;
+    void windowChanged(Form& form, Change what) override;
+    void controlChanged(Control& control, Change what) override;
+    void refresh(Form& form) override;
+    void messageBox(const std::string& text, const std::string& caption) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& initial) override;
+    std::optional<std::size_t> popupMenu(Form& form, const Menu& menu) override;
+    std::optional<std::pair<Single, Single>> moveLoop(Form& form) override;
+    std::string clipboardText() override;
+    void clipboardClear() override;
+    void clipboardSetText(const std::string& text) override;
+    std::int32_t shellExecute(const std::string& verb, const std::string& file,
+                              const std::string& parameters, const std::string& directory,
+                              std::int32_t showCommand) override;
+    bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) override;
+    ScreenMetrics screen() override { return metrics; }
+    void end() override;
+
+private:
+    struct Armed {
+        Timer* timer;
+        long due;
+    };
+    std::vector<Armed> timers_;
+    long now_ = 0;
+};
+
+}  // namespace platform

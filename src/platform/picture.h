@@ -1,0 +1,33 @@
+// A picture: a small palette image given as XPM text, with a 32-bit handle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform {
+
+class Picture {
+public:
+    // xpm: the lines of an XPM image (header, colours, rows), as in an .xpm file's array.
+    explicit Picture(std::vector<std::string> xpm);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    Handle handle() const { return handle_; }
+    const std::vector<std::string>& xpm() const { return xpm_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The picture with this handle, or null.
+    static const Picture* byHandle(Handle h);
+
+private:
+    std::vector<std::string> xpm_;
+    Handle handle_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace platform

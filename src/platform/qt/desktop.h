@@ -1,0 +1,13 @@
+// Running a program on the desktop: checks for a graphical session, sets up
+// the toolkit, the runtime and its backend, starts the program and runs the
+// event loop until the program ends.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// start runs once, as the first event. Returns the process exit status.
+int runOnDesktop(int argc, char** argv, const std::function<void()>& start);
+
+}  // namespace platform

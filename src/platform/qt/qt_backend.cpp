@@ -1,0 +1,804 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+#include "platform/dataobject.h"
+#include "platform/picture.h"
+#include "platform/qt/x11_window_state.h"
+#include "platform/runtime.h"
+#include "platform/shell_open.h"
+
+namespace platform {
+
+namespace {
+
+Single twipsPerPixel() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return static_cast<Single>(1440.0 / (dpi > 0 ? dpi : 96.0));
+}
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
+
+// &H00BBGGRR, or a desktop colour &H800000nn.
+QColor toQColor(Colour c) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if ((u & 0xFF000000u) == 0x80000000u) {
+        const QPalette p = QApplication::palette();
+        switch (u & 0xFF) {
+            case 0x05: return p.color(QPalette::Base);        // window background
+            case 0x08: return p.color(QPalette::WindowText);  // window text
+            case 0x0D: return p.color(QPalette::Highlight);
+            case 0x12: return p.color(QPalette::ButtonText);
+            default: return p.color(QPalette::Window);        // button face and the rest
+        }
+    }
+    return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF),
+                  static_cast<int>((u >> 16) & 0xFF));
+}
+
+std::int16_t buttonsOf(Qt::MouseButtons b) {
+    std::int16_t sum = 0;
+    if (b & Qt::LeftButton) sum += button::Left;
+    if (b & Qt::RightButton) sum += button::Right;
+    if (b & Qt::MiddleButton) sum += button::Middle;
+    return sum;
+}
+
+std::int16_t shiftOf(Qt::KeyboardModifiers m) {
+    std::int16_t s = 0;
+    if (m & Qt::ShiftModifier) s += 1;
+    if (m & Qt::ControlModifier) s += 2;
+    if (m & Qt::AltModifier) s += 4;
+    return s;
+}
+
+QPixmap pixmapOf(const Picture* p) {
+    if (p == nullptr || p->xpm().empty()) return {};
+    std::vector<const char*> lines;
+    for (const auto& l : p->xpm()) lines.push_back(l.c_str());
+    return QPixmap(lines.data());
+}
+
+// Everything a drop offers, copied at the drop, so that the handler can run
+// after the desktop's drag has finished.
+std::shared_ptr<DroppedData> snapshot(const QMimeData* mime) {
+    auto data = std::make_shared<DroppedData>();
+    if (mime == nullptr) return data;
+    for (const QString& format : mime->formats()) {
+        const QByteArray bytes = mime->data(format);
+        data->add(ss(format), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    // Qt decodes text for us where the desktop offered it in another form.
+    if (mime->hasText() && !mime->hasFormat("text/plain")) data->add("text/plain", ss(mime->text()));
+    return data;
+}
+
+// Runs a control event after the native event has been handled, so that a
+// modal box opened by a handler never blocks the desktop's drag and drop.
+void later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
+
+// Mouse events common to the control widgets.
+template <class Base>
+class Mirror : public Base {
+public:
+    explicit Mirror(Control& c, QWidget* parent) : Base(parent), control_(c) {
+        Base::setMouseTracking(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        pressedInside_ = true;
+        if (!(e->button() == Qt::RightButton && control_.kind() == ControlKind::ListBox))
+            Base::mousePressEvent(e);
+        control_.MouseDown(buttonsOf(e->buttons()), shiftOf(e->modifiers()), toTwips(e->position().x()),
+                           toTwips(e->position().y()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Base::mouseMoveEvent(e);
+        control_.MouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()), toTwips(e->position().x()),
+                           toTwips(e->position().y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Base::mouseReleaseEvent(e);
+        const bool click = pressedInside_ && e->button() == Qt::LeftButton &&
+                           Base::rect().contains(e->position().toPoint());
+        pressedInside_ = false;
+        if (click) control_.Click();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        Base::mouseDoubleClickEvent(e);
+        if (e->button() == Qt::LeftButton) control_.DblClick();
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (acceptsDrops()) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (acceptsDrops()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (!acceptsDrops()) return;
+        auto data = snapshot(e->mimeData());
+        const QPointF at = e->position();
+        e->acceptProposedAction();
+        Control* c = &control_;
+        QPointer<QWidget> alive(this);
+        later([alive, c, data, at] {
+            if (alive) c->OLEDragDrop(*data, button::Left, 0, toTwips(at.x()), toTwips(at.y()));
+        });
+    }
+    bool acceptsDrops() const {
+        if (control_.kind() == ControlKind::ListBox) return static_cast<ListBox&>(control_).acceptsDrops();
+        if (control_.kind() == ControlKind::PictureBox)
+            return static_cast<PictureBox&>(control_).acceptsDrops();
+        return false;
+    }
+    Control& control_;
+    bool pressedInside_ = false;
+};
+
+class ListWidget : public Mirror<QListWidget> {
+public:
+    ListWidget(ListBox& c, QWidget* parent) : Mirror(c, parent) {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::CopyAction);
+        setFrameShape(QFrame::Box);
+        setFrameShadow(QFrame::Plain);
+        setLineWidth(1);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QObject::connect(this, &QListWidget::currentRowChanged, [&c](int row) { c.nativeSelect(row); });
+    }
+
+protected:
+    // The selected row leaves as text, exactly as the list shows it.
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+        auto* m = new QMimeData;
+        if (!items.isEmpty()) m->setText(items.front()->text());
+        return m;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
+    void startDrag(Qt::DropActions) override {
+        if (!static_cast<ListBox&>(control_).dragOut()) return;
+        QListWidgetItem* item = currentItem();
+        if (item == nullptr) return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mimeData({item}));
+        drag->exec(Qt::CopyAction);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        // A row dragged within the list is not a drop of new text.
+        if (e->source() == this) { e->ignore(); return; }
+        Mirror::dragEnterEvent(e);
+    }
+};
+
+class LabelWidget : public Mirror<QLabel> {
+public:
+    LabelWidget(Control& c, QWidget* parent) : Mirror(c, parent) {
+        setAutoFillBackground(true);
+        setAcceptDrops(false);
+    }
+};
+
+class PictureWidget : public Mirror<QLabel> {
+public:
+    PictureWidget(PictureBox& c, QWidget* parent) : Mirror(c, parent) {
+        setAutoFillBackground(true);
+        setAlignment(Qt::AlignCenter);
+    }
+};
+
+class ComboWidget : public QComboBox {
+public:
+    ComboWidget(ComboBox& c, QWidget* parent) : QComboBox(parent) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        QObject::connect(this, &QComboBox::activated, [&c](int i) { c.nativePick(i); });
+        QObject::connect(lineEdit(), &QLineEdit::textEdited,
+                         [&c](const QString& t) { c.nativeType(ss(t)); });
+    }
+};
+
+// The top-level window of a form. For a sizable frame without a title bar it
+// draws its own 4-pixel border and lets the user resize the window by it.
+class FormWidget : public QWidget {
+public:
+    FormWidget(Form& f) : QWidget(nullptr, flagsFor(f)), form_(f) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setAutoFillBackground(true);
+        setMouseTracking(true);
+    }
+
+    static Qt::WindowFlags flagsFor(const Form& f) {
+        Qt::WindowFlags fl;
+        switch (f.borderStyle()) {
+            case BorderStyle::FixedDialog:
+                fl = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint;
+                break;
+            default:
+                fl = Qt::Tool | Qt::FramelessWindowHint;
+                break;
+        }
+        if (f.topmost()) fl |= Qt::WindowStaysOnTopHint;
+        return fl;
+    }
+
+    int frame() const { return toPixels(form_.frameEach()); }
+    Form& form() { return form_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (frame() <= 0) return;
+        QPainter p(this);
+        const QRect r = rect();
+        const QPalette pal = QApplication::palette();
+        p.fillRect(r, pal.color(QPalette::Window));
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.fillRect(r.adjusted(frame(), frame(), -frame(), -frame()), toQColor(form_.BackColor()));
+    }
+
+    Qt::Edges edgesAt(QPoint p) const {
+        Qt::Edges e;
+        const int f = frame();
+        if (f <= 0) return e;
+        if (p.x() < f) e |= Qt::LeftEdge;
+        if (p.x() >= width() - f) e |= Qt::RightEdge;
+        if (p.y() < f) e |= Qt::TopEdge;
+        if (p.y() >= height() - f) e |= Qt::BottomEdge;
+        return e;
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        resizing_ = e->button() == Qt::LeftButton ? edgesAt(e->position().toPoint()) : Qt::Edges();
+        if (resizing_) {
+            startCursor_ = e->globalPosition().toPoint();
+            startGeometry_ = QRect(toPixels(form_.left()), toPixels(form_.top()), width(), height());
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!resizing_) {
+            const Qt::Edges edges = edgesAt(e->position().toPoint());
+            if ((edges & Qt::LeftEdge && edges & Qt::TopEdge) ||
+                (edges & Qt::RightEdge && edges & Qt::BottomEdge))
+                setCursor(Qt::SizeFDiagCursor);
+            else if ((edges & Qt::RightEdge && edges & Qt::TopEdge) ||
+                     (edges & Qt::LeftEdge && edges & Qt::BottomEdge))
+                setCursor(Qt::SizeBDiagCursor);
+            else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+                setCursor(Qt::SizeHorCursor);
+            else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+                setCursor(Qt::SizeVerCursor);
+            else
+                unsetCursor();
+            return;
+        }
+        const QPoint d = e->globalPosition().toPoint() - startCursor_;
+        QRect g = startGeometry_;
+        const int least = 2 * frame() + 1;
+        if (resizing_ & Qt::LeftEdge) g.setLeft(std::min(g.left() + d.x(), g.right() - least));
+        if (resizing_ & Qt::RightEdge) g.setRight(std::max(g.right() + d.x(), g.left() + least));
+        if (resizing_ & Qt::TopEdge) g.setTop(std::min(g.top() + d.y(), g.bottom() - least));
+        if (resizing_ & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + d.y(), g.top() + least));
+        setGeometry(g);
+        Runtime::current().dispatch([&] {
+            form_.nativeGeometry(toTwips(g.x()), toTwips(g.y()), toTwips(g.width()),
+                                 toTwips(g.height()));
+        });
+    }
+
+    void mouseReleaseEvent(QMouseEvent*) override { resizing_ = {}; }
+
+    void closeEvent(QCloseEvent* e) override {
+        // The desktop's close command unloads the form through its handlers.
+        e->ignore();
+        form_.nativeClose();
+    }
+
+private:
+    Form& form_;
+    Qt::Edges resizing_;
+    QPoint startCursor_;
+    QRect startGeometry_;
+};
+
+FormWidget* formWidget(Form& f) { return static_cast<FormWidget*>(f.peer); }
+QWidget* controlWidget(Control& c) { return static_cast<QWidget*>(c.peer); }
+
+void applyFont(QWidget* w, const Font& f) {
+    QFont font = QApplication::font();
+    // The classic dialog face is not on this desktop; the default face stands in.
+    font.setPointSizeF(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    w->setFont(font);
+}
+
+void applyColours(QWidget* w, Control& c) {
+    const auto& s = c.state();
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, toQColor(s.backColor));
+    p.setColor(QPalette::Base, toQColor(s.backColor));
+    p.setColor(QPalette::WindowText, toQColor(s.foreColor));
+    p.setColor(QPalette::Text, toQColor(s.foreColor));
+    w->setPalette(p);
+    if (c.kind() == ControlKind::Label)
+        static_cast<QLabel*>(w)->setFrameShape(static_cast<Label&>(c).borderSingle() ? QFrame::Box
+                                                                                      : QFrame::NoFrame);
+}
+
+void applyGeometry(QWidget* w, Control& c) {
+    const auto& s = c.state();
+    const int f = formWidget(c.owner())->frame();
+    w->setGeometry(f + toPixels(s.left), f + toPixels(s.top), toPixels(s.width), toPixels(s.height));
+}
+
+void applyText(QWidget* w, Control& c) {
+    switch (c.kind()) {
+        case ControlKind::Label: {
+            auto& l = static_cast<Label&>(c);
+            auto* q = static_cast<QLabel*>(w);
+            q->setText(qs(l.caption()));
+            q->setWordWrap(l.wordWrap());
+            Qt::Alignment a = l.alignment() == Alignment::Right    ? Qt::AlignRight
+                              : l.alignment() == Alignment::Centre ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
+            q->setAlignment(a | Qt::AlignTop);
+            break;
+        }
+        case ControlKind::Button:
+            static_cast<QPushButton*>(w)->setText(qs(static_cast<CommandButton&>(c).caption()));
+            break;
+        default:
+            break;
+    }
+}
+
+void applyItems(QWidget* w, Control& c) {
+    if (c.kind() == ControlKind::ListBox) {
+        auto& l = static_cast<ListBox&>(c);
+        auto* q = static_cast<QListWidget*>(w);
+        const QSignalBlocker block(q);
+        // Rows are only ever appended, removed or cleared: mend the difference.
+        const auto& rows = l.rows();
+        int n = q->count();
+        int same = 0;
+        while (same < n && same < static_cast<int>(rows.size()) && ss(q->item(same)->text()) == rows[same])
+            ++same;
+        while (q->count() > same) delete q->takeItem(q->count() - 1);
+        for (std::size_t i = same; i < rows.size(); ++i) q->addItem(qs(rows[i]));
+        q->setCurrentRow(l.listIndex(), QItemSelectionModel::ClearAndSelect);
+        if (l.listIndex() < 0) q->clearSelection();
+    } else if (c.kind() == ControlKind::ComboBox) {
+        auto& cb = static_cast<ComboBox&>(c);
+        auto* q = static_cast<QComboBox*>(w);
+        const QSignalBlocker block(q);
+        q->clear();
+        for (const auto& item : cb.items()) q->addItem(qs(item));
+        q->setCurrentIndex(cb.listIndex());
+        q->setEditText(qs(cb.text()));
+    }
+}
+
+void applySelection(QWidget* w, Control& c) {
+    if (c.kind() == ControlKind::ListBox) {
+        auto* q = static_cast<QListWidget*>(w);
+        const QSignalBlocker block(q);
+        const int i = static_cast<ListBox&>(c).listIndex();
+        q->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+        if (i < 0) q->clearSelection();
+    } else if (c.kind() == ControlKind::ComboBox) {
+        auto& cb = static_cast<ComboBox&>(c);
+        auto* q = static_cast<QComboBox*>(w);
+        const QSignalBlocker block(q);
+        q->setCurrentIndex(cb.listIndex());
+        q->setEditText(qs(cb.text()));
+    }
+}
+
+void applyPicture(QWidget* w, Control& c) {
+    auto& p = static_cast<PictureBox&>(c);
+    auto* q = static_cast<QLabel*>(w);
+    q->setPixmap(pixmapOf(p.picture()));
+    q->setFrameShape(p.borderSingle() ? QFrame::Panel : QFrame::NoFrame);
+    q->setFrameShadow(QFrame::Sunken);
+}
+
+QWidget* makeControlWidget(Control& c, QWidget* parent) {
+    switch (c.kind()) {
+        case ControlKind::ListBox: return new ListWidget(static_cast<ListBox&>(c), parent);
+        case ControlKind::Label: return new LabelWidget(c, parent);
+        case ControlKind::PictureBox: return new PictureWidget(static_cast<PictureBox&>(c), parent);
+        case ControlKind::ComboBox: return new ComboWidget(static_cast<ComboBox&>(c), parent);
+        case ControlKind::Button: {
+            auto* b = new QPushButton(parent);
+            QObject::connect(b, &QPushButton::clicked, [&c] { c.Click(); });
+            return b;
+        }
+        case ControlKind::Timer: return nullptr;
+    }
+    return nullptr;
+}
+
+void applyAll(QWidget* w, Control& c) {
+    applyGeometry(w, c);
+    applyColours(w, c);
+    applyFont(w, c.state().font);
+    applyText(w, c);
+    applyItems(w, c);
+    if (c.kind() == ControlKind::PictureBox) {
+        applyPicture(w, c);
+        w->setAcceptDrops(static_cast<PictureBox&>(c).acceptsDrops());
+    }
+    if (c.kind() == ControlKind::ListBox) w->setAcceptDrops(static_cast<ListBox&>(c).acceptsDrops());
+    w->setToolTip(qs(c.state().toolTip));
+    w->setEnabled(c.state().enabled);
+    w->setVisible(c.state().visible);
+}
+
+void placeWindow(Form& f) {
+    FormWidget* w = formWidget(f);
+    if (f.borderStyle() == BorderStyle::FixedDialog) {
+        w->setFixedSize(toPixels(f.width()), toPixels(f.height()));
+    } else {
+        w->setFixedSize(std::max(1, toPixels(f.width())), std::max(1, toPixels(f.height())));
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        w->resize(std::max(1, toPixels(f.width())), std::max(1, toPixels(f.height())));
+    }
+    if (f.startPosition() == StartPosition::Manual) w->move(toPixels(f.left()), toPixels(f.top()));
+}
+
+void centre(Form& f) {
+    FormWidget* w = formWidget(f);
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (s == nullptr) return;
+    const QRect area = s->geometry();
+    const QSize size = w->frameGeometry().size().isValid() ? w->size() : w->sizeHint();
+    w->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+}  // namespace
+
+int toPixels(Single twips) { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
+Single toTwips(int pixels) { return static_cast<Single>(pixels) * twipsPerPixel(); }
+
+QtBackend::QtBackend() = default;
+
+QtBackend::~QtBackend() {
+    for (auto& [key, icon] : icons_) icon->hide();
+}
+
+void QtBackend::createWindow(Form& f) {
+    auto* w = new FormWidget(f);
+    f.peer = w;
+    w->setWindowTitle(qs(f.Caption()));
+    if (f.icon()) w->setWindowIcon(QIcon(pixmapOf(f.icon())));
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, toQColor(f.BackColor()));
+    w->setPalette(p);
+    placeWindow(f);
+    // Windowed controls lie over labels, whatever their order.
+    std::vector<QWidget*> windowed;
+    for (Control* c : f.controls()) {
+        QWidget* cw = makeControlWidget(*c, w);
+        if (cw == nullptr) continue;
+        c->peer = cw;
+        applyAll(cw, *c);
+        if (c->kind() != ControlKind::Label) windowed.push_back(cw);
+    }
+    for (QWidget* cw : windowed) cw->raise();
+    if (f.focusControl() && f.focusControl()->peer) controlWidget(*f.focusControl())->setFocus();
+    // Tab order follows the controls' tab indexes.
+    std::vector<Control*> tabbed;
+    for (Control* c : f.controls())
+        if (c->peer && c->kind() != ControlKind::Label) tabbed.push_back(c);
+    std::sort(tabbed.begin(), tabbed.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+    for (std::size_t i = 1; i < tabbed.size(); ++i)
+        QWidget::setTabOrder(controlWidget(*tabbed[i - 1]), controlWidget(*tabbed[i]));
+    w->winId();  // the native window exists from load on
+    if (!f.showInTaskbar()) x11::skipTaskbar(w);
+}
+
+void QtBackend::destroyWindow(Form& f) {
+    for (Control* c : f.controls()) {
+        if (c->kind() == ControlKind::Timer) {
+            auto it = timers_.find(c);
+            if (it != timers_.end()) {
+                delete it->second;
+                timers_.erase(it);
+            }
+        }
+        c->peer = nullptr;
+    }
+    if (FormWidget* w = formWidget(f)) {
+        w->hide();
+        w->deleteLater();
+    }
+    f.peer = nullptr;
+}
+
+void QtBackend::windowChanged(Form& f, Change what) {
+    FormWidget* w = formWidget(f);
+    if (w == nullptr) return;
+    switch (what) {
+        case Change::Geometry:
+            placeWindow(f);
+            for (Control* c : f.controls())
+                if (c->peer) applyGeometry(controlWidget(*c), *c);
+            w->update();
+            break;
+        case Change::Visible:
+            if (f.Visible()) {
+                const bool first = !w->isVisible();
+                if (!f.showInTaskbar()) x11::skipTaskbar(w);
+                if (f.startPosition() == StartPosition::CentreScreen && first) centre(f);
+                w->show();
+                w->raise();
+                if (f.borderStyle() == BorderStyle::FixedDialog) w->activateWindow();
+                if (first && f.startPosition() == StartPosition::Manual) {
+                    // Some window managers place a new window after the program did; place it again.
+                    QPointer<FormWidget> alive(w);
+                    Form* form = &f;
+                    QTimer::singleShot(60, w, [alive, form] {
+                        if (alive) alive->move(toPixels(form->left()), toPixels(form->top()));
+                    });
+                }
+            } else {
+                w->hide();
+            }
+            break;
+        case Change::Topmost: {
+            const Qt::WindowFlags fl = FormWidget::flagsFor(f);
+            w->overrideWindowFlags(fl);
+            if (QWindow* h = w->windowHandle()) h->setFlags(fl);
+            if (f.topmost() && w->isVisible()) w->raise();
+            break;
+        }
+        case Change::Text:
+            w->setWindowTitle(qs(f.Caption()));
+            break;
+        case Change::Colours: {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, toQColor(f.BackColor()));
+            w->setPalette(p);
+            w->update();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void QtBackend::controlChanged(Control& c, Change what) {
+    if (what == Change::Timer) {
+        auto& t = static_cast<Timer&>(c);
+        QTimer*& q = timers_[&c];
+        if (q == nullptr) {
+            q = new QTimer;
+            QObject::connect(q, &QTimer::timeout, [&t] { t.Tick(); });
+        }
+        if (t.isEnabled() && t.Interval() > 0 && t.owner().loaded()) q->start(t.Interval());
+        else q->stop();
+        return;
+    }
+    QWidget* w = controlWidget(c);
+    if (w == nullptr) return;
+    switch (what) {
+        case Change::Geometry: applyGeometry(w, c); break;
+        case Change::Visible: w->setVisible(c.state().visible); break;
+        case Change::Enabled: w->setEnabled(c.state().enabled); break;
+        case Change::Colours: applyColours(w, c); break;
+        case Change::Font: applyFont(w, c.state().font); break;
+        case Change::Text: applyText(w, c); break;
+        case Change::Items: applyItems(w, c); break;
+        case Change::Selection: applySelection(w, c); break;
+        case Change::Picture: applyPicture(w, c); break;
+        case Change::ToolTip: w->setToolTip(qs(c.state().toolTip)); break;
+        default: break;
+    }
+}
+
+void QtBackend::refresh(Form& f) {
+    if (FormWidget* w = formWidget(f); w && w->isVisible()) w->repaint();
+}
+
+void QtBackend::messageBox(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::NoIcon, qs(caption), qs(text), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+}
+
+std::optional<std::string> QtBackend::inputBox(const std::string& prompt, const std::string& title,
+                                               const std::string& initial) {
+    QInputDialog dialog;
+    dialog.setWindowTitle(qs(title));
+    dialog.setLabelText(qs(prompt));
+    dialog.setTextValue(qs(initial));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return ss(dialog.textValue());
+}
+
+std::optional<std::size_t> QtBackend::popupMenu(Form& f, const Menu& menu) {
+    QMenu popup(formWidget(f));
+    std::map<QAction*, std::size_t> index;
+    for (std::size_t i = 0; i < menu.items.size(); ++i) {
+        const MenuItem& item = menu.items[i];
+        if (item.separator()) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* a = popup.addAction(qs(item.caption));
+        a->setObjectName(qs(item.name));
+        index[a] = i;
+    }
+    QAction* chosen = popup.exec(QCursor::pos());
+    if (chosen == nullptr) return std::nullopt;
+    return index[chosen];
+}
+
+namespace {
+
+// Follows the pointer with the window until the left button is released.
+class MoveLoop : public QObject {
+public:
+    MoveLoop(QWidget* window, QPoint offset) : window_(window), offset_(offset) {}
+    QPoint run() {
+        last_ = QCursor::pos() - offset_;
+        qApp->installEventFilter(this);
+        window_->grabMouse();
+        loop_.exec();
+        window_->releaseMouse();
+        qApp->removeEventFilter(this);
+        return last_;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            last_ = m->globalPosition().toPoint() - offset_;
+            window_->move(last_);
+            if (!(m->buttons() & Qt::LeftButton)) loop_.quit();
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::LeftButton) {
+                last_ = m->globalPosition().toPoint() - offset_;
+                window_->move(last_);
+                loop_.quit();
+            }
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            return true;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPoint offset_;
+    QPoint last_;
+    QEventLoop loop_;
+};
+
+}  // namespace
+
+std::optional<std::pair<Single, Single>> QtBackend::moveLoop(Form& f) {
+    FormWidget* w = formWidget(f);
+    if (w == nullptr || !w->isVisible()) return std::nullopt;
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return std::nullopt;
+    const QPoint topLeft(toPixels(f.left()), toPixels(f.top()));
+    MoveLoop loop(w, QCursor::pos() - topLeft);
+    const QPoint dropped = loop.run();
+    return std::make_pair(toTwips(dropped.x()), toTwips(dropped.y()));
+}
+
+std::string QtBackend::clipboardText() {
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    if (m == nullptr || !m->hasText()) return {};
+    return ss(m->text());
+}
+
+void QtBackend::clipboardClear() { QGuiApplication::clipboard()->clear(); }
+
+void QtBackend::clipboardSetText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(qs(text));
+}
+
+std::int32_t QtBackend::shellExecute(const std::string& verb, const std::string& file,
+                                     const std::string&, const std::string&, std::int32_t) {
+    // Only "open" has a meaning on this desktop; other verbs have no application.
+    if (verb != "open") return 31;
+    return openWithDesktop(file);
+}
+
+bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) {
+    const auto key = std::make_pair(record.hWnd, record.uID);
+    if (message == NIM_DELETE) {
+        auto it = icons_.find(key);
+        if (it == icons_.end()) return false;
+        it->second->hide();
+        icons_.erase(it);
+        return true;
+    }
+    if (message != NIM_ADD || icons_.count(key)) return false;
+    auto icon = std::make_unique<QSystemTrayIcon>();
+    if (record.uFlags & NIF_ICON) icon->setIcon(QIcon(pixmapOf(Picture::byHandle(record.hIcon))));
+    if (record.uFlags & NIF_TIP) icon->setToolTip(qs(record.tip()));
+    if (record.uFlags & NIF_MESSAGE) {
+        const Handle owner = record.hWnd;
+        const std::uint32_t callback = record.uCallbackMessage;
+        QObject::connect(icon.get(), &QSystemTrayIcon::activated,
+                         [owner, callback](QSystemTrayIcon::ActivationReason r) {
+                             std::uint32_t mouse = 0;
+                             switch (r) {
+                                 case QSystemTrayIcon::Trigger: mouse = WM_LBUTTONDOWN; break;
+                                 case QSystemTrayIcon::Context: mouse = WM_RBUTTONDOWN; break;
+                                 case QSystemTrayIcon::DoubleClick: mouse = WM_LBUTTONDBLCLK; break;
+                                 case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONDOWN; break;
+                                 default: return;
+                             }
+                             Runtime::current().notifyIconCallback(owner, callback, mouse);
+                         });
+    }
+    // With no tray yet, the icon appears when one starts.
+    icon->show();
+    icons_.emplace(key, std::move(icon));
+    return true;
+}
+
+ScreenMetrics QtBackend::screen() {
+    ScreenMetrics m;
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        m.widthPixels = s->geometry().width();
+        m.heightPixels = s->geometry().height();
+    }
+    m.twipsPerPixelX = m.twipsPerPixelY = twipsPerPixel();
+    return m;
+}
+
+void QtBackend::end() {
+    for (auto& [key, icon] : icons_) icon->hide();
+    icons_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace platform

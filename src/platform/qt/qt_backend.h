@@ -1,0 +1,50 @@
+// The desktop backend on Qt Widgets: mirrors the runtime's windows into
+// native widgets, turns native input into events, and provides the services.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/backend.h"
+
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+
+namespace platform {
+
+class QtBackend : public Backend {
+public:
+    QtBackend();
+    ~QtBackend() override;
+
+    void createWindow(Form& form) override;
+    void destroyWindow(Form& form) override;
+    void windowChanged(Form& form, Change what) override;
+    void controlChanged(Control& control, Change what) override;
+    void refresh(Form& form) override;
+    void messageBox(const std::string& text, const std::string& caption) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& initial) override;
+    std::optional<std::size_t> popupMenu(Form& form, const Menu& menu) override;
+    std::optional<std::pair<Single, Single>> moveLoop(Form& form) override;
+    std::string clipboardText() override;
+    void clipboardClear() override;
+    void clipboardSetText(const std::string& text) override;
+    std::int32_t shellExecute(const std::string& verb, const std::string& file,
+                              const std::string& parameters, const std::string& directory,
+                              std::int32_t showCommand) override;
+    bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) override;
+    ScreenMetrics screen() override;
+    void end() override;
+
+private:
+    std::map<std::pair<Handle, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> icons_;
+    std::map<Control*, QTimer*> timers_;
+};
+
+// Pixels from twips and back, at the screen's twips per pixel.
+int toPixels(Single twips);
+Single toTwips(int pixels);
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+// Window states that Qt does not set on X11.
+#pragma once
+
+class QWidget;
+
+namespace platform::x11 {
+// Keeps the window out of the taskbar and the pager. Call before showing it.
+void skipTaskbar(QWidget* window);
+// Whether the X display named by DISPLAY accepts a connection.
+bool canOpenDisplay();
+}  // namespace platform::x11

@@ -1,0 +1,106 @@
+#include "platform/runtime.h"
+
+#include <atomic>
+#include <cassert>
+#include <exception>
+
+namespace platform {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(std::unique_ptr<Backend> backend, AppInfo app)
+    : backend_(std::move(backend)), app_(std::move(app)) {
+    assert(g_current == nullptr);
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    ended_ = true;
+    forms_.clear();
+    g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    assert(g_current != nullptr);
+    return *g_current;
+}
+
+bool Runtime::exists() { return g_current != nullptr; }
+
+Handle Runtime::newHandle() {
+    static std::atomic<Handle> next{0x00010010};
+    return next.fetch_add(4);
+}
+
+void Runtime::dispatch(const std::function<void()>& handler) {
+    if (ended_ || !handler) return;
+    ++depth_;
+    try {
+        handler();
+    } catch (const std::exception&) {
+        // A handler's failure never takes the program down.
+    }
+    --depth_;
+    if (depth_ == 0) commitStores();
+}
+
+void Runtime::end() {
+    if (ended_) return;
+    commitStores();
+    ended_ = true;
+    backend_->end();
+}
+
+void Runtime::unregister(Handle h) {
+    windows_.erase(h);
+    pictureBoxes_.erase(h);
+}
+
+Form* Runtime::windowByHandle(Handle h) {
+    auto it = windows_.find(h);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+PictureBox* Runtime::pictureBoxByHandle(Handle h) {
+    auto it = pictureBoxes_.find(h);
+    return it == pictureBoxes_.end() ? nullptr : it->second;
+}
+
+void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
+                                 std::uint32_t mouseMessage) {
+    // The only callback message a picture box turns into an event is the mouse move;
+    // the mouse message number arrives in place of the X coordinate, in pixels.
+    if (callbackMessage != WM_MOUSEMOVE) return;
+    PictureBox* box = pictureBoxByHandle(pictureBox);
+    if (box == nullptr || !box->owner().loaded()) return;
+    const Single x =
+        static_cast<Single>(mouseMessage & 0xFFFFu) * backend_->screen().twipsPerPixelX;
+    box->MouseMove(0, 0, x, 0);
+}
+
+SettingsStore& Runtime::store(const std::string& application) {
+    auto it = stores_.find(application);
+    if (it == stores_.end())
+        it = stores_
+                 .emplace(application,
+                          std::make_unique<SettingsStore>(SettingsStore::defaultPath(application)))
+                 .first;
+    return *it->second;
+}
+
+void Runtime::commitStores() {
+    for (auto& [name, s] : stores_) {
+        // A store that cannot be written keeps its values pending for the next try.
+        (void)s->commit();
+    }
+}
+
+Single Runtime::nextRandom() {
+    // A 24-bit linear congruential sequence: every value is exact in single precision.
+    rndState_ = (rndState_ * 1140671485u + 12820163u) & 0xFFFFFFu;
+    return static_cast<Single>(rndState_) / 16777216.0f;
+}
+
+}  // namespace platform

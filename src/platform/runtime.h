@@ -1,0 +1,96 @@
+// The runtime of one program run: the backend, the single instance of each
+// window, handles, settings stores, the random sequence and event dispatch.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/backend.h"
+#include "platform/forms.h"
+#include "platform/picture.h"
+#include "platform/settings_store.h"
+
+namespace platform {
+
+struct AppInfo {
+    std::string title = "Brevant";
+    int major = 1, minor = 0, revision = 23;
+    std::string path;     // folder of the executable
+    std::string exeName;  // base name of the executable
+};
+
+class Runtime {
+public:
+    Runtime(std::unique_ptr<Backend> backend, AppInfo app);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool exists();
+
+    Backend& backend() { return *backend_; }
+    AppInfo& app() { return app_; }
+    std::string& helpFile() { return helpFile_; }
+
+    // The one instance of a window class, created on first use.
+    template <class F>
+    F& form() {
+        auto it = forms_.find(std::type_index(typeid(F)));
+        if (it != forms_.end()) return static_cast<F&>(*it->second);
+        auto made = std::make_unique<F>();
+        F& f = *made;
+        forms_.emplace(std::type_index(typeid(F)), std::move(made));
+        Form& created = f;
+        dispatch([&] { created.Form_Initialize(); });
+        return f;
+    }
+
+    // Runs an event handler. When the outermost handler returns, what it wrote to
+    // the settings is committed to disk. After End nothing more runs.
+    void dispatch(const std::function<void()>& handler);
+    bool ended() const { return ended_; }
+    bool inHandler() const { return depth_ > 0; }
+    void end();
+
+    static Handle newHandle();
+    void registerWindow(Handle h, Form* f) { windows_[h] = f; }
+    void registerPictureBox(Handle h, PictureBox* p) { pictureBoxes_[h] = p; }
+    void unregister(Handle h);
+    Form* windowByHandle(Handle h);
+    PictureBox* pictureBoxByHandle(Handle h);
+
+    // Mouse activity over a notification icon: the callback message reaches the
+    // picture box whose handle the icon record named.
+    void notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
+                            std::uint32_t mouseMessage);
+
+    SettingsStore& store(const std::string& application);
+    void commitStores();
+
+    Single nextRandom();
+
+private:
+    std::unique_ptr<Backend> backend_;
+    AppInfo app_;
+    std::string helpFile_;
+    std::map<std::type_index, std::unique_ptr<Form>> forms_;
+    std::unordered_map<Handle, Form*> windows_;
+    std::unordered_map<Handle, PictureBox*> pictureBoxes_;
+    std::map<std::string, std::unique_ptr<SettingsStore>> stores_;
+    int depth_ = 0;
+    bool ended_ = false;
+    std::uint32_t rndState_ = 0x50000;
+};
+
+// The one instance of a window class in the current run.
+template <class F>
+F& form() {
+    return Runtime::current().form<F>();
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// Services of the runtime: message box, input prompt, clipboard, screen,
+// application object, random numbers, settings, and ending the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+namespace platform {
+
+// A modal message box with an OK button only, no icon, captioned with the application title.
+void MsgBox(const std::string& text);
+
+// A modal single-line prompt; the typed text after OK, "" after Cancel or closing.
+std::string InputBox(const std::string& prompt, const std::string& title,
+                     const std::string& initial = "");
+
+namespace Clipboard {
+std::string GetText();  // "" when the clipboard holds no text
+void Clear();
+void SetText(const std::string& text);
+}  // namespace Clipboard
+
+namespace Screen {
+Single Width();   // twips
+Single Height();  // twips
+Single TwipsPerPixelX();
+Single TwipsPerPixelY();
+}  // namespace Screen
+
+namespace App {
+std::string Title();
+int Major();
+int Minor();
+int Revision();
+std::string Path();     // folder of the executable, without a trailing separator
+std::string EXEName();  // base name of the executable, without folder or extension
+std::string HelpFile();
+void setHelpFile(std::string path);
+}  // namespace App
+
+// The program's one pseudo-random sequence: single-precision numbers in [0, 1),
+// never seeded, the same in every run.
+Single Rnd();
+
+// Per-user settings of an application; "" for a missing key. Key names compare
+// without regard to case. What a command writes is on disk when the command returns.
+std::string GetSetting(const std::string& application, const std::string& section,
+                       const std::string& key);
+void SaveSetting(const std::string& application, const std::string& section,
+                 const std::string& key, const std::string& value);
+
+// Ends the program at once: every window closes without running its handlers.
+void End();
+
+}  // namespace platform

@@ -1,0 +1,557 @@
+# shellcheck shell=bash
+# Desktop test harness: a private X server (Xvfb), optionally a window
+# manager (openbox) and a tray host (trayer), and helpers to drive real X
+# clients in it. Source it from a test script that runs under
+# `set -euo pipefail`:
+#
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib/session.sh"
+#   session_start --wm --tray
+#   start_brevant
+#   win=$(wait_for_window "$BREVANT_PID")
+#   geometry=$(window_geometry "$win")
+#   read -r x y w h <<<"$geometry"
+#
+# Environment read here:
+#   BREVANT_TOOLS_DIR     folder holding dragsource, droptarget, screenshot
+#   BREVANT_BIN           the program under test (for start_brevant)
+#   ARTIFACT_DIR          where take_screenshot writes (default: a folder in
+#                         the session's temp dir, which is removed on success)
+#   SESSION_MAX_SECONDS   hard limit on the X server's life (default 600)
+#   SESSION_KEEP=1        keep the temp dir even when the test passes
+#
+# Helpers that start processes (session_start, session_spawn, start_brevant,
+# drag_text_to, clip_set, fake_opener_install) must run in the test's own
+# shell, not inside $(...), or what they start is not cleaned up and what
+# they export is lost. Helpers that print a result (wait_for_window,
+# window_geometry, tray_icon_centre, clip_get, ...) are meant for $(...);
+# when they fail, the assignment fails and `set -e` ends the test. That
+# holds for a plain `var=$(...)` only: `local var=$(...)` and
+# `read ... <<<"$(...)"` hide the failure. `set -e` is also off inside
+# `if`, `||` and `&&`, so the helpers check their own steps.
+#
+# Do not set an EXIT trap in the test: the session owns it. Register extra
+# cleanup with session_on_exit instead.
+
+SESSION_DIR=""
+SESSION_DISPLAY=""
+SESSION_TRAY_PANEL=""
+SESSION_PIDS=()
+SESSION_EXIT_HOOKS=()
+SPAWNED_PID=""
+BREVANT_PID=""
+DRAG_RESULT=""
+_SESSION_T0=${EPOCHREALTIME//[.,]/}
+
+# --- messages ------------------------------------------------------------
+
+_session_stamp() {
+  local us=$((${EPOCHREALTIME//[.,]/} - _SESSION_T0))
+  printf '%d.%02d' $((us / 1000000)) $((us % 1000000 / 10000))
+}
+
+# log MSG...: a progress line on stderr.
+log() {
+  printf '[desktop +%ss] %s\n' "$(_session_stamp)" "$*" >&2
+}
+
+# fail MSG...: report and end the test (or the $(...) it runs in) with 1.
+fail() {
+  printf '[desktop +%ss] FAIL: %s\n' "$(_session_stamp)" "$*" >&2
+  exit 1
+}
+
+# --- time and waiting ----------------------------------------------------
+
+_session_now_us() {
+  printf '%s' "${EPOCHREALTIME//[.,]/}"
+}
+
+# Seconds (integer or decimal, e.g. 10 or 0.5) to microseconds.
+_session_us() {
+  local whole=${1%%.*} frac=0
+  [[ $1 == *.* ]] && frac=${1#*.}
+  frac=${frac}000000
+  frac=${frac:0:6}
+  [[ $whole =~ ^[0-9]*$ && $frac =~ ^[0-9]+$ ]] || fail "not a number of seconds: $1"
+  printf '%d' $((10#${whole:-0} * 1000000 + 10#$frac))
+}
+
+# wait_until TIMEOUT CMD [ARG...]: runs CMD every 50 ms until it succeeds
+# (returns 0) or TIMEOUT seconds have passed (returns 1).
+wait_until() {
+  local deadline
+  deadline=$(($(_session_now_us) + $(_session_us "$1")))
+  shift
+  while :; do
+    "$@" && return 0
+    (($(_session_now_us) < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+_session_line_in() {
+  [[ -f $1 ]] && grep -Eq -- "$2" "$1"
+}
+
+# wait_for_line FILE REGEX [TIMEOUT]: waits until a line of FILE matches the
+# extended regex (default 10 s); fails the test on timeout.
+wait_for_line() {
+  local file=$1 regex=$2 limit=${3:-10}
+  wait_until "$limit" _session_line_in "$file" "$regex" ||
+    fail "no line matching '$regex' in $file within ${limit}s"
+}
+
+_session_alive() {
+  local state
+  [[ -r /proc/$1/stat ]] || return 1
+  # The state follows the command name in parentheses; a zombie has ended.
+  state=$(<"/proc/$1/stat") || return 1
+  state=${state##*) }
+  [[ ${state:0:1} != Z ]]
+}
+
+# --- processes -----------------------------------------------------------
+
+# session_track PID: stop PID when the session ends.
+session_track() {
+  SESSION_PIDS+=("$1")
+}
+
+# session_on_exit CMD [ARG...]: runs the command when the test ends, before
+# the session's processes are stopped; hooks run last-registered first.
+session_on_exit() {
+  local quoted
+  printf -v quoted '%q ' "$@"
+  SESSION_EXIT_HOOKS+=("$quoted")
+}
+
+# session_spawn NAME CMD [ARG...]: starts CMD in the background with stdout
+# in $SESSION_DIR/logs/NAME.out and stderr in NAME.err, stops it at the end
+# and sets SPAWNED_PID to its PID (the program's own, usable with
+# wait_for_window).
+session_spawn() {
+  [[ -n $SESSION_DIR ]] || fail "session_spawn: no session (call session_start first)"
+  local name=$1
+  shift
+  "$@" >"$SESSION_DIR/logs/$name.out" 2>"$SESSION_DIR/logs/$name.err" &
+  SPAWNED_PID=$!
+  session_track "$SPAWNED_PID"
+}
+
+# session_stop PID: TERM, then KILL after 5 s; reaps it if it is our child.
+session_stop() {
+  local pid=$1
+  if _session_alive "$pid"; then
+    kill -TERM "$pid" 2>/dev/null || true
+    wait_until 5 _session_not_alive "$pid" || kill -KILL "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
+_session_not_alive() {
+  ! _session_alive "$1"
+}
+
+# start_brevant [ARG...]: starts $BREVANT_BIN in the session; sets
+# BREVANT_PID; output goes to $SESSION_DIR/logs/brevant.{out,err}.
+start_brevant() {
+  [[ -n ${BREVANT_BIN:-} && -x ${BREVANT_BIN:-} ]] ||
+    fail "BREVANT_BIN is not set to an executable (got '${BREVANT_BIN:-}')"
+  session_spawn brevant "$BREVANT_BIN" "$@"
+  BREVANT_PID=$SPAWNED_PID
+  log "started brevant, pid $BREVANT_PID"
+}
+
+# tool NAME: prints the path of one of the helper programs.
+tool() {
+  local dir=${BREVANT_TOOLS_DIR:-}
+  [[ -n $dir ]] || fail "BREVANT_TOOLS_DIR is not set"
+  [[ -x $dir/$1 ]] || fail "no helper program $dir/$1 (build the tests/tools targets)"
+  printf '%s\n' "$dir/$1"
+}
+
+# --- the session ---------------------------------------------------------
+
+_session_cleanup() {
+  local rc=$? i pid f
+  trap - EXIT INT TERM
+  set +e
+  # Each hook runs in a subshell, so that one that fails or exits cannot cut
+  # the cleanup short.
+  for ((i = ${#SESSION_EXIT_HOOKS[@]} - 1; i >= 0; i--)); do
+    (eval "${SESSION_EXIT_HOOKS[i]}") || log "exit hook failed: ${SESSION_EXIT_HOOKS[i]}"
+  done
+  for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${SESSION_PIDS[i]}
+    session_stop "$pid"
+  done
+  if [[ -n $SESSION_DIR && -d $SESSION_DIR ]]; then
+    if ((rc != 0)); then
+      for f in "$SESSION_DIR"/logs/*; do
+        [[ -s $f ]] || continue
+        printf -- '--- %s (last 20 lines)\n' "${f##*/}" >&2
+        tail -n 20 -- "$f" >&2
+      done
+      printf '[desktop] failed (%d); session files kept in %s\n' "$rc" "$SESSION_DIR" >&2
+    elif [[ ${SESSION_KEEP:-0} == 1 ]]; then
+      printf '[desktop] session files kept in %s\n' "$SESSION_DIR" >&2
+    else
+      rm -rf -- "$SESSION_DIR"
+    fi
+  fi
+  exit "$rc"
+}
+
+_session_display_ready() {
+  [[ -s $SESSION_DIR/display ]] || return 1
+  local n
+  n=$(<"$SESSION_DIR/display")
+  [[ $n =~ ^[0-9]+$ ]]
+}
+
+_session_wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'
+}
+
+_session_find_panel() {
+  _session_alive "$1" || fail "trayer exited early"
+  SESSION_TRAY_PANEL=$(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null | head -n 1) &&
+    [[ -n $SESSION_TRAY_PANEL ]]
+}
+
+# session_start [--wm] [--tray]: a fresh X server (1280x1024x24) on a free
+# display, exported as DISPLAY, with a fresh XDG_RUNTIME_DIR (0700),
+# XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME; --wm adds openbox,
+# --tray adds trayer at the bottom right (SESSION_TRAY_PANEL is its panel
+# window). Sets SESSION_DIR (the temp dir) and installs the EXIT trap.
+session_start() {
+  local want_wm=0 want_tray=0 arg
+  for arg in "$@"; do
+    case $arg in
+    --wm) want_wm=1 ;;
+    --tray) want_tray=1 ;;
+    *) fail "session_start: unknown option $arg" ;;
+    esac
+  done
+  [[ -z $SESSION_DIR ]] || fail "session_start: a session is already running"
+  local need
+  for need in Xvfb xdotool xwininfo xprop; do
+    command -v "$need" >/dev/null || fail "$need is not installed"
+  done
+
+  SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/brevant-desktop.XXXXXXXX") ||
+    fail "cannot make a temp dir"
+  trap _session_cleanup EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  mkdir -p "$SESSION_DIR"/{logs,runtime,config,cache,data,bin,wm}
+  chmod 700 "$SESSION_DIR/runtime"
+  : "${ARTIFACT_DIR:=$SESSION_DIR/artifacts}"
+  export ARTIFACT_DIR
+  mkdir -p "$ARTIFACT_DIR"
+
+  # Xvfb is the only process under `timeout`: should the test be killed
+  # without running its trap, every X client still ends with the server.
+  # -noreset keeps the server (and its selections) when the last client
+  # leaves; -displayfd picks a free display, so tests can run side by side.
+  timeout -k 5 "${SESSION_MAX_SECONDS:-600}" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$SESSION_DIR/display" >"$SESSION_DIR/logs/xvfb.log" 2>&1 &
+  session_track $!
+  wait_until 10 _session_display_ready || fail "Xvfb did not report a display within 10s"
+  SESSION_DISPLAY=:$(<"$SESSION_DIR/display")
+  export DISPLAY=$SESSION_DISPLAY
+
+  export XDG_RUNTIME_DIR=$SESSION_DIR/runtime
+  export XDG_CONFIG_HOME=$SESSION_DIR/config
+  export XDG_CACHE_HOME=$SESSION_DIR/cache
+  export XDG_DATA_HOME=$SESSION_DIR/data
+  export QT_QPA_PLATFORM=xcb
+  # No session bus: Qt then uses the X tray protocol that trayer speaks.
+  unset DBUS_SESSION_BUS_ADDRESS
+  # Settings of the developer's own desktop that would change what Qt does
+  # here: another display server, a session manager, scaling (positions
+  # are checked in pixels), a theme plugin, a browser other than xdg-open.
+  unset WAYLAND_DISPLAY SESSION_MANAGER XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+    DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR \
+    QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
+    QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI BROWSER DEFAULT_BROWSER
+  log "X server on $DISPLAY, session files in $SESSION_DIR"
+
+  # The window manager and the tray host keep their own settings and caches
+  # out of the folders the program under test writes to.
+  if ((want_wm)); then
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    XDG_CONFIG_HOME=$SESSION_DIR/wm/config XDG_CACHE_HOME=$SESSION_DIR/wm/cache \
+      XDG_DATA_HOME=$SESSION_DIR/wm/data \
+      session_spawn openbox openbox --sm-disable
+    wait_until 10 _session_wm_ready || fail "openbox did not start within 10s"
+    log "openbox running, pid $SPAWNED_PID"
+  fi
+  if ((want_tray)); then
+    command -v trayer >/dev/null || fail "trayer is not installed"
+    XDG_CONFIG_HOME=$SESSION_DIR/wm/config XDG_CACHE_HOME=$SESSION_DIR/wm/cache \
+      XDG_DATA_HOME=$SESSION_DIR/wm/data \
+      session_spawn trayer trayer --edge bottom --align right --widthtype request \
+      --height 32 --transparent false
+    local trayer_pid=$SPAWNED_PID
+    wait_until 10 _session_find_panel "$trayer_pid" ||
+      fail "trayer showed no panel window within 10s"
+    log "trayer running, pid $trayer_pid, panel window $SESSION_TRAY_PANEL"
+  fi
+}
+
+# --- windows -------------------------------------------------------------
+
+# Window ids (decimal) inside the tray panel: embedded icons, which share
+# the program's PID with its real windows.
+_session_tray_windows() {
+  [[ -n $SESSION_TRAY_PANEL ]] || return 0
+  local id
+  xwininfo -tree -id "$SESSION_TRAY_PANEL" 2>/dev/null |
+    sed -nE 's/^ +(0x[0-9a-fA-F]+) .*/\1/p' |
+    while read -r id; do printf '%d\n' "$id"; done
+}
+
+_session_find_window() {
+  local pid=$1 ids tray id
+  ids=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null) || return 1
+  tray=$(_session_tray_windows)
+  for id in $ids; do
+    if ! grep -qxF -- "$id" <<<"$tray"; then
+      _SESSION_FOUND=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
+# wait_for_window PID [TIMEOUT]: prints the id of a visible window of the
+# process (the first one xdotool lists, tray icons left out), waiting up to
+# TIMEOUT seconds (default 10).
+wait_for_window() {
+  local pid=$1 limit=${2:-10}
+  _SESSION_FOUND=""
+  wait_until "$limit" _session_find_window "$pid" ||
+    fail "no visible window of pid $pid within ${limit}s"
+  printf '%s\n' "$_SESSION_FOUND"
+}
+
+# window_geometry WID: prints "X Y W H", the window's inside (without any
+# frame of the window manager) in root coordinates.
+window_geometry() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || fail "no window $1"
+  awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF }
+    /^ *Height:/ { h = $NF }
+    END { if (w == "") exit 1; print x, y, w, h }' <<<"$info" ||
+    fail "cannot read the geometry of window $1"
+}
+
+# Sets _SESSION_ICON to "ID X Y W H" for the first icon embedded in the
+# panel (of process $1 if given), once its geometry holds still for 100 ms.
+_session_find_icon() {
+  local want_pid=$1 line id x y w h pid again
+  _SESSION_ICON=""
+  while read -r line; do
+    # 0x60000d "name": ("res" "class")  22x30+0+0  +1257+993
+    [[ $line =~ ^(0x[0-9a-fA-F]+)\ .*:\ \(\".*\"\)\ +([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+\ +\+(-?[0-9]+)\+(-?[0-9]+)$ ]] ||
+      continue
+    id=${BASH_REMATCH[1]} w=${BASH_REMATCH[2]} h=${BASH_REMATCH[3]}
+    x=${BASH_REMATCH[4]} y=${BASH_REMATCH[5]}
+    ((w >= 4 && h >= 4)) || continue
+    if [[ -n $want_pid ]]; then
+      pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -nE 's/.* = ([0-9]+)$/\1/p')
+      [[ $pid == "$want_pid" ]] || continue
+    fi
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    _SESSION_ICON="$id $x $y $w $h"
+    break
+  done < <(xwininfo -tree -id "$SESSION_TRAY_PANEL" 2>/dev/null | sed -E 's/^ +//')
+  [[ -n $_SESSION_ICON ]] || return 1
+  sleep 0.1
+  again=$(window_geometry "${_SESSION_ICON%% *}" 2>/dev/null) || return 1
+  [[ $again == "${_SESSION_ICON#* }" ]]
+}
+
+# tray_icon_centre [--pid PID] [--timeout S]: prints "X Y", the centre in
+# root coordinates of the first icon embedded in trayer's panel (of that
+# process with --pid), waiting up to S seconds (default 10).
+tray_icon_centre() {
+  local want_pid="" limit=10
+  while (($#)); do
+    case $1 in
+    --pid) want_pid=$2; shift 2 ;;
+    --timeout) limit=$2; shift 2 ;;
+    *) fail "tray_icon_centre: unknown argument $1" ;;
+    esac
+  done
+  [[ -n $SESSION_TRAY_PANEL ]] || fail "tray_icon_centre: no tray host (use session_start --tray)"
+  if ! wait_until "$limit" _session_find_icon "$want_pid"; then
+    fail "no tray icon${want_pid:+ of pid $want_pid} embedded in trayer's panel within ${limit}s"
+  fi
+  local _id x y w h
+  read -r _id x y w h <<<"$_SESSION_ICON"
+  printf '%d %d\n' $((x + w / 2)) $((y + h / 2))
+}
+
+# --- drag and drop -------------------------------------------------------
+
+# drag_text_to X Y MODE [ARG] [DRAGSOURCE-OPTION...]: drags from a fresh
+# dragsource window to root position X Y and drops there. MODE is text,
+# text-file, uri, moz-url, file or image; ARG is its value (none for image);
+# further options go to dragsource as they are (e.g. --title T for moz-url,
+# --file P2 for more files, --actions copy). The source window is placed on
+# the half of the screen away from X. Sets DRAG_RESULT to the action the
+# source was told (copy, move, link, or ignore when the target refused).
+# Fails when the drag does not end within 10 s, or when a target that took
+# the drop does not confirm it (XdndFinished) within 10 s: the source stays
+# alive until then, since the target fetches the data from it meanwhile.
+drag_text_to() {
+  local tx=$1 ty=$2 mode=$3
+  shift 3
+  local -a args=(--"$mode")
+  case $mode in
+  image) ;;
+  text | text-file | uri | moz-url | file)
+    (($#)) || fail "drag_text_to: $mode needs a value"
+    args+=("$1")
+    shift
+    ;;
+  *) fail "drag_text_to: unknown mode $mode" ;;
+  esac
+  args+=("$@")
+  local sx=1040 sy=480
+  ((tx >= 640)) && sx=120
+  local bin out
+  bin=$(tool dragsource) || exit 1
+  out=$SESSION_DIR/logs/dragsource.out
+  session_spawn dragsource "$bin" --x "$sx" --y "$sy" "${args[@]}"
+  local pid=$SPAWNED_PID
+  wait_for_line "$out" '^ready$' 10
+  local wid geometry gx gy gw gh
+  wid=$(wait_for_window "$pid" 10) || exit 1
+  geometry=$(window_geometry "$wid") || exit 1
+  read -r gx gy gw gh <<<"$geometry"
+  local x0=$((gx + gw / 2)) y0=$((gy + gh / 2))
+  local mx=$(((x0 + tx) / 2)) my=$(((y0 + ty) / 2))
+  log "drag $mode from $x0,$y0 via $mx,$my to $tx,$ty"
+  # Without the pauses the target never sees the position or the drop.
+  xdotool mousemove "$x0" "$y0" mousedown 1 sleep 0.1 mousemove "$mx" "$my" \
+    sleep 0.1 mousemove "$tx" "$ty" sleep 0.3 mouseup 1
+  if ! wait_until 10 _session_line_in "$out" '^dropped '; then
+    session_stop "$pid"
+    fail "the drag from dragsource did not end within 10s"
+  fi
+  DRAG_RESULT=$(sed -n 's/^dropped //p' "$out" | tail -n 1)
+  if [[ $DRAG_RESULT != ignore ]] && ! wait_until 10 _session_line_in "$out" '^finished '; then
+    session_stop "$pid"
+    fail "the drop target took the drop ($DRAG_RESULT) but did not finish it within 10s"
+  fi
+  session_stop "$pid"
+  log "drag ended: $DRAG_RESULT"
+}
+
+# --- screenshots ---------------------------------------------------------
+
+# take_screenshot NAME: saves the whole screen as $ARTIFACT_DIR/NAME.png.
+take_screenshot() {
+  local bin path=$ARTIFACT_DIR/$1.png
+  bin=$(tool screenshot) || exit 1
+  mkdir -p "$ARTIFACT_DIR"
+  timeout 20 "$bin" "$path" || fail "screenshot $path failed"
+  log "screenshot $path"
+}
+
+# --- opener --------------------------------------------------------------
+
+# fake_opener_install: puts a fake xdg-open first on PATH. Each call appends
+# one record to $FAKE_OPENER_LOG (default $SESSION_DIR/opener.log): the
+# number of arguments, then each argument, every field ended by a NUL. It
+# opens nothing and exits 0. Install it before starting the program: Qt
+# looks xdg-open up once per process.
+fake_opener_install() {
+  [[ -n $SESSION_DIR ]] || fail "fake_opener_install: no session"
+  : "${FAKE_OPENER_LOG:=$SESSION_DIR/opener.log}"
+  export FAKE_OPENER_LOG
+  : >"$FAKE_OPENER_LOG"
+  cat >"$SESSION_DIR/bin/xdg-open" <<'EOF'
+#!/bin/sh
+# Stand-in for xdg-open in desktop tests: records the call, opens nothing.
+{
+  printf '%d\0' "$#"
+  for arg in "$@"; do printf '%s\0' "$arg"; done
+} >>"${FAKE_OPENER_LOG:?}"
+exit 0
+EOF
+  chmod +x "$SESSION_DIR/bin/xdg-open"
+  case ":$PATH:" in
+  *":$SESSION_DIR/bin:"*) ;;
+  *) export PATH=$SESSION_DIR/bin:$PATH ;;
+  esac
+}
+
+# Reads the record file into _SESSION_CALLS: one element per call, holding
+# the arguments quoted with %q and separated by spaces.
+_session_read_opener() {
+  local -a fields=()
+  local i=0 n k call
+  _SESSION_CALLS=()
+  [[ -s ${FAKE_OPENER_LOG:-} ]] || return 0
+  mapfile -d '' fields <"$FAKE_OPENER_LOG"
+  while ((i < ${#fields[@]})); do
+    n=${fields[i]}
+    [[ $n =~ ^[0-9]+$ ]] || fail "damaged opener record at field $i of $FAKE_OPENER_LOG"
+    call=""
+    for ((k = 1; k <= n; k++)); do
+      call+=$(printf '%q ' "${fields[i + k]-}")
+    done
+    _SESSION_CALLS+=("$call")
+    i=$((i + n + 1))
+  done
+}
+
+# fake_opener_count: prints how many times xdg-open was called.
+fake_opener_count() {
+  _session_read_opener
+  printf '%d\n' "${#_SESSION_CALLS[@]}"
+}
+
+# fake_opener_arg CALL [INDEX]: prints argument INDEX (default 1) of call
+# number CALL (from 1) exactly, without a newline added; fails if absent.
+fake_opener_arg() {
+  local call=$1 index=${2:-1}
+  _session_read_opener
+  ((call >= 1 && call <= ${#_SESSION_CALLS[@]})) ||
+    fail "xdg-open was called ${#_SESSION_CALLS[@]} times, no call $call"
+  local -a args
+  eval "args=(${_SESSION_CALLS[call - 1]})"
+  ((index >= 1 && index <= ${#args[@]})) ||
+    fail "call $call of xdg-open had ${#args[@]} arguments, no argument $index"
+  printf '%s' "${args[index - 1]}"
+}
+
+# --- clipboard -----------------------------------------------------------
+
+_session_clip_is() {
+  timeout 2 xclip -selection clipboard -o >"$SESSION_DIR/clip.now" 2>/dev/null &&
+    cmp -s "$SESSION_DIR/clip.now" "$SESSION_DIR/clip.want"
+}
+
+# clip_set TEXT: makes TEXT the clipboard contents (an xclip process owns it
+# until something else takes the clipboard); returns once it can be read.
+clip_set() {
+  command -v xclip >/dev/null || fail "xclip is not installed"
+  printf '%s' "$1" >"$SESSION_DIR/clip.want"
+  session_spawn xclip xclip -selection clipboard -i -quiet "$SESSION_DIR/clip.want"
+  wait_until 5 _session_clip_is || fail "clip_set: the clipboard did not take the text within 5s"
+}
+
+# clip_get: prints the clipboard contents exactly; fails when nothing owns
+# the clipboard or it holds no text.
+clip_get() {
+  timeout 5 xclip -selection clipboard -o || fail "clip_get: the clipboard holds no text"
+}
