@@ -10,13 +10,19 @@
 //   tray available yes|no    with --tray, at start
 //   drop begin
 //   format MIME              one per format the drop offers, as Qt sees it
-//   text ESCAPED             only when QMimeData::hasText()
+//   has text|urls|image yes|no   what QMimeData::hasText() etc. say
+//   text ESCAPED             only when hasText()
 //   url URL                  one per URL, only when hasUrls()
 //   image WxH                only when hasImage()
 //   drop end ACTION          copy, move or link
 //   tray trigger|context|double|middle
 // ESCAPED is the text with \\ \n \r \t \0 and other control characters
 // written as C escapes (\xNN), the rest as UTF-8.
+//
+// Qt 6 facts these lines show: hasText() is also true when the drop has
+// only URLs, while text() is then empty for data from another program; a
+// text/x-moz-url offer shows up as the format text/uri-list (its title is
+// dropped).
 //
 // With --save DIR each drop also writes DIR/text (the text as UTF-8, only
 // with hasText()) and DIR/format-NAME with the raw bytes of each format
@@ -122,6 +128,10 @@ protected:
     say("drop begin");
     for (const QString &format : mime->formats())
       say("format " + format.toUtf8());
+    auto yesNo = [](bool b) { return b ? QByteArray("yes") : QByteArray("no"); };
+    say("has text " + yesNo(mime->hasText()));
+    say("has urls " + yesNo(mime->hasUrls()));
+    say("has image " + yesNo(mime->hasImage()));
     if (mime->hasText())
       say("text " + escaped(mime->text()));
     if (mime->hasUrls())

@@ -569,12 +569,16 @@ void QtBackend::windowChanged(Form& f, Change what) {
                 w->show();
                 w->raise();
                 if (f.borderStyle() == BorderStyle::FixedDialog) w->activateWindow();
-                if (first && f.startPosition() == StartPosition::Manual) {
-                    // Some window managers place a new window after the program did; place it again.
+                if (first) {
+                    // Some window managers place a new window after the program did, and
+                    // reset its states when they take it over: settle both again.
                     QPointer<FormWidget> alive(w);
                     Form* form = &f;
-                    QTimer::singleShot(60, w, [alive, form] {
-                        if (alive) alive->move(toPixels(form->left()), toPixels(form->top()));
+                    QTimer::singleShot(100, w, [alive, form] {
+                        if (!alive || !alive->isVisible()) return;
+                        if (form->startPosition() == StartPosition::Manual)
+                            alive->move(toPixels(form->left()), toPixels(form->top()));
+                        if (!form->showInTaskbar()) x11::skipTaskbar(alive);
                     });
                 }
             } else {

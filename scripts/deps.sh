@@ -1,0 +1,34 @@
+# shellcheck shell=bash
+# Installs the Debian packages a command needs, when they are missing.
+# Usage (sourced): need_packages pkg...
+
+need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >&2 && apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || {
+      echo "Could not install the packages; try: sudo sh -c '$line'" >&2
+      exit 1
+    }
+  else
+    echo "Brevant needs these Debian packages: ${missing[*]}" >&2
+    echo "Install them with: sudo sh -c '$line'" >&2
+    exit 1
+  fi
+}
+
+# What building and running the program needs.
+BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils)
+# What the tests need on top: the test framework, a private X server with a
+# window manager and a tray host, tools that drive and read the desktop.
+TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
+  desktop-file-utils clang libclang-rt-14-dev)
