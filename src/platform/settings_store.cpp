@@ -26,13 +26,17 @@ char32_t hexValue(char c) {
     return char32_t(c - 'A' + 10);
 }
 
-bool isOctDigit(char c) { return c >= '0' && c <= '7'; }
+bool isOctDigit(char c) {
+    return c >= '0' && c <= '7';
+}
 
 bool isAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -82,11 +86,17 @@ bool nextCodePoint(std::string_view s, std::size_t& i, char32_t& cp) {
         ++i;
         return true;
     } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, minimum = 0x80, cp = lead & 0x1F;
+        length = 2;
+        minimum = 0x80;
+        cp = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, minimum = 0x800, cp = lead & 0x0F;
+        length = 3;
+        minimum = 0x800;
+        cp = lead & 0x0F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, minimum = 0x10000, cp = lead & 0x07;
+        length = 4;
+        minimum = 0x10000;
+        cp = lead & 0x07;
     } else {
         ++i;
         return false;
@@ -425,8 +435,8 @@ std::string parseValue(std::string_view s) {
 
 // One logical line of the file. Quotes and backslashes carry it over line breaks.
 struct Line {
-    std::string_view text;     // the whole line with any comment, without the line break
-    std::string_view content;  // text before the comment
+    std::string_view text;      // the whole line with any comment, without the line break
+    std::string_view content;   // text before the comment
     std::size_t equals = npos;  // offset of the first '=' outside quotes
     bool selfContained = true;  // text plus a line break reads back as this same line
 };
@@ -455,8 +465,8 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line) {
                 break;
             }
             const char next = data[i];
-            if (i + 1 < data.size() && ((next == '\n' && data[i + 1] == '\r') ||
-                                        (next == '\r' && data[i + 1] == '\n')))
+            if (i + 1 < data.size() &&
+                ((next == '\n' && data[i + 1] == '\r') || (next == '\r' && data[i + 1] == '\n')))
                 ++i;
         } else if (c == '"') {
             inQuotes = !inQuotes;
@@ -476,8 +486,8 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line) {
     line.text = data.substr(start, i - start);
     line.content = data.substr(start, contentEnd - start);
     // Only a line cut off by the end of the data can run on into what follows it.
-    line.selfContained = !inQuotes && !dangling && !line.text.ends_with('\n') &&
-                         !line.text.ends_with('\r');
+    line.selfContained =
+        !inQuotes && !dangling && !line.text.ends_with('\n') && !line.text.ends_with('\r');
     pos = i;
     return true;
 }
@@ -573,7 +583,8 @@ Status replaceFile(const std::filesystem::path& file, std::string_view text) {
     const int synced = ::fsync(folderFd);
     const int syncError = errno;
     ::close(folderFd);
-    if (synced != 0 && syncError != EINVAL) return ioFailure("cannot flush folder", folder, syncError);
+    if (synced != 0 && syncError != EINVAL)
+        return ioFailure("cannot flush folder", folder, syncError);
     return {};
 }
 
@@ -708,7 +719,9 @@ std::filesystem::path SettingsStore::defaultPath(std::string_view application) {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-const std::filesystem::path& SettingsStore::path() const { return file_; }
+const std::filesystem::path& SettingsStore::path() const {
+    return file_;
+}
 
 void SettingsStore::ensureLoaded() {
     if (loaded_) return;
@@ -736,7 +749,9 @@ void SettingsStore::write(std::string_view section, std::string_view key, std::s
     if (loaded_) document_.set(section, key, value);
 }
 
-bool SettingsStore::hasPendingWrites() const { return !pending_.empty(); }
+bool SettingsStore::hasPendingWrites() const {
+    return !pending_.empty();
+}
 
 Status SettingsStore::commit() {
     if (pending_.empty()) return {};

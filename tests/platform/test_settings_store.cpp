@@ -1,6 +1,3 @@
-#include "platform/settings_store.h"
-
-#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/settings_store.h"
 
 namespace platform {
 namespace {
@@ -93,11 +94,11 @@ TEST_F(SettingsStoreTest, ReadsNamesWithoutRegardToAsciiCase) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Settings", "BgCol", "255"},      {"settings", "bgcol", "255"},
-        {"SETTINGS", "BGCOL", "255"},      {"Settings", "0", "zero"},
-        {"other place", "FONT", "Sans"},   {"Settings", "Font", ""},
-        {"Settings", "BgCo", ""},          {"Settings", "BgColX", ""},
-        {"Missing", "BgCol", ""},          {"", "BgCol", ""},
+        {"Settings", "BgCol", "255"},    {"settings", "bgcol", "255"},
+        {"SETTINGS", "BGCOL", "255"},    {"Settings", "0", "zero"},
+        {"other place", "FONT", "Sans"}, {"Settings", "Font", ""},
+        {"Settings", "BgCo", ""},        {"Settings", "BgColX", ""},
+        {"Missing", "BgCol", ""},        {"", "BgCol", ""},
     };
     SettingsStore store(file_);
     for (const Case& c : cases) {
@@ -108,7 +109,7 @@ TEST_F(SettingsStoreTest, ReadsNamesWithoutRegardToAsciiCase) {
 
 TEST_F(SettingsStoreTest, CaseFoldingIsAsciiOnly) {
     SettingsStore store(file_);
-    store.write("Settings", "\xC3\xA9t\xC3\xA9", "lower");  // "été"
+    store.write("Settings", "\xC3\xA9t\xC3\xA9", "lower");       // "été"
     EXPECT_EQ(store.read("Settings", "\xC3\x89T\xC3\x89"), "");  // "ÉTÉ"
     EXPECT_EQ(store.read("SETTINGS", "\xC3\xA9T\xC3\xA9"), "lower");
 }
@@ -154,8 +155,8 @@ TEST_F(SettingsStoreTest, KeyNamesAreWrittenAndReadWithQtEscapes) {
         {"group/key", "group\\key"},
         {"back\\slash", "back%5Cslash"},
         {"caf\xC3\xA9", "caf%E9"},
-        {"\xD7\xA9", "%U05E9"},                   // Hebrew shin
-        {"\xF0\x9F\x98\x80", "%UD83D%UDE00"},    // emoji, as a UTF-16 pair
+        {"\xD7\xA9", "%U05E9"},                // Hebrew shin
+        {"\xF0\x9F\x98\x80", "%UD83D%UDE00"},  // emoji, as a UTF-16 pair
         {"[x]", "%5Bx%5D"},
         {";x", "%3Bx"},
         {"k=v", "k%3Dv"},
@@ -252,8 +253,13 @@ std::vector<NamedValue> awkwardValues() {
         {"invalid marker", "@Invalid()"},
         {"line breaks", "one\r\ntwo\nthree\r"},
         {"control characters", controls},
-        {"NUL then digit", std::string("a\0" "7b", 4)},
-        {"control then hex digits", "\x01" "abc\x1b" "1F"},
+        {"NUL then digit", std::string("a\0"
+                                       "7b",
+                                       4)},
+        {"control then hex digits",
+         "\x01"
+         "abc\x1b"
+         "1F"},
         {"section lookalike", "[Settings]"},
         {"comment lookalike", "; not a comment"},
         {"percent", "%20%U0041"},
@@ -314,11 +320,21 @@ TEST_F(SettingsStoreTest, ValuesAreWrittenAsQtWritesThem) {
         {"say \"hi\"", "say \\\"hi\\\""},
         {"tab\there", "tab\\there"},
         {"cr\r\nlf\a\b\f\v", "cr\\r\\nlf\\a\\b\\f\\v"},
-        {"\x01" "f", "\\x1\\x66"},
+        {"\x01"
+         "f",
+         "\\x1\\x66"},
         {"\x1b[0m", "\\x1b[0m"},
-        {"\x1b" "1A", "\\x1b\\x31\\x41"},
-        {std::string("\0" "7", 2), "\\0\\x37"},
-        {std::string("\0" "z", 2), "\\0z"},
+        {"\x1b"
+         "1A",
+         "\\x1b\\x31\\x41"},
+        {std::string("\0"
+                     "7",
+                     2),
+         "\\0\\x37"},
+        {std::string("\0"
+                     "z",
+                     2),
+         "\\0z"},
         {"\x7F", "\x7F"},
         {"\xC3\xA9", "\xC3\xA9"},
         {"\xFF", "\xFF"},
@@ -739,6 +755,14 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesACompleteSave) {
                 if (!store.commit().ok()) ::_exit(3);
             }
         }
+        if (round % 2 == 1) {
+            // Let this round save at least once, so kills also land between later saves.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            const std::string prefix = std::to_string(round) + ".";
+            while (!SettingsStore(file_).read("Settings", "Stamp").starts_with(prefix) &&
+                   std::chrono::steady_clock::now() < deadline)
+                ::usleep(1000);
+        }
         ::usleep(useconds_t(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -758,7 +782,7 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesACompleteSave) {
             EXPECT_EQ(reader.read("Settings", std::to_string(k)), stamp + ":" + std::to_string(k));
         EXPECT_EQ(reader.read("Settings", "Filler"), stamp + filler);
     }
-    EXPECT_GT(roundsWithASave, 0);
+    EXPECT_GE(roundsWithASave, 6);
 }
 
 // --- default location --------------------------------------------------------------------------

@@ -24,7 +24,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
-
 #include <cmath>
 
 #include "platform/dataobject.h"
@@ -43,8 +42,12 @@ Single twipsPerPixel() {
     return static_cast<Single>(1440.0 / (dpi > 0 ? dpi : 96.0));
 }
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
+QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string ss(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 // &H00BBGGRR, or a desktop colour &H800000nn.
 QColor toQColor(Colour c) {
@@ -52,11 +55,16 @@ QColor toQColor(Colour c) {
     if ((u & 0xFF000000u) == 0x80000000u) {
         const QPalette p = QApplication::palette();
         switch (u & 0xFF) {
-            case 0x05: return p.color(QPalette::Base);        // window background
-            case 0x08: return p.color(QPalette::WindowText);  // window text
-            case 0x0D: return p.color(QPalette::Highlight);
-            case 0x12: return p.color(QPalette::ButtonText);
-            default: return p.color(QPalette::Window);        // button face and the rest
+            case 0x05:
+                return p.color(QPalette::Base);  // window background
+            case 0x08:
+                return p.color(QPalette::WindowText);  // window text
+            case 0x0D:
+                return p.color(QPalette::Highlight);
+            case 0x12:
+                return p.color(QPalette::ButtonText);
+            default:
+                return p.color(QPalette::Window);  // button face and the rest
         }
     }
     return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF),
@@ -93,16 +101,20 @@ std::shared_ptr<DroppedData> snapshot(const QMimeData* mime) {
     if (mime == nullptr) return data;
     for (const QString& format : mime->formats()) {
         const QByteArray bytes = mime->data(format);
-        data->add(ss(format), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        data->add(ss(format),
+                  std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     // Qt decodes text for us where the desktop offered it in another form.
-    if (mime->hasText() && !mime->hasFormat("text/plain")) data->add("text/plain", ss(mime->text()));
+    if (mime->hasText() && !mime->hasFormat("text/plain"))
+        data->add("text/plain", ss(mime->text()));
     return data;
 }
 
 // Runs a control event after the native event has been handled, so that a
 // modal box opened by a handler never blocks the desktop's drag and drop.
-void later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
+void later(std::function<void()> fn) {
+    QTimer::singleShot(0, qApp, std::move(fn));
+}
 
 // Mouse events common to the control widgets.
 template <class Base>
@@ -117,13 +129,13 @@ protected:
         pressedInside_ = true;
         if (!(e->button() == Qt::RightButton && control_.kind() == ControlKind::ListBox))
             Base::mousePressEvent(e);
-        control_.MouseDown(buttonsOf(e->buttons()), shiftOf(e->modifiers()), toTwips(e->position().x()),
-                           toTwips(e->position().y()));
+        control_.MouseDown(buttonsOf(e->buttons()), shiftOf(e->modifiers()),
+                           toTwips(e->position().x()), toTwips(e->position().y()));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         Base::mouseMoveEvent(e);
-        control_.MouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()), toTwips(e->position().x()),
-                           toTwips(e->position().y()));
+        control_.MouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()),
+                           toTwips(e->position().x()), toTwips(e->position().y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         Base::mouseReleaseEvent(e);
@@ -154,7 +166,8 @@ protected:
         });
     }
     bool acceptsDrops() const {
-        if (control_.kind() == ControlKind::ListBox) return static_cast<ListBox&>(control_).acceptsDrops();
+        if (control_.kind() == ControlKind::ListBox)
+            return static_cast<ListBox&>(control_).acceptsDrops();
         if (control_.kind() == ControlKind::PictureBox)
             return static_cast<PictureBox&>(control_).acceptsDrops();
         return false;
@@ -173,7 +186,8 @@ public:
         setFrameShadow(QFrame::Plain);
         setLineWidth(1);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QObject::connect(this, &QListWidget::currentRowChanged, [&c](int row) { c.nativeSelect(row); });
+        QObject::connect(this, &QListWidget::currentRowChanged,
+                         [&c](int row) { c.nativeSelect(row); });
     }
 
 protected:
@@ -183,7 +197,9 @@ protected:
         if (!items.isEmpty()) m->setText(items.front()->text());
         return m;
     }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
+    Qt::DropActions supportedDropActions() const override {
+        return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    }
     void startDrag(Qt::DropActions) override {
         if (!static_cast<ListBox&>(control_).dragOut()) return;
         QListWidgetItem* item = currentItem();
@@ -194,7 +210,10 @@ protected:
     }
     void dragEnterEvent(QDragEnterEvent* e) override {
         // A row dragged within the list is not a drop of new text.
-        if (e->source() == this) { e->ignore(); return; }
+        if (e->source() == this) {
+            e->ignore();
+            return;
+        }
         Mirror::dragEnterEvent(e);
     }
 };
@@ -285,7 +304,8 @@ protected:
         resizing_ = e->button() == Qt::LeftButton ? edgesAt(e->position().toPoint()) : Qt::Edges();
         if (resizing_) {
             startCursor_ = e->globalPosition().toPoint();
-            startGeometry_ = QRect(toPixels(form_.left()), toPixels(form_.top()), width(), height());
+            startGeometry_ =
+                QRect(toPixels(form_.left()), toPixels(form_.top()), width(), height());
         }
     }
 
@@ -335,8 +355,12 @@ private:
     QRect startGeometry_;
 };
 
-FormWidget* formWidget(Form& f) { return static_cast<FormWidget*>(f.peer); }
-QWidget* controlWidget(Control& c) { return static_cast<QWidget*>(c.peer); }
+FormWidget* formWidget(Form& f) {
+    return static_cast<FormWidget*>(f.peer);
+}
+QWidget* controlWidget(Control& c) {
+    return static_cast<QWidget*>(c.peer);
+}
 
 void applyFont(QWidget* w, const Font& f) {
     QFont font = QApplication::font();
@@ -356,14 +380,15 @@ void applyColours(QWidget* w, Control& c) {
     p.setColor(QPalette::Text, toQColor(s.foreColor));
     w->setPalette(p);
     if (c.kind() == ControlKind::Label)
-        static_cast<QLabel*>(w)->setFrameShape(static_cast<Label&>(c).borderSingle() ? QFrame::Box
-                                                                                      : QFrame::NoFrame);
+        static_cast<QLabel*>(w)->setFrameShape(
+            static_cast<Label&>(c).borderSingle() ? QFrame::Box : QFrame::NoFrame);
 }
 
 void applyGeometry(QWidget* w, Control& c) {
     const auto& s = c.state();
     const int f = formWidget(c.owner())->frame();
-    w->setGeometry(f + toPixels(s.left), f + toPixels(s.top), toPixels(s.width), toPixels(s.height));
+    w->setGeometry(f + toPixels(s.left), f + toPixels(s.top), toPixels(s.width),
+                   toPixels(s.height));
 }
 
 void applyText(QWidget* w, Control& c) {
@@ -396,7 +421,8 @@ void applyItems(QWidget* w, Control& c) {
         const auto& rows = l.rows();
         int n = q->count();
         int same = 0;
-        while (same < n && same < static_cast<int>(rows.size()) && ss(q->item(same)->text()) == rows[same])
+        while (same < n && same < static_cast<int>(rows.size()) &&
+               ss(q->item(same)->text()) == rows[same])
             ++same;
         while (q->count() > same) delete q->takeItem(q->count() - 1);
         for (std::size_t i = same; i < rows.size(); ++i) q->addItem(qs(rows[i]));
@@ -439,16 +465,21 @@ void applyPicture(QWidget* w, Control& c) {
 
 QWidget* makeControlWidget(Control& c, QWidget* parent) {
     switch (c.kind()) {
-        case ControlKind::ListBox: return new ListWidget(static_cast<ListBox&>(c), parent);
-        case ControlKind::Label: return new LabelWidget(c, parent);
-        case ControlKind::PictureBox: return new PictureWidget(static_cast<PictureBox&>(c), parent);
-        case ControlKind::ComboBox: return new ComboWidget(static_cast<ComboBox&>(c), parent);
+        case ControlKind::ListBox:
+            return new ListWidget(static_cast<ListBox&>(c), parent);
+        case ControlKind::Label:
+            return new LabelWidget(c, parent);
+        case ControlKind::PictureBox:
+            return new PictureWidget(static_cast<PictureBox&>(c), parent);
+        case ControlKind::ComboBox:
+            return new ComboWidget(static_cast<ComboBox&>(c), parent);
         case ControlKind::Button: {
             auto* b = new QPushButton(parent);
             QObject::connect(b, &QPushButton::clicked, [&c] { c.Click(); });
             return b;
         }
-        case ControlKind::Timer: return nullptr;
+        case ControlKind::Timer:
+            return nullptr;
     }
     return nullptr;
 }
@@ -463,7 +494,8 @@ void applyAll(QWidget* w, Control& c) {
         applyPicture(w, c);
         w->setAcceptDrops(static_cast<PictureBox&>(c).acceptsDrops());
     }
-    if (c.kind() == ControlKind::ListBox) w->setAcceptDrops(static_cast<ListBox&>(c).acceptsDrops());
+    if (c.kind() == ControlKind::ListBox)
+        w->setAcceptDrops(static_cast<ListBox&>(c).acceptsDrops());
     w->setToolTip(qs(c.state().toolTip));
     w->setEnabled(c.state().enabled);
     w->setVisible(c.state().visible);
@@ -493,8 +525,12 @@ void centre(Form& f) {
 
 }  // namespace
 
-int toPixels(Single twips) { return static_cast<int>(std::lround(twips / twipsPerPixel())); }
-Single toTwips(int pixels) { return static_cast<Single>(pixels) * twipsPerPixel(); }
+int toPixels(Single twips) {
+    return static_cast<int>(std::lround(twips / twipsPerPixel()));
+}
+Single toTwips(int pixels) {
+    return static_cast<Single>(pixels) * twipsPerPixel();
+}
 
 QtBackend::QtBackend() = default;
 
@@ -526,7 +562,8 @@ void QtBackend::createWindow(Form& f) {
     std::vector<Control*> tabbed;
     for (Control* c : f.controls())
         if (c->peer && c->kind() != ControlKind::Label) tabbed.push_back(c);
-    std::sort(tabbed.begin(), tabbed.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+    std::sort(tabbed.begin(), tabbed.end(),
+              [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
     for (std::size_t i = 1; i < tabbed.size(); ++i)
         QWidget::setTabOrder(controlWidget(*tabbed[i - 1]), controlWidget(*tabbed[i]));
     w->winId();  // the native window exists from load on
@@ -615,24 +652,47 @@ void QtBackend::controlChanged(Control& c, Change what) {
             q = new QTimer;
             QObject::connect(q, &QTimer::timeout, [&t] { t.Tick(); });
         }
-        if (t.isEnabled() && t.Interval() > 0 && t.owner().loaded()) q->start(t.Interval());
-        else q->stop();
+        if (t.isEnabled() && t.Interval() > 0 && t.owner().loaded())
+            q->start(t.Interval());
+        else
+            q->stop();
         return;
     }
     QWidget* w = controlWidget(c);
     if (w == nullptr) return;
     switch (what) {
-        case Change::Geometry: applyGeometry(w, c); break;
-        case Change::Visible: w->setVisible(c.state().visible); break;
-        case Change::Enabled: w->setEnabled(c.state().enabled); break;
-        case Change::Colours: applyColours(w, c); break;
-        case Change::Font: applyFont(w, c.state().font); break;
-        case Change::Text: applyText(w, c); break;
-        case Change::Items: applyItems(w, c); break;
-        case Change::Selection: applySelection(w, c); break;
-        case Change::Picture: applyPicture(w, c); break;
-        case Change::ToolTip: w->setToolTip(qs(c.state().toolTip)); break;
-        default: break;
+        case Change::Geometry:
+            applyGeometry(w, c);
+            break;
+        case Change::Visible:
+            w->setVisible(c.state().visible);
+            break;
+        case Change::Enabled:
+            w->setEnabled(c.state().enabled);
+            break;
+        case Change::Colours:
+            applyColours(w, c);
+            break;
+        case Change::Font:
+            applyFont(w, c.state().font);
+            break;
+        case Change::Text:
+            applyText(w, c);
+            break;
+        case Change::Items:
+            applyItems(w, c);
+            break;
+        case Change::Selection:
+            applySelection(w, c);
+            break;
+        case Change::Picture:
+            applyPicture(w, c);
+            break;
+        case Change::ToolTip:
+            w->setToolTip(qs(c.state().toolTip));
+            break;
+        default:
+            break;
     }
 }
 
@@ -740,7 +800,9 @@ std::string QtBackend::clipboardText() {
     return ss(m->text());
 }
 
-void QtBackend::clipboardClear() { QGuiApplication::clipboard()->clear(); }
+void QtBackend::clipboardClear() {
+    QGuiApplication::clipboard()->clear();
+}
 
 void QtBackend::clipboardSetText(const std::string& text) {
     QGuiApplication::clipboard()->setText(qs(text));
@@ -773,11 +835,20 @@ bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) 
                          [owner, callback](QSystemTrayIcon::ActivationReason r) {
                              std::uint32_t mouse = 0;
                              switch (r) {
-                                 case QSystemTrayIcon::Trigger: mouse = WM_LBUTTONDOWN; break;
-                                 case QSystemTrayIcon::Context: mouse = WM_RBUTTONDOWN; break;
-                                 case QSystemTrayIcon::DoubleClick: mouse = WM_LBUTTONDBLCLK; break;
-                                 case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONDOWN; break;
-                                 default: return;
+                                 case QSystemTrayIcon::Trigger:
+                                     mouse = WM_LBUTTONDOWN;
+                                     break;
+                                 case QSystemTrayIcon::Context:
+                                     mouse = WM_RBUTTONDOWN;
+                                     break;
+                                 case QSystemTrayIcon::DoubleClick:
+                                     mouse = WM_LBUTTONDBLCLK;
+                                     break;
+                                 case QSystemTrayIcon::MiddleClick:
+                                     mouse = WM_MBUTTONDOWN;
+                                     break;
+                                 default:
+                                     return;
                              }
                              Runtime::current().notifyIconCallback(owner, callback, mouse);
                          });
@@ -786,6 +857,11 @@ bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) 
     icon->show();
     icons_.emplace(key, std::move(icon));
     return true;
+}
+
+const QSystemTrayIcon* QtBackend::trayIcon(Handle owner, std::uint32_t id) const {
+    auto it = icons_.find({owner, id});
+    return it == icons_.end() ? nullptr : it->second.get();
 }
 
 ScreenMetrics QtBackend::screen() {

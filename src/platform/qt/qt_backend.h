@@ -38,6 +38,9 @@ public:
     ScreenMetrics screen() override;
     void end() override;
 
+    // The notification icon added with this owner and id, if any.
+    const QSystemTrayIcon* trayIcon(Handle owner, std::uint32_t id) const;
+
 private:
     std::map<std::pair<Handle, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> icons_;
     std::map<Control*, QTimer*> timers_;

@@ -1,11 +1,10 @@
 #include "platform/qt/x11_window_state.h"
 
-#include <QGuiApplication>
-#include <QWidget>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <QGuiApplication>
+#include <QWidget>
 #include <algorithm>
 #include <vector>
 

@@ -91,11 +91,11 @@ drag_and_report() {
   wait_until 5 drop_ended_after "$before" ||
     fail "droptarget reported no drop for $1 (source said $DRAG_RESULT)"
   tail -n +$((before + 1)) "$dt_out" >"$report"
-  log "droptarget got: $(tr '\n' '|' <"$report")"
+  log "droptarget got: $(cut -c 1-100 "$report" | tr '\n' '|')"
 }
 
-has() { grep -qxF -- "$1" "$report" || fail "expected line '$1' in the drop report: $(cat "$report")"; }
-lacks() { ! grep -qE -- "$1" "$report" || fail "unexpected line matching '$1' in the drop report: $(cat "$report")"; }
+has() { grep -qxF -- "$1" "$report" || fail "expected line '$1' in the drop report: $(cut -c 1-100 "$report")"; }
+lacks() { ! grep -qE -- "$1" "$report" || fail "unexpected line matching '$1' in the drop report: $(cut -c 1-100 "$report")"; }
 
 drag_and_report text $'Hello, w\u00f6rld \u2013 line one\nline two\ttab'
 [[ $DRAG_RESULT == copy ]] || fail "text drag ended with '$DRAG_RESULT', expected copy"
@@ -103,19 +103,32 @@ has 'format text/plain'
 has $'text Hello, w\u00f6rld \u2013 line one\\nline two\\ttab'
 lacks '^url '
 
+src_out=$SESSION_DIR/logs/dragsource.out
+asked() { grep -qxF -- "request $1" "$src_out" || fail "the target never asked dragsource for $1: $(cat "$src_out")"; }
+
+# A browser's link: text/uri-list alone, no text/plain.
 url='https://example.org/path?q=a%20b&x=1#frag'
 drag_and_report uri "$url"
+[[ $DRAG_RESULT == copy ]] || fail "uri drag ended with '$DRAG_RESULT', expected copy"
 has 'format text/uri-list'
+lacks '^format text/plain$'
 has "url $url"
-lacks '^format text/plain$'
-lacks '^text '
+asked text/uri-list
+cmp -s <(printf '%s\r\n' "$url") "$saved/format-text_uri-list" || fail "text/uri-list bytes differ"
 
+# Firefox's text/x-moz-url alone; Qt shows it as text/uri-list.
 drag_and_report moz-url 'https://example.org/moz' --title 'Example page'
-has 'format text/x-moz-url'
+has 'format text/uri-list'
 lacks '^format text/plain$'
-lacks '^text '
-moz=$(iconv -f UTF-16LE -t UTF-8 "$saved/format-text_x-moz-url")
-[[ $moz == $'https://example.org/moz\nExample page' ]] || fail "text/x-moz-url carried '$moz'"
+has 'url https://example.org/moz'
+asked text/x-moz-url
+
+# Exact offers, more than three (the target reads them from XdndTypeList).
+drag_and_report offer text/html '<b>bold</b>' --offer text/x-one 1 --offer text/x-two 2 \
+  --offer text/x-three 3
+for format in text/html text/x-one text/x-two text/x-three; do has "format $format"; done
+lacks '^format text/plain$'
+[[ $(cat "$saved/format-text_html") == '<b>bold</b>' ]] || fail "text/html carried '$(cat "$saved/format-text_html")'"
 
 drag_and_report image
 has 'image 48x32'
@@ -140,6 +153,12 @@ drag_and_report text-file "$blob"
 has 'format text/plain'
 cmp -s "$blob" "$saved/format-text_plain" || fail "text/plain bytes differ from what was dragged"
 grep -q '^text before\\0after ' "$report" || fail "the NUL did not survive as text"
+
+# A drop on the bare root window: nobody takes it, on either path.
+drag_text_to 900 100 text nowhere
+[[ $DRAG_RESULT == ignore ]] || fail "a text drop on the root ended with '$DRAG_RESULT'"
+drag_text_to 900 100 uri https://example.org/nowhere
+[[ $DRAG_RESULT == ignore ]] || fail "a uri drop on the root ended with '$DRAG_RESULT'"
 
 # --- screenshot ----------------------------------------------------------
 

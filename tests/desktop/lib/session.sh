@@ -189,8 +189,8 @@ _session_cleanup() {
     if ((rc != 0)); then
       for f in "$SESSION_DIR"/logs/*; do
         [[ -s $f ]] || continue
-        printf -- '--- %s (last 20 lines)\n' "${f##*/}" >&2
-        tail -n 20 -- "$f" >&2
+        printf -- '--- %s (last 20 lines, cut at 300 characters)\n' "${f##*/}" >&2
+        tail -n 20 -- "$f" | cut -c 1-300 >&2
       done
       printf '[desktop] failed (%d); session files kept in %s\n' "$rc" "$SESSION_DIR" >&2
     elif [[ ${SESSION_KEEP:-0} == 1 ]]; then
@@ -400,12 +400,13 @@ tray_icon_centre() {
 
 # --- drag and drop -------------------------------------------------------
 
-# drag_text_to X Y MODE [ARG] [DRAGSOURCE-OPTION...]: drags from a fresh
-# dragsource window to root position X Y and drops there. MODE is text,
-# text-file, uri, moz-url, file or image; ARG is its value (none for image);
-# further options go to dragsource as they are (e.g. --title T for moz-url,
-# --file P2 for more files, --actions copy). The source window is placed on
-# the half of the screen away from X. Sets DRAG_RESULT to the action the
+# drag_text_to X Y MODE [ARG...] [DRAGSOURCE-OPTION...]: drags from a fresh
+# dragsource window to root position X Y and drops there. MODE and its
+# values: text TEXT, text-file PATH, uri URL, moz-url URL, file PATH,
+# offer MIME TEXT, image (none); further options go to dragsource as they
+# are (--title T for moz-url, --file P2 for more files, --offer M T for
+# more types, --actions copy, ...). The source window is placed on the half
+# of the screen away from X. Sets DRAG_RESULT to the action the
 # source was told (copy, move, link, or ignore when the target refused).
 # Fails when the drag does not end within 10 s, or when a target that took
 # the drop does not confirm it (XdndFinished) within 10 s: the source stays
@@ -417,9 +418,14 @@ drag_text_to() {
   case $mode in
   image) ;;
   text | text-file | uri | moz-url | file)
-    (($#)) || fail "drag_text_to: $mode needs a value"
+    (($# >= 1)) || fail "drag_text_to: $mode needs a value"
     args+=("$1")
     shift
+    ;;
+  offer)
+    (($# >= 2)) || fail "drag_text_to: offer needs a type and a text"
+    args+=("$1" "$2")
+    shift 2
     ;;
   *) fail "drag_text_to: unknown mode $mode" ;;
   esac
