@@ -103,9 +103,14 @@ bool isPlainText(const std::string& mimeLower) {
 Result<std::string> DroppedData::GetData(int format) {
     if (format != vbCFText)
         return Error{err::DataFormatMismatch, "Invalid Clipboard format"};
+    // Some desktops offer an empty plain-text form beside a link's URL; the URL wins then.
+    bool emptyText = false;
     for (const auto& [mime, bytes] : formats_) {
         const std::string m = lower(mime);
-        if (isPlainText(m)) return decodeText(bytes, charsetOf(m));
+        if (!isPlainText(m)) continue;
+        std::string text = decodeText(bytes, charsetOf(m));
+        if (!text.empty()) return text;
+        emptyText = true;
     }
     // A link offered only as a URL counts as the URL's text.
     for (const auto& [mime, bytes] : formats_) {
@@ -127,6 +132,7 @@ Result<std::string> DroppedData::GetData(int format) {
             if (!line.empty()) return line;
         }
     }
+    if (emptyText) return std::string();
     return Error{err::DataFormatMismatch, "Invalid Clipboard format"};
 }
 

@@ -1,12 +1,14 @@
 #include "platform/qt/x11_window_state.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <QGuiApplication>
 #include <QWidget>
+
 #include <algorithm>
 #include <vector>
+
+// Xlib comes last: its macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace platform::x11 {
 

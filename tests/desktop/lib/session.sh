@@ -209,8 +209,14 @@ _session_display_ready() {
   [[ $n =~ ^[0-9]+$ ]]
 }
 
+# openbox names its check window early in its start-up; a window mapped
+# before it has also set up the desktops (_NET_WORKAREA comes last) was
+# sometimes never managed nor shown (trayer's panel, about 1 start in 40).
 _session_wm_ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'
+  local props
+  props=$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null) || return 1
+  grep -q '^_NET_SUPPORTING_WM_CHECK(WINDOW): window id #' <<<"$props" &&
+    grep -q '^_NET_WORKAREA(CARDINAL) = ' <<<"$props"
 }
 
 _session_find_panel() {

@@ -1,0 +1,61 @@
+# shellcheck shell=bash
+# Helpers for driving Brevant itself, on top of session.sh.
+
+STORE_FILE() { printf '%s/Brevant/Brevant.conf\n' "$XDG_CONFIG_HOME"; }
+
+# write_store TEXT: the settings file the next start reads.
+write_store() {
+  mkdir -p "$XDG_CONFIG_HOME/Brevant"
+  printf '%s' "$1" >"$(STORE_FILE)"
+}
+
+# start_bar: starts Brevant and waits for the launchbar; sets BAR_WINDOW.
+start_bar() {
+  start_brevant
+  BAR_WINDOW=$(wait_for_window "$BREVANT_PID" 10)
+  # Let the window manager settle the window's place and states.
+  sleep 0.5
+}
+
+# expect_eq WHAT EXPECTED ACTUAL
+expect_eq() {
+  [[ $2 == "$3" ]] || fail "$1: expected '$2', got '$3'"
+  log "ok: $1 = '$3'"
+}
+
+# menu_pick N: right-clicks the list at (LIST_X, LIST_Y) and picks the Nth
+# command of the pop-up menu with the keyboard (separators are skipped).
+menu_pick() {
+  local n=$1 keys=() i
+  xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 3
+  sleep 0.4
+  for ((i = 0; i < n; i++)); do keys+=(Down); done
+  xdotool key --delay 60 "${keys[@]}" Return
+  sleep 0.3
+}
+
+# The commands in menu order, for menu_pick.
+MENU_LAUNCH=1 MENU_HIDE=2 MENU_COPY=3 MENU_PASTE=4 MENU_REMOVE=5 MENU_SAVE=6
+MENU_CLEAR=7 MENU_WIPE=8 MENU_OPEN_URL=9 MENU_HELP=10 MENU_ABOUT=11 MENU_EXIT=12
+
+# stored KEY: the value under KEY in [Settings] of the store file, as written.
+stored() {
+  awk -v k="$1" -F= '
+    /^\[/ { in_s = ($0 == "[Settings]") ; next }
+    in_s && $1 == k { sub(/^[^=]*=/, ""); print; exit }' "$(STORE_FILE)"
+}
+
+# wait_for_named WINDOW-NAME [TIMEOUT]: prints the id of a visible window
+# with exactly that title.
+wait_for_named() {
+  local id
+  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) ||
+    fail "no window named '$1'"
+  [[ -n $id ]] || fail "no window named '$1'"
+  printf '%s\n' "$id"
+}
+
+# no_named WINDOW-NAME: true when no visible window has that title.
+no_named() {
+  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
