@@ -71,7 +71,6 @@ TEST_F(QtProgram, LaunchbarShowsTheStoredListAtItsPlaceAndSize) {
     EXPECT_EQ(window->geometry().topLeft(), QPoint(0, 113));
     const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "no taskbar entry";
 
     auto* list = nativeOf<QListWidget>(bar.ListBox2);

@@ -266,7 +266,6 @@ public:
                 fl = Qt::Tool | Qt::FramelessWindowHint;
                 break;
         }
-        if (f.topmost()) fl |= Qt::WindowStaysOnTopHint;
         return fl;
     }
 
@@ -310,6 +309,7 @@ protected:
     }
 
     void mouseMoveEvent(QMouseEvent* e) override {
+        if (!(e->buttons() & Qt::LeftButton)) resizing_ = {};
         if (!resizing_) {
             const Qt::Edges edges = edgesAt(e->position().toPoint());
             if ((edges & Qt::LeftEdge && edges & Qt::TopEdge) ||
@@ -519,8 +519,9 @@ void centre(Form& f) {
     QScreen* s = QGuiApplication::primaryScreen();
     if (s == nullptr) return;
     const QRect area = s->geometry();
-    const QSize size = w->frameGeometry().size().isValid() ? w->size() : w->sizeHint();
-    w->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    const QSize size = w->size();
+    w->move(area.x() + (area.width() - size.width()) / 2,
+            area.y() + (area.height() - size.height()) / 2);
 }
 
 }  // namespace
@@ -606,7 +607,7 @@ void QtBackend::windowChanged(Form& f, Change what) {
                 w->show();
                 w->raise();
                 if (f.borderStyle() == BorderStyle::FixedDialog) w->activateWindow();
-                if (first) {
+                {
                     // Some window managers place a new window after the program did, and
                     // reset its states when they take it over: settle both again.
                     QPointer<FormWidget> alive(w);
@@ -616,19 +617,16 @@ void QtBackend::windowChanged(Form& f, Change what) {
                         if (form->startPosition() == StartPosition::Manual)
                             alive->move(toPixels(form->left()), toPixels(form->top()));
                         if (!form->showInTaskbar()) x11::skipTaskbar(alive);
+                        x11::keepAbove(alive, form->topmost());
                     });
                 }
             } else {
                 w->hide();
             }
             break;
-        case Change::Topmost: {
-            const Qt::WindowFlags fl = FormWidget::flagsFor(f);
-            w->overrideWindowFlags(fl);
-            if (QWindow* h = w->windowHandle()) h->setFlags(fl);
-            if (f.topmost() && w->isVisible()) w->raise();
+        case Change::Topmost:
+            x11::keepAbove(w, f.topmost());
             break;
-        }
         case Change::Text:
             w->setWindowTitle(qs(f.Caption()));
             break;
@@ -768,7 +766,7 @@ protected:
                 window_->move(last_);
                 loop_.quit();
             }
-            return true;
+            return false;  // widgets see the release, so no press is left pending
         }
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
             return true;

@@ -12,32 +12,39 @@
 
 namespace platform::x11 {
 
-void skipTaskbar(QWidget* window) {
+namespace {
+
+// Adds or removes states of a window: on a mapped window by asking the window
+// manager, on an unmapped one by editing the states it will start with.
+void changeStates(QWidget* window, std::initializer_list<const char*> names, bool add) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->display() == nullptr || window == nullptr) return;
     Display* d = x11->display();
     const ::Window w = static_cast<::Window>(window->winId());
     const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-    const Atom skip[] = {XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False),
-                         XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False)};
+    std::vector<Atom> wanted;
+    for (const char* n : names) wanted.push_back(XInternAtom(d, n, False));
 
-    if (window->isVisible()) {
-        // A mapped window asks the window manager.
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = state;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 1;  // add
-        e.xclient.data.l[1] = static_cast<long>(skip[0]);
-        e.xclient.data.l[2] = static_cast<long>(skip[1]);
-        e.xclient.data.l[3] = 1;
-        XSendEvent(d, DefaultRootWindow(d), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XWindowAttributes attributes{};
+    const bool mapped =
+        XGetWindowAttributes(d, w, &attributes) != 0 && attributes.map_state != IsUnmapped;
+    if (mapped) {
+        for (std::size_t i = 0; i < wanted.size(); i += 2) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = w;
+            e.xclient.message_type = state;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = add ? 1 : 0;
+            e.xclient.data.l[1] = static_cast<long>(wanted[i]);
+            e.xclient.data.l[2] = i + 1 < wanted.size() ? static_cast<long>(wanted[i + 1]) : 0;
+            e.xclient.data.l[3] = 1;  // a normal application
+            XSendEvent(d, DefaultRootWindow(d), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        }
         XFlush(d);
         return;
     }
-    // An unmapped window carries the states it starts with; keep the ones it has.
     std::vector<Atom> atoms;
     Atom type;
     int format;
@@ -52,11 +59,27 @@ void skipTaskbar(QWidget* window) {
         }
         XFree(data);
     }
-    for (Atom a : skip)
-        if (std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
+    for (Atom a : wanted) {
+        atoms.erase(std::remove(atoms.begin(), atoms.end(), a), atoms.end());
+        if (add) atoms.push_back(a);
+    }
     XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
     XFlush(d);
+}
+
+}  // namespace
+
+void skipTaskbar(QWidget* window) {
+    changeStates(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}, true);
+}
+
+void keepAbove(QWidget* window, bool on) {
+    changeStates(window, {"_NET_WM_STATE_ABOVE"}, on);
+    if (on && window != nullptr && window->isVisible()) {
+        // Without a window manager nobody keeps it on top: raise it at least now.
+        window->raise();
+    }
 }
 
 bool canOpenDisplay() {

@@ -6,6 +6,8 @@ class QWidget;
 namespace platform::x11 {
 // Keeps the window out of the taskbar and the pager. Call before showing it.
 void skipTaskbar(QWidget* window);
+// Keeps the window above others, or not, without rebuilding it.
+void keepAbove(QWidget* window, bool on);
 // Whether the X display named by DISPLAY accepts a connection.
 bool canOpenDisplay();
 }  // namespace platform::x11

@@ -142,16 +142,20 @@ drag_and_report file "$file"
 has 'format text/uri-list'
 has "url file://${file// /%20}"
 
-# Raw text/plain: a NUL, a stray byte that is not UTF-8, and 300 kB, which
-# the X server only passes in pieces (INCR).
-blob=$SESSION_DIR/blob.txt
-{
-  printf 'before\0after \xff end\n'
+# Raw text/plain: a NUL, a byte that is not UTF-8, and 300 kB, which the X
+# server only passes in pieces (INCR). Qt takes text/plain as UTF8_STRING
+# and decodes it, so the stray byte arrives as U+FFFD.
+blob_with() {
+  printf 'before\0after %s end\n' "$1"
   head -c 300000 /dev/zero | tr '\0' 'x'
-} >"$blob"
+}
+blob=$SESSION_DIR/blob.txt
+blob_with $'\xff' >"$blob"
+blob_with $'\xef\xbf\xbd' >"$SESSION_DIR/blob.expected"
 drag_and_report text-file "$blob"
 has 'format text/plain'
-cmp -s "$blob" "$saved/format-text_plain" || fail "text/plain bytes differ from what was dragged"
+cmp -s "$SESSION_DIR/blob.expected" "$saved/format-text_plain" ||
+  fail "text/plain bytes differ from what was dragged: $(cmp "$SESSION_DIR/blob.expected" "$saved/format-text_plain")"
 grep -q '^text before\\0after ' "$report" || fail "the NUL did not survive as text"
 
 # A drop on the bare root window: nobody takes it, on either path.

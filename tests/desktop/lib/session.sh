@@ -103,9 +103,10 @@ wait_for_line() {
 
 _session_alive() {
   local state
-  [[ -r /proc/$1/stat ]] || return 1
   # The state follows the command name in parentheses; a zombie has ended.
-  state=$(<"/proc/$1/stat") || return 1
+  # The process may vanish at any moment: no message when it has. (A
+  # failing $(<file) would end the whole script under set -e, even here.)
+  { read -r state <"/proc/$1/stat"; } 2>/dev/null || return 1
   state=${state##*) }
   [[ ${state:0:1} != Z ]]
 }

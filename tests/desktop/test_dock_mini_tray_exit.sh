@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Moving and docking by the "Move " label, hiding to the mini drop window and
+# its one-second flash, a drop on the bolt, the tray icon's presses, and Exit.
+set -euo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/lib/session.sh"
+source "$here/lib/brevant.sh"
+
+session_start --wm --tray
+write_store $'[Settings]\n0=|example.com\n'
+start_bar
+expect_eq "start" "0 113 127 318" "$(window_geometry "$BAR_WINDOW")"
+
+# Drag "Move " to the top edge: the bar docks as a strip across the screen
+# (screen width minus 200 twips, 800 twips high).
+xdotool mousemove 100 122 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 sleep 0.3 mouseup 1
+wait_until 5 bash -c "[[ \"\$(xwininfo -id $BAR_WINDOW | awk '/Width:/{print \$2}')\" == 1267 ]]" || true
+expect_eq "docked" "0 0 1267 53" "$(window_geometry "$BAR_WINDOW")"
+take_screenshot docked
+
+# Drag the strip down: the narrow bar again, at left 1 twip and the dropped top.
+xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 sleep 0.3 mouseup 1
+sleep 0.3
+expect_eq "undocked" "0 300 127 318" "$(window_geometry "$BAR_WINDOW")"
+
+# "Hide": the mini window at the top-left corner, and the flash in the middle.
+xdotool mousemove 12 310 click 1
+mini=$(wait_for_window "$BREVANT_PID" 5)
+sleep 0.3
+flash=""
+for w in $(xdotool search --onlyvisible --pid "$BREVANT_PID"); do
+  g=$(window_geometry "$w")
+  [[ $g == *" 46 32" ]] && mini=$w
+  [[ $g == *" 42 42" ]] && flash=$w
+done
+expect_eq "mini window" "0 0 46 32" "$(window_geometry "$mini")"
+[[ -n $flash ]] || fail "no flash window"
+expect_eq "flash in the middle" "619 491 42 42" "$(window_geometry "$flash")"
+take_screenshot mini_and_flash
+xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "the bar is still shown"
+sleep 1.5
+xwininfo -id "$flash" >/dev/null 2>&1 && xwininfo -id "$flash" | grep -q IsViewable && fail "the flash did not close"
+take_screenshot mini_after_flash
+
+# A link dropped on the bolt reaches the hidden bar's list.
+drag_text_to 18 16 text "http://bolt.example/"
+expect_eq "drop on the bolt" copy "$DRAG_RESULT"
+
+# Double-click the bolt: the bar is back, the mini window hidden.
+xdotool mousemove 18 16 click --repeat 2 --delay 80 1
+sleep 0.5
+xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
+xwininfo -id "$mini" | grep -q IsUnMapped || fail "the mini window is still shown"
+LIST_X=60 LIST_Y=500
+menu_pick "$MENU_SAVE"
+expect_eq "dropped on the bolt, saved" "/bolt.example/" "$(stored 1)"
+
+# Tray icon: a left press shows the mini window in place of the bar; a right
+# press hides both; a left press brings the mini window back.
+read -r ix iy <<<"$(tray_icon_centre --pid "$BREVANT_PID")"
+xdotool mousemove "$ix" "$iy" click 1
+sleep 0.5
+xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "left press: the bar is still shown"
+xwininfo -id "$mini" | grep -q IsViewable || fail "left press: no mini window"
+xdotool mousemove "$ix" "$iy" click 3
+sleep 0.5
+xwininfo -id "$mini" | grep -q IsUnMapped || fail "right press: the mini window is still shown"
+xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "right press: the bar is shown"
+take_screenshot icon_only
+xdotool mousemove "$ix" "$iy" click 1
+sleep 0.5
+xwininfo -id "$mini" | grep -q IsViewable || fail "left press after right: no mini window"
+xdotool mousemove 18 16 click --repeat 2 --delay 80 1
+sleep 0.5
+
+# Exit: the icon goes, the process ends with status 0, nothing is saved.
+drag_text_to 60 500 text "http://unsaved.example/"
+before=$(cat "$(STORE_FILE)")
+menu_pick "$MENU_EXIT"
+wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+set +e
+wait "$BREVANT_PID"
+status=$?
+set -e
+expect_eq "exit status" 0 "$status"
+expect_eq "store untouched by Exit" "$before" "$(cat "$(STORE_FILE)")"
+no_tray_icon() { ! xwininfo -tree -id "$SESSION_TRAY_PANEL" | grep -q "(\"brevant\""; }
+wait_until 5 no_tray_icon || fail "the tray icon is still there"
+log "ok: the tray icon is gone"
