@@ -17,6 +17,8 @@
 
 namespace bookmark_tests {
 
+using Settings = std::map<std::string, std::string>;  // keys and values of section "Settings"
+
 inline constexpr int kSlots = 61;  // keys "0" to "60"
 inline constexpr const char* kCapacityMessage =
     "The maximum limit of sixty items has been reached!";

@@ -59,3 +59,13 @@ wait_for_named() {
 no_named() {
   ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
 }
+
+# pixel_at X Y: the colour of a screen pixel as #rrggbb.
+pixel_at() {
+  "$(tool pixel)" "$1" "$2"
+}
+
+# double_click X Y
+double_click() {
+  xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1
+}

@@ -61,11 +61,11 @@ session_start --wm --tray
 
 take_screenshot blank
 
-dt_out=$SESSION_DIR/logs/droptarget.out
 saved=$SESSION_DIR/dropped
 session_spawn droptarget "$(tool droptarget)" --x 100 --y 100 --w 400 --h 300 \
   --save "$saved" --tray --tooltip "harness tray"
 dt_pid=$SPAWNED_PID
+dt_out=$SPAWNED_OUT
 wait_for_line "$dt_out" '^ready$'
 grep -qx 'tray available yes' "$dt_out" || fail "droptarget saw no tray: $(cat "$dt_out")"
 
@@ -103,8 +103,7 @@ has 'format text/plain'
 has $'text Hello, w\u00f6rld \u2013 line one\\nline two\\ttab'
 lacks '^url '
 
-src_out=$SESSION_DIR/logs/dragsource.out
-asked() { grep -qxF -- "request $1" "$src_out" || fail "the target never asked dragsource for $1: $(cat "$src_out")"; }
+asked() { grep -qxF -- "request $1" "$DRAG_LOG" || fail "the target never asked dragsource for $1: $(cat "$DRAG_LOG")"; }
 
 # A browser's link: text/uri-list alone, no text/plain.
 url='https://example.org/path?q=a%20b&x=1#frag'

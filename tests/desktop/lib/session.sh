@@ -1,4 +1,6 @@
 # shellcheck shell=bash
+# Variables set here (SPAWNED_*, BREVANT_*, DRAG_*, ...) are for the test.
+# shellcheck disable=SC2034
 # Desktop test harness: a private X server (Xvfb), optionally a window
 # manager (openbox) and a tray host (trayer), and helpers to drive real X
 # clients in it. Source it from a test script that runs under
@@ -38,8 +40,13 @@ SESSION_TRAY_PANEL=""
 SESSION_PIDS=()
 SESSION_EXIT_HOOKS=()
 SPAWNED_PID=""
+SPAWNED_OUT=""
+SPAWNED_ERR=""
 BREVANT_PID=""
+BREVANT_OUT=""
+BREVANT_ERR=""
 DRAG_RESULT=""
+DRAG_LOG=""
 _SESSION_T0=${EPOCHREALTIME//[.,]/}
 
 # --- messages ------------------------------------------------------------
@@ -126,15 +133,23 @@ session_on_exit() {
   SESSION_EXIT_HOOKS+=("$quoted")
 }
 
-# session_spawn NAME CMD [ARG...]: starts CMD in the background with stdout
-# in $SESSION_DIR/logs/NAME.out and stderr in NAME.err, stops it at the end
-# and sets SPAWNED_PID to its PID (the program's own, usable with
-# wait_for_window).
+# session_spawn NAME CMD [ARG...]: starts CMD in the background, stops it
+# when the session ends, and sets SPAWNED_PID to its PID (the program's own,
+# usable with wait_for_window), SPAWNED_OUT and SPAWNED_ERR to the files
+# that get its stdout and stderr: $SESSION_DIR/logs/NAME.out and .err, or
+# NAME.2.out, NAME.3.out, ... when NAME was used before.
 session_spawn() {
   [[ -n $SESSION_DIR ]] || fail "session_spawn: no session (call session_start first)"
-  local name=$1
+  local name=$1 n=1 base
   shift
-  "$@" >"$SESSION_DIR/logs/$name.out" 2>"$SESSION_DIR/logs/$name.err" &
+  base=$SESSION_DIR/logs/$name
+  while [[ -e $base.out ]]; do
+    n=$((n + 1))
+    base=$SESSION_DIR/logs/$name.$n
+  done
+  SPAWNED_OUT=$base.out
+  SPAWNED_ERR=$base.err
+  "$@" >"$SPAWNED_OUT" 2>"$SPAWNED_ERR" &
   SPAWNED_PID=$!
   session_track "$SPAWNED_PID"
 }
@@ -153,13 +168,16 @@ _session_not_alive() {
   ! _session_alive "$1"
 }
 
-# start_brevant [ARG...]: starts $BREVANT_BIN in the session; sets
-# BREVANT_PID; output goes to $SESSION_DIR/logs/brevant.{out,err}.
+# start_brevant [ARG...]: starts $BREVANT_BIN in the session (again, for a
+# restart); sets BREVANT_PID, and BREVANT_OUT and BREVANT_ERR to the files
+# with its stdout and stderr.
 start_brevant() {
   [[ -n ${BREVANT_BIN:-} && -x ${BREVANT_BIN:-} ]] ||
     fail "BREVANT_BIN is not set to an executable (got '${BREVANT_BIN:-}')"
   session_spawn brevant "$BREVANT_BIN" "$@"
   BREVANT_PID=$SPAWNED_PID
+  BREVANT_OUT=$SPAWNED_OUT
+  BREVANT_ERR=$SPAWNED_ERR
   log "started brevant, pid $BREVANT_PID"
 }
 
@@ -414,7 +432,9 @@ tray_icon_centre() {
 # are (--title T for moz-url, --file P2 for more files, --offer M T for
 # more types, --actions copy, ...). The source window is placed on the half
 # of the screen away from X. Sets DRAG_RESULT to the action the
-# source was told (copy, move, link, or ignore when the target refused).
+# source was told (copy, move, link, or ignore when the target refused)
+# and DRAG_LOG to the source's stdout (it lists the types the target asked
+# for on the XDND path).
 # Fails when the drag does not end within 10 s, or when a target that took
 # the drop does not confirm it (XdndFinished) within 10 s: the source stays
 # alive until then, since the target fetches the data from it meanwhile.
@@ -441,9 +461,10 @@ drag_text_to() {
   ((tx >= 640)) && sx=120
   local bin out
   bin=$(tool dragsource) || exit 1
-  out=$SESSION_DIR/logs/dragsource.out
   session_spawn dragsource "$bin" --x "$sx" --y "$sy" "${args[@]}"
   local pid=$SPAWNED_PID
+  out=$SPAWNED_OUT
+  DRAG_LOG=$out
   wait_for_line "$out" '^ready$' 10
   local wid geometry gx gy gw gh
   wid=$(wait_for_window "$pid" 10) || exit 1

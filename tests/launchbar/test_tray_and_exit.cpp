@@ -1,0 +1,419 @@
+// Hiding the launchbar to the mini window, the notification icon's presses,
+// the bolt's double-click back, and Exit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launchbar/Form1.h"
+#include "miniwindow/Form2.h"
+#include "platform/dataobject.h"
+#include "platform/runtime.h"
+#include "support/headless_program.h"
+
+using platform::Single;
+using testing_support::HeadlessProgram;
+
+namespace {
+
+int count(const std::vector<std::string>& log, const std::string& what) {
+    return static_cast<int>(std::count(log.begin(), log.end(), what));
+}
+
+// ---------------------------------------------------------------- the two windows
+
+enum class Input {
+    HideLabel,     // the "Hide" label
+    HideMenu,      // "Hide Launchbar" on the command menu
+    IconLeft,      // left press on the notification icon
+    IconRight,     // right press on the notification icon
+    IconMove,      // the pointer passing over the icon
+    IconLeftUp,    // a left button release over the icon
+    BoltDblClick,  // double-click on the mini window's bolt
+};
+
+// What the user sees: each window shown or not, topmost or not.
+struct Windows {
+    bool barShown, barTopmost;
+    bool miniShown, miniTopmost;
+    bool operator==(const Windows&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Windows& w) {
+    return os << "{bar " << (w.barShown ? "shown" : "hidden") << (w.barTopmost ? " topmost" : "")
+              << ", mini " << (w.miniShown ? "shown" : "hidden")
+              << (w.miniTopmost ? " topmost" : "") << "}";
+}
+
+// The states the inputs lead to.
+constexpr Windows kBar{true, true, false, false};
+constexpr Windows kBarMiniTopmost{true, true, false, true};  // mini loaded by a right press
+constexpr Windows kMiniByHide{false, false, true, true};
+constexpr Windows kMiniByIcon{false, true, true, true};
+constexpr Windows kMiniByIconNotTopmost{false, true, true, false};
+constexpr Windows kIconOnly{false, true, false, true};
+constexpr Windows kIconOnlyMiniNotTopmost{false, true, false, false};
+constexpr Windows kIconOnlyBarNotTopmost{false, false, false, true};
+
+class TwoWindows : public ::testing::Test {
+protected:
+    void SetUp() override { bar = &program.start<Form1>(); }
+
+    void icon(std::uint32_t mouseMessage) {
+        program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+                                            mouseMessage);
+    }
+
+    void send(Input input) {
+        switch (input) {
+            case Input::HideLabel:
+                bar->Label6.Click();
+                break;
+            case Input::HideMenu:
+                program.fire([&] { bar->mnuHide_Click(); });
+                break;
+            case Input::IconLeft:
+                icon(platform::WM_LBUTTONDOWN);
+                break;
+            case Input::IconRight:
+                icon(platform::WM_RBUTTONDOWN);
+                break;
+            case Input::IconMove:
+                icon(platform::WM_MOUSEMOVE);
+                break;
+            case Input::IconLeftUp:
+                icon(platform::WM_LBUTTONUP);
+                break;
+            case Input::BoltDblClick:
+                mini().Picture1.DblClick();
+                break;
+        }
+    }
+
+    Form2& mini() { return platform::form<Form2>(); }
+
+    Windows windows() {
+        Form2& m = mini();
+        return {bar->Visible(), bar->topmost(), m.loaded() && m.Visible(),
+                m.loaded() && m.topmost()};
+    }
+
+    HeadlessProgram program;
+    Form1* bar = nullptr;
+};
+
+struct Step {
+    Input input;
+    Windows after;
+};
+
+struct SequenceCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+class WindowSequence : public TwoWindows, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(WindowSequence, EachInputLeadsToTheExpectedWindows) {
+    ASSERT_EQ(windows(), kBar);
+    const auto& steps = GetParam().steps;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        send(steps[i].input);
+        EXPECT_EQ(windows(), steps[i].after) << "after step " << i;
+    }
+    // However the run went, the mini window was created once and flashed once.
+    EXPECT_LE(count(program.desktop->log, "load Form2"), 1);
+    EXPECT_EQ(count(program.desktop->log, "load Form4"), mini().loaded() ? 1 : 0);
+    EXPECT_EQ(count(program.desktop->log, "show Form4"), mini().loaded() ? 1 : 0);
+    EXPECT_EQ(count(program.desktop->log, "unload Form2"), 0);
+}
+
+using I = Input;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, WindowSequence,
+    ::testing::Values(SequenceCase{"hideLabelAndBack",
+                                   {{I::HideLabel, kMiniByHide},
+                                    {I::BoltDblClick, kBar},
+                                    {I::HideLabel, kMiniByHide},
+                                    {I::BoltDblClick, kBar}}},
+                      SequenceCase{"hideMenuAndBack",
+                                   {{I::HideMenu, kMiniByHide}, {I::BoltDblClick, kBar}}},
+                      // A left press leaves the launchbar topmost, and the mini window as it was.
+                      SequenceCase{"iconLeftFirst",
+                                   {{I::IconLeft, kMiniByIcon},
+                                    {I::BoltDblClick, kBar},
+                                    {I::IconLeft, kMiniByIconNotTopmost},
+                                    {I::IconLeft, kMiniByIconNotTopmost},
+                                    {I::HideLabel, kMiniByHide},
+                                    {I::BoltDblClick, kBar}}},
+                      SequenceCase{"iconRightFirst",
+                                   {{I::IconRight, kIconOnly},
+                                    {I::IconLeft, kMiniByIcon},
+                                    {I::IconRight, kIconOnly},
+                                    {I::IconLeft, kMiniByIcon},
+                                    {I::BoltDblClick, kBar}}},
+                      SequenceCase{"iconRightAfterRestore",
+                                   {{I::HideLabel, kMiniByHide},
+                                    {I::BoltDblClick, kBar},
+                                    {I::IconRight, kIconOnlyMiniNotTopmost},
+                                    {I::IconLeft, kMiniByIconNotTopmost}}},
+                      SequenceCase{"iconRightFromMini",
+                                   {{I::HideLabel, kMiniByHide},
+                                    {I::IconRight, kIconOnlyBarNotTopmost},
+                                    {I::IconLeft, kMiniByHide},
+                                    {I::BoltDblClick, kBar}}},
+                      SequenceCase{"hideFromIconState",
+                                   {{I::IconRight, kIconOnly},
+                                    {I::HideMenu, kMiniByHide},
+                                    {I::BoltDblClick, kBar},
+                                    {I::HideLabel, kMiniByHide}}},
+                      // The icon's other messages change nothing.
+                      SequenceCase{"iconOtherMessages",
+                                   {{I::IconMove, kBar},
+                                    {I::IconLeftUp, kBar},
+                                    {I::HideLabel, kMiniByHide},
+                                    {I::IconMove, kMiniByHide},
+                                    {I::IconLeftUp, kMiniByHide},
+                                    {I::IconRight, kIconOnlyBarNotTopmost},
+                                    {I::IconLeftUp, kIconOnlyBarNotTopmost}}},
+                      // A right press before the mini window was ever shown still loads it once.
+                      SequenceCase{"rightThenBack",
+                                   {{I::IconRight, kIconOnly},
+                                    {I::IconMove, kIconOnly},
+                                    {I::IconLeft, kMiniByIcon},
+                                    {I::BoltDblClick, kBar},
+                                    {I::IconLeft, kMiniByIconNotTopmost},
+                                    {I::BoltDblClick, kBar}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TwoWindows, HideTakesItsStepsInOrder) {
+    program.desktop->log.clear();
+    send(Input::HideLabel);
+    // The first time the mini window loads: it makes itself topmost and flashes.
+    EXPECT_EQ(
+        program.desktop->log,
+        (std::vector<std::string>{"topmost Form1 0", "hide Form1", "load Form2", "topmost Form2 1",
+                                  "load Form4", "show Form4", "show Form2", "refresh Form2"}));
+
+    send(Input::BoltDblClick);
+    program.desktop->log.clear();
+    send(Input::HideMenu);
+    EXPECT_EQ(program.desktop->log,
+              (std::vector<std::string>{"topmost Form1 0", "hide Form1", "show Form2",
+                                        "topmost Form2 1", "refresh Form2"}));
+}
+
+TEST_F(TwoWindows, BoltDoubleClickTakesItsStepsInOrder) {
+    send(Input::HideLabel);
+    program.desktop->log.clear();
+    send(Input::BoltDblClick);
+    EXPECT_EQ(program.desktop->log,
+              (std::vector<std::string>{"topmost Form2 0", "topmost Form1 1", "hide Form2",
+                                        "show Form1", "refresh Form1"}));
+}
+
+TEST_F(TwoWindows, IconPressesTakeTheirStepsInOrder) {
+    send(Input::HideLabel);
+    send(Input::BoltDblClick);
+    program.desktop->log.clear();
+    send(Input::IconLeft);
+    EXPECT_EQ(program.desktop->log,
+              (std::vector<std::string>{"hide Form1", "show Form2", "refresh Form2"}));
+    program.desktop->log.clear();
+    send(Input::IconRight);
+    EXPECT_EQ(program.desktop->log, (std::vector<std::string>{"hide Form2"}));
+}
+
+struct IconCase {
+    const char* name;
+    Single twipsPerPixel;
+    Single x;  // as the picture box's MouseMove gives it
+    Windows after;
+};
+
+class IconPosition : public TwoWindows, public ::testing::WithParamInterface<IconCase> {};
+
+// The mouse message arrives as X in twips: only an exact 513 or 516 pixels counts.
+TEST_P(IconPosition, OnlyExactMessageNumbersAct) {
+    const auto& c = GetParam();
+    program.desktop->metrics.twipsPerPixelX = c.twipsPerPixel;
+    bar->Picture2.MouseMove(0, 0, c.x);
+    EXPECT_EQ(windows(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IconPosition,
+                         ::testing::Values(IconCase{"left15", 15, 513 * 15, kMiniByIcon},
+                                           IconCase{"right15", 15, 516 * 15, kIconOnly},
+                                           IconCase{"left12", 12, 513 * 12, kMiniByIcon},
+                                           IconCase{"right12", 12, 516 * 12, kIconOnly},
+                                           IconCase{"leftAtOtherScale", 12, 513 * 15, kBar},
+                                           IconCase{"justPastLeft", 15, 513 * 15 + 1, kBar},
+                                           IconCase{"justBeforeRight", 15, 516 * 15 - 1, kBar},
+                                           IconCase{"doubleClick", 15, 515 * 15, kBar},
+                                           IconCase{"rightUp", 15, 517 * 15, kBar},
+                                           IconCase{"middle", 15, 519 * 15, kBar},
+                                           IconCase{"zero", 15, 0, kBar}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TwoWindows, IconCallbackReachesTheLaunchbarWhileItIsHidden) {
+    program.desktop->metrics.twipsPerPixelX = 20;
+    send(Input::IconRight);
+    EXPECT_EQ(windows(), kIconOnly);
+    send(Input::IconLeft);
+    EXPECT_EQ(windows(), kMiniByIcon);
+}
+
+TEST_F(TwoWindows, DropsOnTheBoltReachTheHiddenLaunchbar) {
+    send(Input::HideLabel);
+    auto text = platform::DroppedData::text("http://www.example.com/page");
+    mini().Picture1.OLEDragDrop(text);
+    EXPECT_EQ(bar->ListBox2.rows(), std::vector<std::string>{"|example.com/page"});
+    EXPECT_EQ(windows(), kMiniByHide) << "a drop changes no window";
+}
+
+// ---------------------------------------------------------------- exit
+
+// Notes the launchbar's height at each refresh, and the layout that goes with it.
+class RefreshRecorder : public platform::HeadlessBackend {
+public:
+    struct Frame {
+        Single height, listHeight;
+    };
+    std::vector<Frame> frames;
+    void refresh(platform::Form& form) override {
+        if (auto* bar = dynamic_cast<Form1*>(&form))
+            frames.push_back({bar->height(), bar->ListBox2.state().height});
+        HeadlessBackend::refresh(form);
+    }
+};
+
+class Exit : public ::testing::Test {
+protected:
+    // The run goes on a recording desktop; the fixture's folders stay as they are.
+    void startOnRecorder() {
+        platform::AppInfo info = program.runtime->app();
+        program.runtime.reset();
+        auto backend = std::make_unique<RefreshRecorder>();
+        recorder = backend.get();
+        program.desktop = recorder;
+        program.runtime = std::make_unique<platform::Runtime>(std::move(backend), info);
+        bar = &program.start<Form1>();
+    }
+
+    void exit() {
+        program.fire([&] { bar->mnuExit_Click(); });
+    }
+
+    HeadlessProgram program;
+    RefreshRecorder* recorder = nullptr;
+    Form1* bar = nullptr;
+};
+
+TEST_F(Exit, ShrinksInTwentyNineStepsThenRemovesTheIconAndEnds) {
+    startOnRecorder();
+    program.desktop->log.clear();
+    exit();
+
+    ASSERT_EQ(recorder->frames.size(), 29u);
+    for (int i = 0; i < 29; ++i) {
+        const Single height = 4770 - 159 * (i + 1);
+        EXPECT_FLOAT_EQ(recorder->frames[i].height, height) << "step " << i + 1;
+        // The layout runs at each step, as long as its rule gives a size.
+        const Single list = height - 120 - 200;
+        if (list >= 0) {
+            EXPECT_FLOAT_EQ(recorder->frames[i].listHeight, list) << "step " << i + 1;
+        }
+    }
+    EXPECT_FLOAT_EQ(recorder->frames.back().height, 159);
+
+    std::vector<std::string> expected(29, "refresh Form1");
+    expected.insert(expected.end(), {"icon delete", "unload Form1", "end"});
+    EXPECT_EQ(program.desktop->log, expected);
+    EXPECT_TRUE(program.desktop->endCalled);
+    EXPECT_TRUE(program.desktop->icons.empty());
+}
+
+TEST_F(Exit, StepIsAThirtiethOfTheHeightAtTheStart) {
+    startOnRecorder();
+    program.desktop->moveDrops.push_back(std::make_pair(Single{0}, Single{0}));
+    bar->Label8.MouseDown(platform::button::Left);  // docked: 800 high
+    ASSERT_FLOAT_EQ(bar->Height(), 800);
+    recorder->frames.clear();
+    exit();
+    ASSERT_EQ(recorder->frames.size(), 29u);
+    const Single step = Single{800} / 30;
+    Single height = 800;
+    // A window is never smaller than its 120-twip frame: the last steps stay there.
+    for (const auto& frame : recorder->frames) {
+        height -= step;
+        EXPECT_FLOAT_EQ(frame.height, std::max(height, Single{120}));
+    }
+}
+
+TEST_F(Exit, RemovesTheIconWithABareRecord) {
+    bar = &program.start<Form1>();
+    exit();
+    ASSERT_EQ(program.desktop->iconCalls.size(), 2u);
+    const auto& call = program.desktop->iconCalls.back();
+    EXPECT_EQ(call.message, platform::NIM_DELETE);
+
+    std::array<std::uint8_t, 88> expected{};
+    expected[0] = 88;
+    const auto h = static_cast<std::uint32_t>(bar->Picture2.hWnd());
+    for (int i = 0; i < 4; ++i) expected[4 + i] = static_cast<std::uint8_t>(h >> (8 * i));
+    expected[8] = 1;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(call.bytes[i], expected[i]) << "byte " << i;
+}
+
+TEST_F(Exit, NothingRunsAfterTheEnd) {
+    bar = &program.start<Form1>();
+    bar->Label6.Click();  // the mini window and the flash are up
+    Form2& mini = platform::form<Form2>();
+    mini.Picture1.DblClick();
+    exit();
+    const auto log = program.desktop->log;
+    ASSERT_EQ(log.back(), "end");
+
+    bar->Label6.Click();
+    mini.Picture1.DblClick();
+    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+                                        platform::WM_LBUTTONDOWN);
+    program.desktop->advance(5000);
+    EXPECT_EQ(program.desktop->log, log);
+    EXPECT_TRUE(program.desktop->shellCalls.empty());
+}
+
+TEST_F(Exit, FromTheCommandMenu) {
+    bar = &program.start<Form1>();
+    program.desktop->menuChoices.push_back("mnuExit");
+    bar->ListBox2.MouseDown(platform::button::Right);
+    EXPECT_TRUE(program.desktop->endCalled);
+    EXPECT_EQ(count(program.desktop->log, "refresh Form1"), 29);
+    EXPECT_TRUE(program.desktop->icons.empty());
+}
+
+TEST_F(Exit, WritesNothingToTheStore) {
+    program.writeStore({{"0", "|example.com"}, {"BgCol", "255"}});
+    const std::string before = program.storeText();
+    bar = &program.start<Form1>();
+    auto text = platform::DroppedData::text("http://added.org");
+    bar->ListBox2.OLEDragDrop(text);
+    ASSERT_EQ(bar->ListBox2.ListCount(), 2);
+    exit();
+    EXPECT_EQ(program.storeText(), before);
+}
+
+TEST_F(Exit, CreatesNoStore) {
+    bar = &program.start<Form1>();
+    auto text = platform::DroppedData::text("http://added.org");
+    bar->ListBox2.OLEDragDrop(text);
+    exit();
+    EXPECT_FALSE(std::filesystem::exists(program.storeFile()));
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The mini window: its first load, the red box that moves it, the bolt's
+// double-click back to the launchbar, and drops on the bolt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "launchbar/Form1.h"
+#include "miniwindow/Form2.h"
+#include "miniwindow/Form4.h"
+#include "platform/dataobject.h"
+#include "platform/services.h"
+#include "support/headless_program.h"
+
+using platform::Single;
+using testing_support::HeadlessProgram;
+
+namespace {
+
+constexpr const char* kNoTextMessage =
+    "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 "
+    "are acceptable as URLs if they are links";
+
+class MiniWindow : public ::testing::Test {
+protected:
+    void SetUp() override { bar = &program.start<Form1>(); }
+
+    Form2& mini() { return platform::form<Form2>(); }
+    Form4& flash() { return platform::form<Form4>(); }
+
+    void hideBar() { bar->Label6.Click(); }
+
+    int count(const std::string& what) const {
+        const auto& log = program.desktop->log;
+        return static_cast<int>(std::count(log.begin(), log.end(), what));
+    }
+
+    HeadlessProgram program;
+    Form1* bar = nullptr;
+};
+
+TEST_F(MiniWindow, FirstLoadSetsHelpTopmostCornerAndFlashes) {
+    EXPECT_EQ(platform::App::HelpFile(), "");
+    EXPECT_FALSE(mini().loaded());
+    hideBar();
+
+    EXPECT_EQ(platform::App::HelpFile(), "/opt/brevant/BrevantHelp.chm");
+    EXPECT_TRUE(mini().topmost());
+    EXPECT_FLOAT_EQ(mini().Left(), 0);
+    EXPECT_FLOAT_EQ(mini().Top(), 0);
+    EXPECT_TRUE(flash().loaded());
+    EXPECT_TRUE(flash().Visible());
+}
+
+TEST_F(MiniWindow, KeepsItsPlaceAndFlashesOnceForTheRun) {
+    hideBar();
+    program.desktop->moveDrops.push_back(std::make_pair(Single{9000}, Single{600}));
+    mini().Label1.MouseMove(platform::button::Left);
+    program.desktop->advance(2000);  // the flash is over
+    ASSERT_FALSE(flash().loaded());
+
+    for (int i = 0; i < 3; ++i) {
+        mini().Picture1.DblClick();
+        hideBar();
+        EXPECT_FLOAT_EQ(mini().Left(), 9000);
+        EXPECT_FLOAT_EQ(mini().Top(), 600);
+    }
+    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+                                        platform::WM_RBUTTONDOWN);
+    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+                                        platform::WM_LBUTTONDOWN);
+    EXPECT_FLOAT_EQ(mini().Left(), 9000);
+    EXPECT_FLOAT_EQ(mini().Top(), 600);
+
+    EXPECT_EQ(count("load Form2"), 1);
+    EXPECT_EQ(count("unload Form2"), 0);
+    EXPECT_EQ(count("load Form4"), 1);
+    EXPECT_EQ(count("show Form4"), 1);
+}
+
+TEST_F(MiniWindow, RightPressOnTheIconFirstStillFlashesOnce) {
+    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+                                        platform::WM_RBUTTONDOWN);
+    EXPECT_TRUE(mini().loaded());
+    EXPECT_FALSE(mini().Visible());
+    EXPECT_TRUE(flash().Visible());
+    hideBar();
+    EXPECT_EQ(count("show Form4"), 1);
+}
+
+TEST_F(MiniWindow, DoubleClickOnTheBoltHidesItButKeepsItLoaded) {
+    hideBar();
+    mini().Picture1.DblClick();
+    EXPECT_TRUE(mini().loaded());
+    EXPECT_FALSE(mini().Visible());
+    EXPECT_FALSE(mini().topmost());
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_TRUE(bar->topmost());
+}
+
+struct MoveCase {
+    std::int16_t button;
+    bool moves;
+};
+
+class MiniWindowMove : public MiniWindow, public ::testing::WithParamInterface<MoveCase> {};
+
+// Dragging over the red box with the left button alone moves the window.
+TEST_P(MiniWindowMove, OnlyTheLeftButtonMovesIt) {
+    hideBar();
+    program.desktop->log.clear();
+    program.desktop->moveDrops.push_back(std::make_pair(Single{4000}, Single{3000}));
+    mini().Label1.MouseMove(GetParam().button);
+    const bool moved = GetParam().moves;
+    EXPECT_EQ(count("move Form2"), moved ? 1 : 0);
+    EXPECT_FLOAT_EQ(mini().Left(), moved ? 4000 : 0);
+    EXPECT_FLOAT_EQ(mini().Top(), moved ? 3000 : 0);
+    EXPECT_EQ(program.desktop->moveDrops.size(), moved ? 0u : 1u);
+    EXPECT_TRUE(mini().Visible());
+    EXPECT_TRUE(mini().topmost());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MiniWindowMove,
+                         ::testing::Values(MoveCase{0, false}, MoveCase{1, true},
+                                           MoveCase{2, false}, MoveCase{3, false},
+                                           MoveCase{4, false}, MoveCase{5, false}));
+
+struct DropCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> formats;
+    std::vector<std::string> rows;  // the launchbar's list afterwards
+    bool refused;                   // the no-text message shown
+};
+
+class BoltDrop : public MiniWindow, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(BoltDrop, GoesToTheLaunchbarList) {
+    const auto& c = GetParam();
+    hideBar();
+    platform::DroppedData data(c.formats);
+    mini().Picture1.OLEDragDrop(data);
+
+    EXPECT_EQ(bar->ListBox2.rows(), c.rows);
+    if (c.refused) {
+        EXPECT_EQ(program.desktop->messages, std::vector<std::string>{kNoTextMessage});
+        EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
+    } else {
+        EXPECT_TRUE(program.desktop->messages.empty());
+    }
+    EXPECT_FALSE(bar->Visible()) << "the launchbar stays hidden";
+    EXPECT_TRUE(mini().Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, BoltDrop,
+    ::testing::Values(
+        DropCase{
+            "address", {{"text/plain", "http://www.example.com/a"}}, {"|example.com/a"}, false},
+        DropCase{"plainHttp", {{"text/plain", "http://foo.org\r\n"}}, {"/foo.org"}, false},
+        DropCase{
+            "link", {{"text/uri-list", "# title\r\nhttp://bar.net/x\r\n"}}, {"/bar.net/x"}, false},
+        DropCase{"emptyText", {{"text/plain", ""}}, {}, false},
+        DropCase{"image", {{"image/png", "\x89PNG"}}, {}, true}, DropCase{"nothing", {}, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MiniWindow, BoltAndListRefuseImagesWithDifferentWords) {
+    hideBar();
+    platform::DroppedData image(
+        std::vector<std::pair<std::string, std::string>>{{"image/png", "\x89PNG"}});
+    mini().Picture1.OLEDragDrop(image);
+    bar->ListBox2.OLEDragDrop(image);
+    ASSERT_EQ(program.desktop->messages.size(), 2u);
+    EXPECT_EQ(program.desktop->messages[0], kNoTextMessage);
+    EXPECT_NE(program.desktop->messages[1], kNoTextMessage);
+}
+
+TEST_F(MiniWindow, DropsWhileOnlyTheIconShowsStillReachTheList) {
+    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+                                        platform::WM_RBUTTONDOWN);
+    auto text = platform::DroppedData::text("www.example.org");
+    mini().Picture1.OLEDragDrop(text);
+    auto more = platform::DroppedData::text("http://www.second.org");
+    mini().Picture1.OLEDragDrop(more);
+    EXPECT_EQ(bar->ListBox2.rows(), (std::vector<std::string>{"www.example.org", "|second.org"}));
+}
+
+}  // namespace
