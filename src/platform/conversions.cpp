@@ -9,8 +9,12 @@ namespace platform {
 
 namespace {
 
-Error typeMismatch() { return Error{err::TypeMismatch, "Type mismatch"}; }
-Error overflow() { return Error{err::Overflow, "Overflow"}; }
+Error typeMismatch() {
+    return Error{err::TypeMismatch, "Type mismatch"};
+}
+Error overflow() {
+    return Error{err::Overflow, "Overflow"};
+}
 
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -26,10 +30,14 @@ Result<double> parseRadix(std::string_view s) {
     std::uint64_t v = 0;
     for (char c : s) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (radix == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (radix == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return typeMismatch();
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (radix == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (radix == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return typeMismatch();
         if (d >= radix) return typeMismatch();
         v = v * radix + d;
     }
@@ -40,8 +48,7 @@ Result<double> parseRadix(std::string_view s) {
 Result<double> parseNumber(std::string_view text) {
     std::string_view s = trimBlanks(text);
     if (s.empty()) return typeMismatch();
-    if (s.size() >= 2 && s[0] == '&' &&
-        (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o'))
+    if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o'))
         return parseRadix(s);
     // Sign, digits, an optional fraction, an optional exponent; nothing else.
     std::size_t i = 0;

@@ -36,8 +36,13 @@ std::string fromUtf16(const std::string& bytes, bool bigEndian) {
     std::size_t i = 0;
     if (bytes.size() >= 2) {  // a byte-order mark decides
         auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
-        if (b0 == 0xFF && b1 == 0xFE) { bigEndian = false; i = 2; }
-        else if (b0 == 0xFE && b1 == 0xFF) { bigEndian = true; i = 2; }
+        if (b0 == 0xFF && b1 == 0xFE) {
+            bigEndian = false;
+            i = 2;
+        } else if (b0 == 0xFE && b1 == 0xFF) {
+            bigEndian = true;
+            i = 2;
+        }
     }
     auto unit = [&](std::size_t k) -> char16_t {
         auto a = static_cast<unsigned char>(bytes[k]), b = static_cast<unsigned char>(bytes[k + 1]);
@@ -84,7 +89,9 @@ std::string decodeText(const std::string& bytes, const std::string& charset) {
     if (charset == "utf-16be") return fromUtf16(bytes, true);
     if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1")
         return fromLatin1(bytes);
-    return bytes;  // UTF-8, ASCII, and anything unknown pass as they are
+    // UTF-8, ASCII, and anything unknown pass as they are, without a byte-order mark.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+    return bytes;
 }
 
 std::string firstLine(const std::string& text) {
@@ -101,8 +108,7 @@ bool isPlainText(const std::string& mimeLower) {
 }  // namespace
 
 Result<std::string> DroppedData::GetData(int format) {
-    if (format != vbCFText)
-        return Error{err::DataFormatMismatch, "Invalid Clipboard format"};
+    if (format != vbCFText) return Error{err::DataFormatMismatch, "Invalid Clipboard format"};
     // Some desktops offer an empty plain-text form beside a link's URL; the URL wins then.
     bool emptyText = false;
     for (const auto& [mime, bytes] : formats_) {

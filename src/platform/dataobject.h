@@ -1,6 +1,7 @@
 // The data of a drop, asked for in a clipboard format.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,13 @@ public:
 class DroppedData : public DataObject {
 public:
     DroppedData() = default;
+    DroppedData(std::initializer_list<std::pair<std::string, std::string>> formats)
+        : formats_(formats) {}
     explicit DroppedData(std::vector<std::pair<std::string, std::string>> formats)
         : formats_(std::move(formats)) {}
-    static DroppedData text(std::string utf8) { return DroppedData({{"text/plain", std::move(utf8)}}); }
+    static DroppedData text(std::string utf8) {
+        return DroppedData({{"text/plain", std::move(utf8)}});
+    }
 
     void add(std::string mimeType, std::string bytes) {
         formats_.emplace_back(std::move(mimeType), std::move(bytes));

@@ -16,9 +16,13 @@ bool isColour(Colour c) {
     return (u & 0xFFFFFF00u) == 0x80000000u && (u & 0xFFu) <= 0x18u;
 }
 
-Status invalidValue() { return Status::fail(err::InvalidPropertyValue, "Invalid property value"); }
+Status invalidValue() {
+    return Status::fail(err::InvalidPropertyValue, "Invalid property value");
+}
 
-Backend* backendIfAny() { return Runtime::exists() ? &Runtime::current().backend() : nullptr; }
+Backend* backendIfAny() {
+    return Runtime::exists() ? &Runtime::current().backend() : nullptr;
+}
 
 void dispatchEvent(const std::function<void()>& handler) {
     if (!handler || !Runtime::exists()) return;
@@ -34,47 +38,77 @@ Control::Control(Form& owner, std::string name, ControlKind kind)
     owner_.addControl(this);
 }
 
-Control::~Control() { owner_.removeControl(this); }
+Control::~Control() {
+    owner_.removeControl(this);
+}
 
-void Control::touch() { owner_.Load(); }
+void Control::touch() {
+    owner_.Load();
+}
 
 void Control::changed(Change what) {
     if (!owner_.loaded() || owner_.loading_) return;  // the native window is built from the state
     if (Backend* b = backendIfAny()) b->controlChanged(*this, what);
 }
 
-void Control::reset() { s_ = State{}; }
+void Control::reset() {
+    s_ = State{};
+}
 
-Single Control::Left() { touch(); return s_.left; }
-Single Control::Top() { touch(); return s_.top; }
-Single Control::Width() { touch(); return s_.width; }
-Single Control::Height() { touch(); return s_.height; }
+Single Control::Left() {
+    touch();
+    return s_.left;
+}
+Single Control::Top() {
+    touch();
+    return s_.top;
+}
+Single Control::Width() {
+    touch();
+    return s_.width;
+}
+Single Control::Height() {
+    touch();
+    return s_.height;
+}
 
 Status Control::setLeft(Single v) {
     touch();
     if (!std::isfinite(v)) return invalidValue();
-    if (s_.left != v) { s_.left = v; changed(Change::Geometry); }
+    if (s_.left != v) {
+        s_.left = v;
+        changed(Change::Geometry);
+    }
     return {};
 }
 
 Status Control::setTop(Single v) {
     touch();
     if (!std::isfinite(v)) return invalidValue();
-    if (s_.top != v) { s_.top = v; changed(Change::Geometry); }
+    if (s_.top != v) {
+        s_.top = v;
+        changed(Change::Geometry);
+    }
     return {};
 }
 
 Status Control::setWidth(Single v) {
     touch();
     if (!std::isfinite(v) || v < 0) return invalidValue();
-    if (s_.width != v) { s_.width = v; changed(Change::Geometry); }
+    if (s_.width != v) {
+        s_.width = v;
+        changed(Change::Geometry);
+    }
     return {};
 }
 
 Status Control::setHeight(Single v) {
     touch();
     if (!std::isfinite(v) || v < 0) return invalidValue();
-    if (s_.height != v) { s_.height = v; changed(Change::Geometry); }
+    if (s_.height != v) {
+        s_.height = v;
+        changed(Change::Geometry);
+    }
     return {};
 }
 
@@ -91,40 +125,70 @@ Status Control::Move(Single left, Single top, Single width, Single height) {
     return {};
 }
 
-bool Control::Visible() { touch(); return s_.visible; }
+bool Control::Visible() {
+    touch();
+    return s_.visible;
+}
 void Control::setVisible(bool v) {
     touch();
-    if (s_.visible != v) { s_.visible = v; changed(Change::Visible); }
+    if (s_.visible != v) {
+        s_.visible = v;
+        changed(Change::Visible);
+    }
 }
 
-bool Control::Enabled() { touch(); return s_.enabled; }
+bool Control::Enabled() {
+    touch();
+    return s_.enabled;
+}
 void Control::setEnabled(bool v) {
     touch();
-    if (s_.enabled != v) { s_.enabled = v; changed(Change::Enabled); }
+    if (s_.enabled != v) {
+        s_.enabled = v;
+        changed(Change::Enabled);
+    }
 }
 
-Colour Control::BackColor() { touch(); return s_.backColor; }
+Colour Control::BackColor() {
+    touch();
+    return s_.backColor;
+}
 Status Control::setBackColor(Colour c) {
     touch();
     if (!isColour(c)) return invalidValue();
-    if (s_.backColor != c) { s_.backColor = c; changed(Change::Colours); }
+    if (s_.backColor != c) {
+        s_.backColor = c;
+        changed(Change::Colours);
+    }
     return {};
 }
 
-Colour Control::ForeColor() { touch(); return s_.foreColor; }
+Colour Control::ForeColor() {
+    touch();
+    return s_.foreColor;
+}
 Status Control::setForeColor(Colour c) {
     touch();
     if (!isColour(c)) return invalidValue();
-    if (s_.foreColor != c) { s_.foreColor = c; changed(Change::Colours); }
+    if (s_.foreColor != c) {
+        s_.foreColor = c;
+        changed(Change::Colours);
+    }
     return {};
 }
 
-const Font& Control::font() { touch(); return s_.font; }
+const Font& Control::font() {
+    touch();
+    return s_.font;
+}
 
 Status Control::setFontSize(Single points) {
     touch();
     if (!std::isfinite(points) || points <= 0 || points > 2048) return invalidValue();
-    if (s_.font.size != points) { s_.font.size = points; changed(Change::Font); }
+    if (s_.font.size != points) {
+        s_.font.size = points;
+        changed(Change::Font);
+    }
     return {};
 }
 
@@ -134,15 +198,22 @@ void Control::setFont(Font f) {
     changed(Change::Font);
 }
 
-const std::string& Control::ToolTipText() { touch(); return s_.toolTip; }
+const std::string& Control::ToolTipText() {
+    touch();
+    return s_.toolTip;
+}
 void Control::setToolTipText(std::string text) {
     touch();
     s_.toolTip = std::move(text);
     changed(Change::ToolTip);
 }
 
-void Control::Click() { dispatchEvent(onClick); }
-void Control::DblClick() { dispatchEvent(onDblClick); }
+void Control::Click() {
+    dispatchEvent(onClick);
+}
+void Control::DblClick() {
+    dispatchEvent(onDblClick);
+}
 
 void Control::MouseDown(std::int16_t b, std::int16_t shift, Single x, Single y) {
     if (onMouseDown) dispatchEvent([&] { onMouseDown(b, shift, x, y); });
@@ -160,14 +231,32 @@ void Control::OLEDragDrop(DataObject& data, std::int16_t b, std::int16_t shift, 
 
 // ---------------------------------------------------------------- Label
 
-const std::string& Label::Caption() { touch(); return caption_; }
+const std::string& Label::Caption() {
+    touch();
+    return caption_;
+}
 void Label::setCaption(std::string text) {
     touch();
-    if (caption_ != text) { caption_ = std::move(text); changed(Change::Text); }
+    if (caption_ != text) {
+        caption_ = std::move(text);
+        changed(Change::Text);
+    }
 }
-void Label::setAlignment(Alignment a) { touch(); alignment_ = a; changed(Change::Text); }
-void Label::setBorderSingle(bool b) { touch(); border_ = b; changed(Change::Colours); }
-void Label::setWordWrap(bool w) { touch(); wrap_ = w; changed(Change::Text); }
+void Label::setAlignment(Alignment a) {
+    touch();
+    alignment_ = a;
+    changed(Change::Text);
+}
+void Label::setBorderSingle(bool b) {
+    touch();
+    border_ = b;
+    changed(Change::Colours);
+}
+void Label::setWordWrap(bool w) {
+    touch();
+    wrap_ = w;
+    changed(Change::Text);
+}
 void Label::reset() {
     Control::reset();
     caption_.clear();
@@ -190,8 +279,10 @@ Status ListBox::RemoveItem(int index) {
         return Status::fail(err::InvalidProcedureCall, "Invalid procedure call or argument");
     rows_.erase(rows_.begin() + index);
     // The rows after it move up; the removed row's selection goes with it.
-    if (index_ == index) index_ = -1;
-    else if (index_ > index) --index_;
+    if (index_ == index)
+        index_ = -1;
+    else if (index_ > index)
+        --index_;
     changed(Change::Items);
     return {};
 }
@@ -203,7 +294,10 @@ void ListBox::Clear() {
     changed(Change::Items);
 }
 
-int ListBox::ListCount() { touch(); return static_cast<int>(rows_.size()); }
+int ListBox::ListCount() {
+    touch();
+    return static_cast<int>(rows_.size());
+}
 
 std::string ListBox::List(int index) {
     touch();
@@ -211,12 +305,18 @@ std::string ListBox::List(int index) {
     return rows_[index];
 }
 
-int ListBox::ListIndex() { touch(); return index_; }
+int ListBox::ListIndex() {
+    touch();
+    return index_;
+}
 
 Status ListBox::setListIndex(int index) {
     touch();
     if (index < -1 || index >= static_cast<int>(rows_.size())) return invalidValue();
-    if (index_ != index) { index_ = index; changed(Change::Selection); }
+    if (index_ != index) {
+        index_ = index;
+        changed(Change::Selection);
+    }
     return {};
 }
 
@@ -243,8 +343,16 @@ PictureBox::~PictureBox() {
     if (Runtime::exists()) Runtime::current().unregister(hwnd_);
 }
 
-void PictureBox::setPicture(const Picture* p) { touch(); picture_ = p; changed(Change::Picture); }
-void PictureBox::setBorderSingle(bool b) { touch(); border_ = b; changed(Change::Picture); }
+void PictureBox::setPicture(const Picture* p) {
+    touch();
+    picture_ = p;
+    changed(Change::Picture);
+}
+void PictureBox::setBorderSingle(bool b) {
+    touch();
+    border_ = b;
+    changed(Change::Picture);
+}
 void PictureBox::reset() {
     Control::reset();
     picture_ = nullptr;
@@ -259,13 +367,19 @@ void ComboBox::AddItem(std::string text) {
     items_.push_back(std::move(text));
     changed(Change::Items);
 }
-int ComboBox::ListCount() { touch(); return static_cast<int>(items_.size()); }
+int ComboBox::ListCount() {
+    touch();
+    return static_cast<int>(items_.size());
+}
 std::string ComboBox::List(int index) {
     touch();
     if (index < 0 || index >= static_cast<int>(items_.size())) return {};
     return items_[index];
 }
-int ComboBox::ListIndex() { touch(); return index_; }
+int ComboBox::ListIndex() {
+    touch();
+    return index_;
+}
 Status ComboBox::setListIndex(int index) {
     touch();
     if (index < -1 || index >= static_cast<int>(items_.size())) return invalidValue();
@@ -274,7 +388,10 @@ Status ComboBox::setListIndex(int index) {
     changed(Change::Selection);
     return {};
 }
-const std::string& ComboBox::Text() { touch(); return text_; }
+const std::string& ComboBox::Text() {
+    touch();
+    return text_;
+}
 void ComboBox::setText(std::string text) {
     touch();
     text_ = std::move(text);
@@ -300,7 +417,10 @@ void ComboBox::reset() {
 
 // ---------------------------------------------------------------- CommandButton
 
-const std::string& CommandButton::Caption() { touch(); return caption_; }
+const std::string& CommandButton::Caption() {
+    touch();
+    return caption_;
+}
 void CommandButton::setCaption(std::string text) {
     touch();
     caption_ = std::move(text);
@@ -354,7 +474,9 @@ void Form::removeControl(Control* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
 }
 
-Single Form::frameEach() const { return border_ == BorderStyle::SizableNoCaption ? 60.0f : 0.0f; }
+Single Form::frameEach() const {
+    return border_ == BorderStyle::SizableNoCaption ? 60.0f : 0.0f;
+}
 
 void Form::setDesignClientSize(Single width, Single height) {
     width_ = width + 2 * frameEach();
@@ -399,10 +521,9 @@ void Form::Unload() {
 void Form::Show() {
     Load();
     if (!loaded_) return;
-    if (!visible_) {
-        visible_ = true;
-        changed(Change::Visible);
-    }
+    // Showing a window that is already shown brings it forward.
+    visible_ = true;
+    changed(Change::Visible);
     if (!shownSinceLoad_) {
         shownSinceLoad_ = true;
         resized();
@@ -431,22 +552,40 @@ void Form::PopupMenu(Menu& menu) {
     item.onClick();
 }
 
-Single Form::Left() { Load(); return left_; }
-Single Form::Top() { Load(); return top_; }
-Single Form::Width() { Load(); return width_; }
-Single Form::Height() { Load(); return height_; }
+Single Form::Left() {
+    Load();
+    return left_;
+}
+Single Form::Top() {
+    Load();
+    return top_;
+}
+Single Form::Width() {
+    Load();
+    return width_;
+}
+Single Form::Height() {
+    Load();
+    return height_;
+}
 
 Status Form::setLeft(Single v) {
     Load();
     if (!std::isfinite(v)) return invalidValue();
-    if (left_ != v) { left_ = v; changed(Change::Geometry); }
+    if (left_ != v) {
+        left_ = v;
+        changed(Change::Geometry);
+    }
     return {};
 }
 
 Status Form::setTop(Single v) {
     Load();
     if (!std::isfinite(v)) return invalidValue();
-    if (top_ != v) { top_ = v; changed(Change::Geometry); }
+    if (top_ != v) {
+        top_ = v;
+        changed(Change::Geometry);
+    }
     return {};
 }
 
@@ -462,11 +601,21 @@ Status Form::setSize(Single* field, Single v) {
     return {};
 }
 
-Status Form::setWidth(Single v) { return setSize(&width_, v); }
-Status Form::setHeight(Single v) { return setSize(&height_, v); }
+Status Form::setWidth(Single v) {
+    return setSize(&width_, v);
+}
+Status Form::setHeight(Single v) {
+    return setSize(&height_, v);
+}
 
-Single Form::ScaleWidth() { Load(); return std::max<Single>(0, width_ - 2 * frameEach()); }
-Single Form::ScaleHeight() { Load(); return std::max<Single>(0, height_ - 2 * frameEach()); }
+Single Form::ScaleWidth() {
+    Load();
+    return std::max<Single>(0, width_ - 2 * frameEach());
+}
+Single Form::ScaleHeight() {
+    Load();
+    return std::max<Single>(0, height_ - 2 * frameEach());
+}
 
 void Form::setCaption(std::string c) {
     caption_ = std::move(c);

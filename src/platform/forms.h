@@ -44,7 +44,8 @@ inline constexpr std::int16_t Right = 2;
 inline constexpr std::int16_t Middle = 4;
 }  // namespace button
 
-using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, Single x, Single y)>;
+using MouseHandler =
+    std::function<void(std::int16_t button, std::int16_t shift, Single x, Single y)>;
 using DropHandler = std::function<void(DataObject& data, std::int32_t& effect, std::int16_t button,
                                        std::int16_t shift, Single x, Single y)>;
 
@@ -131,8 +132,8 @@ public:
     virtual void reset();
 
 protected:
-    void touch();                  // loads the owning form
-    void changed(Change what);     // tells the backend
+    void touch();               // loads the owning form
+    void changed(Change what);  // tells the backend
     State s_;
 
 private:
@@ -165,7 +166,8 @@ private:
 
 class ListBox : public Control {
 public:
-    ListBox(Form& owner, std::string name) : Control(owner, std::move(name), ControlKind::ListBox) {}
+    ListBox(Form& owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::ListBox) {}
     void AddItem(std::string text);
     Status RemoveItem(int index);  // fails when index names no row
     void Clear();
@@ -214,7 +216,8 @@ private:
 
 class ComboBox : public Control {
 public:
-    ComboBox(Form& owner, std::string name) : Control(owner, std::move(name), ControlKind::ComboBox) {}
+    ComboBox(Form& owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::ComboBox) {}
     void AddItem(std::string text);
     int ListCount();
     std::string List(int index);

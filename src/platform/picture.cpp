@@ -16,7 +16,8 @@ std::unordered_map<Handle, const Picture*>& registry() {
 }
 }  // namespace
 
-Picture::Picture(std::vector<std::string> xpm) : xpm_(std::move(xpm)), handle_(Runtime::newHandle()) {
+Picture::Picture(std::vector<std::string> xpm)
+    : xpm_(std::move(xpm)), handle_(Runtime::newHandle()) {
     if (!xpm_.empty()) {
         std::istringstream header(xpm_.front());
         header >> width_ >> height_;

@@ -27,7 +27,9 @@ Runtime& Runtime::current() {
     return *g_current;
 }
 
-bool Runtime::exists() { return g_current != nullptr; }
+bool Runtime::exists() {
+    return g_current != nullptr;
+}
 
 Handle Runtime::newHandle() {
     static std::atomic<Handle> next{0x00010010};

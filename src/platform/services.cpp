@@ -18,9 +18,15 @@ std::string InputBox(const std::string& prompt, const std::string& title,
 }
 
 namespace Clipboard {
-std::string GetText() { return Runtime::current().backend().clipboardText(); }
-void Clear() { Runtime::current().backend().clipboardClear(); }
-void SetText(const std::string& text) { Runtime::current().backend().clipboardSetText(text); }
+std::string GetText() {
+    return Runtime::current().backend().clipboardText();
+}
+void Clear() {
+    Runtime::current().backend().clipboardClear();
+}
+void SetText(const std::string& text) {
+    Runtime::current().backend().clipboardSetText(text);
+}
 }  // namespace Clipboard
 
 namespace Screen {
@@ -32,36 +38,60 @@ Single Height() {
     auto m = Runtime::current().backend().screen();
     return static_cast<Single>(m.heightPixels) * m.twipsPerPixelY;
 }
-Single TwipsPerPixelX() { return Runtime::current().backend().screen().twipsPerPixelX; }
-Single TwipsPerPixelY() { return Runtime::current().backend().screen().twipsPerPixelY; }
+Single TwipsPerPixelX() {
+    return Runtime::current().backend().screen().twipsPerPixelX;
+}
+Single TwipsPerPixelY() {
+    return Runtime::current().backend().screen().twipsPerPixelY;
+}
 }  // namespace Screen
 
 namespace App {
-std::string Title() { return Runtime::current().app().title; }
-int Major() { return Runtime::current().app().major; }
-int Minor() { return Runtime::current().app().minor; }
-int Revision() { return Runtime::current().app().revision; }
-std::string Path() { return Runtime::current().app().path; }
-std::string EXEName() { return Runtime::current().app().exeName; }
-std::string HelpFile() { return Runtime::current().helpFile(); }
-void setHelpFile(std::string path) { Runtime::current().helpFile() = std::move(path); }
+std::string Title() {
+    return Runtime::current().app().title;
+}
+int Major() {
+    return Runtime::current().app().major;
+}
+int Minor() {
+    return Runtime::current().app().minor;
+}
+int Revision() {
+    return Runtime::current().app().revision;
+}
+std::string Path() {
+    return Runtime::current().app().path;
+}
+std::string EXEName() {
+    return Runtime::current().app().exeName;
+}
+std::string HelpFile() {
+    return Runtime::current().helpFile();
+}
+void setHelpFile(std::string path) {
+    Runtime::current().helpFile() = std::move(path);
+}
 }  // namespace App
 
-Single Rnd() { return Runtime::current().nextRandom(); }
+Single Rnd() {
+    return Runtime::current().nextRandom();
+}
 
 std::string GetSetting(const std::string& application, const std::string& section,
                        const std::string& key) {
     return Runtime::current().store(application).read(section, key);
 }
 
-void SaveSetting(const std::string& application, const std::string& section,
-                 const std::string& key, const std::string& value) {
+void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
+                 const std::string& value) {
     auto& rt = Runtime::current();
     rt.store(application).write(section, key, value);
     // Outside any handler there is no command to wait for.
     if (!rt.inHandler()) rt.commitStores();
 }
 
-void End() { Runtime::current().end(); }
+void End() {
+    Runtime::current().end();
+}
 
 }  // namespace platform

@@ -48,8 +48,8 @@ Single Rnd();
 // without regard to case. What a command writes is on disk when the command returns.
 std::string GetSetting(const std::string& application, const std::string& section,
                        const std::string& key);
-void SaveSetting(const std::string& application, const std::string& section,
-                 const std::string& key, const std::string& value);
+void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
+                 const std::string& value);
 
 // Ends the program at once: every window closes without running its handlers.
 void End();

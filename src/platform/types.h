@@ -9,9 +9,9 @@
 
 namespace platform {
 
-using Single = float;          // geometry in twips, font sizes in points
-using Colour = std::int32_t;   // &H00BBGGRR: low byte red, then green, then blue
-using Handle = std::int32_t;   // window, picture and icon handles (32 bits)
+using Single = float;         // geometry in twips, font sizes in points
+using Colour = std::int32_t;  // &H00BBGGRR: low byte red, then green, then blue
+using Handle = std::int32_t;  // window, picture and icon handles (32 bits)
 
 // Error numbers the runtime reports.
 namespace err {

@@ -49,15 +49,18 @@ std::string NOTIFYICONDATA::tip() const {
     return std::string(szTip.begin(), end);
 }
 
-std::int32_t SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t, std::int32_t,
-                          std::int32_t, std::int32_t, std::uint32_t flags) {
+std::int32_t SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t, std::int32_t, std::int32_t,
+                          std::int32_t, std::uint32_t flags) {
     Form* f = Runtime::current().windowByHandle(hwnd);
     if (f == nullptr || !f->loaded()) return 0;
     // Only the z-order requests the program makes are supported: position and size stay.
     if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) return 0;
-    if (insertAfter == HWND_TOPMOST) f->setTopmost(true);
-    else if (insertAfter == HWND_NOTOPMOST) f->setTopmost(false);
-    else return 0;
+    if (insertAfter == HWND_TOPMOST)
+        f->setTopmost(true);
+    else if (insertAfter == HWND_NOTOPMOST)
+        f->setTopmost(false);
+    else
+        return 0;
     return 1;
 }
 
@@ -69,10 +72,11 @@ std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& reco
     return Runtime::current().backend().notifyIcon(message, passed) ? 1 : 0;
 }
 
-std::int32_t ReleaseCapture() { return 1; }
+std::int32_t ReleaseCapture() {
+    return 1;
+}
 
-std::int32_t SendMessageA(Handle hwnd, std::uint32_t message, std::int32_t wParam,
-                          std::int32_t) {
+std::int32_t SendMessageA(Handle hwnd, std::uint32_t message, std::int32_t wParam, std::int32_t) {
     auto& rt = Runtime::current();
     Form* f = rt.windowByHandle(hwnd);
     if (f == nullptr || !f->loaded() || message != WM_NCLBUTTONDOWN || wParam != HTCAPTION)

@@ -10,26 +10,26 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv) {
-  QGuiApplication app(argc, argv);
-  const QStringList args = QGuiApplication::arguments();
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: screenshot OUT.png\n");
-    return 2;
-  }
-  QScreen *screen = QGuiApplication::primaryScreen();
-  if (!screen) {
-    std::fprintf(stderr, "screenshot: no screen\n");
-    return 1;
-  }
-  const QPixmap shot = screen->grabWindow(0);
-  if (shot.isNull()) {
-    std::fprintf(stderr, "screenshot: grabbing the screen failed\n");
-    return 1;
-  }
-  if (!shot.save(args[1], "PNG")) {
-    std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(args[1]));
-    return 1;
-  }
-  return 0;
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: screenshot OUT.png\n");
+        return 2;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "screenshot: no screen\n");
+        return 1;
+    }
+    const QPixmap shot = screen->grabWindow(0);
+    if (shot.isNull()) {
+        std::fprintf(stderr, "screenshot: grabbing the screen failed\n");
+        return 1;
+    }
+    if (!shot.save(args[1], "PNG")) {
+        std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    return 0;
 }

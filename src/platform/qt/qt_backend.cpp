@@ -129,7 +129,7 @@ protected:
         pressedInside_ = true;
         if (!(e->button() == Qt::RightButton && control_.kind() == ControlKind::ListBox))
             Base::mousePressEvent(e);
-        control_.MouseDown(buttonsOf(e->buttons()), shiftOf(e->modifiers()),
+        control_.MouseDown(buttonsOf(e->button()), shiftOf(e->modifiers()),
                            toTwips(e->position().x()), toTwips(e->position().y()));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -371,6 +371,26 @@ void applyFont(QWidget* w, const Font& f) {
     w->setFont(font);
 }
 
+// The classic dialog face is narrower than this desktop's default: a wrapped
+// label whose text does not fit its box gets a slightly smaller size instead
+// of losing its last lines.
+void fitWrappedLabel(QWidget* w, Control& c) {
+    if (c.kind() != ControlKind::Label || !static_cast<Label&>(c).wordWrap()) return;
+    auto* q = static_cast<QLabel*>(w);
+    QFont font = q->font();
+    font.setPointSizeF(c.state().font.size);
+    q->setFont(font);
+    auto textHeight = [&](const QFont& f) {
+        return QFontMetrics(f)
+            .boundingRect(QRect(0, 0, q->width(), 100000), Qt::TextWordWrap, q->text())
+            .height();
+    };
+    while (font.pointSizeF() > 6.0 && textHeight(font) > q->height()) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        q->setFont(font);
+    }
+}
+
 void applyColours(QWidget* w, Control& c) {
     const auto& s = c.state();
     QPalette p = w->palette();
@@ -489,6 +509,7 @@ void applyAll(QWidget* w, Control& c) {
     applyColours(w, c);
     applyFont(w, c.state().font);
     applyText(w, c);
+    fitWrappedLabel(w, c);
     applyItems(w, c);
     if (c.kind() == ControlKind::PictureBox) {
         applyPicture(w, c);

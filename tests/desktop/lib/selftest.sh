@@ -14,47 +14,48 @@ source "$here/session.sh"
 
 # --- cleanup of a session, checked from outside --------------------------
 
-# Runs a session in a child shell that exits with $1 and reports its temp
-# dir and PIDs; prints them as "DIR PID...".
+# Runs a session in a child shell that exits with $1, with its temp dir in
+# $scratch; prints "DIR PID..." (its temp dir and processes).
 run_child_session() {
-  bash -c '
+  TMPDIR=$scratch bash -c '
     set -euo pipefail
     source "$1"
     session_start --wm --tray
-    session_on_exit touch "$SESSION_DIR/../$(basename "$SESSION_DIR").hook-ran"
+    session_on_exit touch "$TMPDIR/hook-ran"
     printf "%s %s\n" "$SESSION_DIR" "${SESSION_PIDS[*]}"
     exit "$2"
   ' child "$here/session.sh" "$1" 2>"$scratch/child.err"
 }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brevant-selftest.XXXXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 for child_rc in 0 3; do
+  rm -f "$scratch/hook-ran"
   rc=0
   report=$(run_child_session "$child_rc") || rc=$?
   [[ $rc == "$child_rc" ]] || fail "child session exited $rc, expected $child_rc: $(cat "$scratch/child.err")"
-  read -r child_dir child_pids <<<"$report"
-  [[ -n $child_pids ]] || fail "child session reported no processes"
+  read -r child_dir child_pids <<<"$report" || fail "child session reported nothing"
+  [[ $child_dir == "$scratch"/* && -n $child_pids ]] || fail "child session reported '$report'"
   for pid in $child_pids; do
     ! _session_alive "$pid" || fail "pid $pid of a finished session still runs"
   done
-  [[ -e $child_dir.hook-ran ]] || fail "the exit hook of the child session did not run"
-  rm -f "$child_dir.hook-ran"
+  [[ -e $scratch/hook-ran ]] || fail "the exit hook of the child session did not run"
   if ((child_rc == 0)); then
     [[ ! -e $child_dir ]] || fail "a passing session left $child_dir behind"
   else
     [[ -d $child_dir/logs ]] || fail "a failing session did not keep $child_dir"
     grep -q 'session files kept' "$scratch/child.err" || fail "a failing session did not say where its files are"
-    rm -rf "$child_dir"
   fi
 done
 rm -rf "$scratch"
+trap - EXIT
 log "child sessions cleaned up after themselves"
 
 # --- the session used for the rest --------------------------------------
 
 session_start --wm --tray
 [[ $DISPLAY =~ ^:[0-9]+$ ]] || fail "DISPLAY is '$DISPLAY'"
-[[ $XDG_CONFIG_HOME == "$SESSION_DIR"/* && -d $XDG_CONFIG_HOME ]] || fail "XDG_CONFIG_HOME is '$XDG_CONFIG_HOME'"
+[[ $XDG_CONFIG_HOME == "$SESSION_DIR/config" && -d $XDG_CONFIG_HOME ]] || fail "XDG_CONFIG_HOME is '$XDG_CONFIG_HOME'"
 [[ $(stat -c %a "$XDG_RUNTIME_DIR") == 700 ]] || fail "XDG_RUNTIME_DIR is not 0700"
 [[ -z ${DBUS_SESSION_BUS_ADDRESS+set} ]] || fail "DBUS_SESSION_BUS_ADDRESS is still set"
 [[ -z $(ls -A "$XDG_CONFIG_HOME") ]] || fail "the window manager or tray wrote to XDG_CONFIG_HOME: $(ls -A "$XDG_CONFIG_HOME")"
@@ -158,7 +159,7 @@ cmp -s "$SESSION_DIR/blob.expected" "$saved/format-text_plain" ||
 grep -q '^text before\\0after ' "$report" || fail "the NUL did not survive as text"
 
 # A drop on the bare root window: nobody takes it, on either path.
-drag_text_to 900 100 text nowhere
+DRAG_SOURCE_POS="700 700" drag_text_to 900 100 text nowhere
 [[ $DRAG_RESULT == ignore ]] || fail "a text drop on the root ended with '$DRAG_RESULT'"
 drag_text_to 900 100 uri https://example.org/nowhere
 [[ $DRAG_RESULT == ignore ]] || fail "a uri drop on the root ended with '$DRAG_RESULT'"

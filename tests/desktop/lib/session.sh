@@ -1,6 +1,5 @@
 # shellcheck shell=bash
-# Variables set here (SPAWNED_*, BREVANT_*, DRAG_*, ...) are for the test.
-# shellcheck disable=SC2034
+# shellcheck disable=SC2034 # the variables set here are read by the tests
 # Desktop test harness: a private X server (Xvfb), optionally a window
 # manager (openbox) and a tray host (trayer), and helpers to drive real X
 # clients in it. Source it from a test script that runs under
@@ -430,11 +429,13 @@ tray_icon_centre() {
 # values: text TEXT, text-file PATH, uri URL, moz-url URL, file PATH,
 # offer MIME TEXT, image (none); further options go to dragsource as they
 # are (--title T for moz-url, --file P2 for more files, --offer M T for
-# more types, --actions copy, ...). The source window is placed on the half
-# of the screen away from X. Sets DRAG_RESULT to the action the
-# source was told (copy, move, link, or ignore when the target refused)
-# and DRAG_LOG to the source's stdout (it lists the types the target asked
-# for on the XDND path).
+# more types, --actions copy, ...). Linux limits one argument to 128 KiB:
+# pass longer texts with text-file. The source window (120x60) goes on the
+# half of the screen away from X, at y 480, or at DRAG_SOURCE_POS="X Y"
+# when set (keep it clear of the program's windows, which may be on top).
+# Sets DRAG_RESULT to the action the source was told (copy, move, link, or
+# ignore when the target refused) and DRAG_LOG to the source's stdout (it
+# lists the types the target asked for on the XDND path).
 # Fails when the drag does not end within 10 s, or when a target that took
 # the drop does not confirm it (XdndFinished) within 10 s: the source stays
 # alive until then, since the target fetches the data from it meanwhile.
@@ -459,6 +460,7 @@ drag_text_to() {
   args+=("$@")
   local sx=1040 sy=480
   ((tx >= 640)) && sx=120
+  [[ -z ${DRAG_SOURCE_POS:-} ]] || read -r sx sy <<<"$DRAG_SOURCE_POS"
   local bin out
   bin=$(tool dragsource) || exit 1
   session_spawn dragsource "$bin" --x "$sx" --y "$sy" "${args[@]}"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The About window from the menu: its look, "Set Colour" with "Yellow #2"
+# turns the list pale yellow at once and stores it; the next start applies it.
+set -euo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/lib/session.sh"
+source "$here/lib/brevant.sh"
+
+session_start --wm --tray
+write_store $'[Settings]\n0=|example.com\n'
+start_bar
+LIST_X=60 LIST_Y=300
+expect_eq "list starts white" "#ffffff" "$(pixel_at 60 300)"
+
+menu_pick "$MENU_ABOUT"
+about=$(wait_for_named "About Brevant" 10)
+sleep 0.5
+take_screenshot about
+xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "the bar is shown while About is open"
+read -r ax ay aw ah <<<"$(window_geometry "$about")"
+expect_eq "About client size" "333 269" "$aw $ah"
+
+# Pick "Yellow #2" (the seventh colour) from the colour list with the keyboard,
+# then press "Set Colour".
+xdotool mousemove $((ax + 66 + 20)) $((ay + 148 + 10)) click 1
+xdotool key --delay 50 ctrl+a BackSpace
+xdotool key --delay 50 Down Down Down Down Down Down Down
+sleep 0.2
+take_screenshot about_colour_chosen
+xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
+wait_until 5 no_named "About Brevant" || fail "the About window did not close"
+sleep 0.5
+xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
+expect_eq "list turned pale yellow at once" "#ffffea" "$(pixel_at 60 300)"
+expect_eq "stored colour" "15400959" "$(stored BGCol)"
+take_screenshot pale_yellow
+
+# Restart: the colour is applied again.
+menu_pick "$MENU_EXIT"
+wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+start_bar
+expect_eq "pale yellow after a restart" "#ffffea" "$(pixel_at 60 300)"
