@@ -1,6 +1,7 @@
 #include "platform/qt/desktop.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,28 @@ AppInfo appInfo() {
     return info;
 }
 
+// For start-up measurements: with BREVANT_EXIT_ON_FIRST_PAINT set, the program
+// prints "first-paint" once its first window has been painted and ends.
+class FirstPaintProbe : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !seen_ && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
+            seen_ = true;
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, [] {
+                std::fputs("first-paint\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
 }  // namespace
 
 int runOnDesktop(int argc, char** argv, const std::function<void()>& start) {
@@ -65,6 +88,8 @@ int runOnDesktop(int argc, char** argv, const std::function<void()>& start) {
     int status = 0;
     {
         Runtime runtime(std::make_unique<QtBackend>(), appInfo());
+        FirstPaintProbe probe;
+        if (set("BREVANT_EXIT_ON_FIRST_PAINT")) app.installEventFilter(&probe);
         QTimer::singleShot(0, &app, [&] { runtime.dispatch(start); });
         status = QApplication::exec();
         runtime.commitStores();
