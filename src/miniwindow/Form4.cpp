@@ -38,10 +38,13 @@ void Form4::Form_Load() {
     Timer2.setTimerEnabled(true);
 }
 
-void Form4::Timer1_Timer() {
-    const platform::Single r = platform::Rnd();
+int flashColourIndex(platform::Single r) {
     // Worked in double precision: in single precision the largest r below 1 would round up to 9.
-    CurrentIndex = static_cast<platform::Single>(std::floor(static_cast<double>(r) * 8.0 + 1.0));
+    return static_cast<int>(std::floor(static_cast<double>(r) * 8.0 + 1.0));
+}
+
+void Form4::Timer1_Timer() {
+    CurrentIndex = static_cast<platform::Single>(flashColourIndex(platform::Rnd()));
     (void)Picture1.setBackColor(Colours[static_cast<int>(CurrentIndex)]);
 }
 

@@ -6,6 +6,9 @@
 
 #include "platform/forms.h"
 
+// The colour index drawn for a random number r in [0, 1): Int(r * 8 + 1), from 1 to 8.
+int flashColourIndex(platform::Single r);
+
 class Form4 : public platform::Form {
 public:
     Form4();

@@ -218,7 +218,9 @@ void appendEscapedName(std::string& out, std::string_view name) {
     while (i < name.size()) {
         const char c = name[i];
         if (c == '/') {
-            out += '\\';
+            // A '\' that ends a key would escape the '=' after it and hide the value, so a
+            // last '/' is written as %2F, which reads back the same.
+            out += i + 1 < name.size() ? "\\" : "%2F";
             ++i;
         } else if (isAsciiAlnum(c) || c == '_' || c == '-' || c == '.') {
             out += c;
@@ -643,7 +645,9 @@ SettingsStore::Document SettingsStore::Document::parse(std::string_view data) {
         Entry entry;
         entry.key = decodeName(trim(line.content.substr(0, line.equals)));
         entry.value = parseValue(line.content.substr(line.equals + 1));
-        if (line.selfContained) entry.raw = line.text;
+        // A line that starts with a byte-order mark is written escaped: kept as it is, it
+        // could become the first line of the file, and a reader would drop the mark.
+        if (line.selfContained && !line.text.starts_with("\xEF\xBB\xBF")) entry.raw = line.text;
         const auto [it, added] = section.index.try_emplace(fold(entry.key), section.entries.size());
         if (added) {
             section.entries.push_back(std::move(entry));

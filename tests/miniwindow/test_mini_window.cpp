@@ -55,6 +55,26 @@ TEST_F(MiniWindow, FirstLoadSetsHelpTopmostCornerAndFlashes) {
     EXPECT_TRUE(flash().Visible());
 }
 
+// A mini window designed somewhere else still goes to the corner when it loads.
+class PlacedMini : public Form2 {
+protected:
+    void design() override {
+        Form2::design();
+        (void)setLeft(6000);
+        (void)setTop(4000);
+    }
+};
+
+TEST_F(MiniWindow, LoadPutsItInTheTopLeftCorner) {
+    PlacedMini* placed = nullptr;
+    program.fire([&] {
+        placed = &platform::form<PlacedMini>();
+        placed->Load();
+    });
+    EXPECT_FLOAT_EQ(placed->Left(), 0);
+    EXPECT_FLOAT_EQ(placed->Top(), 0);
+}
+
 TEST_F(MiniWindow, KeepsItsPlaceAndFlashesOnceForTheRun) {
     hideBar();
     program.desktop->moveDrops.push_back(std::make_pair(Single{9000}, Single{600}));

@@ -190,11 +190,28 @@ public:
                          [&c](int row) { c.nativeSelect(row); });
     }
 
+    // The rows as the widget shows them, to mend only what changed.
+    std::vector<std::string> shown;
+
+    // A row is shown as held; one too long to see whole in any window is
+    // shown by its beginning, so that laying it out never stalls the window.
+    static QString displayed(const std::string& row) {
+        constexpr std::size_t kLongest = 2000;
+        if (row.size() <= kLongest) return qs(row);
+        QString text = QString::fromUtf8(row.data(), kLongest);
+        if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+        return text + QChar(0x2026);
+    }
+
 protected:
-    // The selected row leaves as text, exactly as the list shows it.
+    // The selected row leaves as text, exactly as the list holds it.
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
         auto* m = new QMimeData;
-        if (!items.isEmpty()) m->setText(items.front()->text());
+        if (!items.isEmpty()) {
+            const int row = this->row(items.front());
+            const auto& rows = static_cast<ListBox&>(control_).rows();
+            if (row >= 0 && row < static_cast<int>(rows.size())) m->setText(qs(rows[row]));
+        }
         return m;
     }
     Qt::DropActions supportedDropActions() const override {
@@ -435,17 +452,18 @@ void applyText(QWidget* w, Control& c) {
 void applyItems(QWidget* w, Control& c) {
     if (c.kind() == ControlKind::ListBox) {
         auto& l = static_cast<ListBox&>(c);
-        auto* q = static_cast<QListWidget*>(w);
+        auto* q = static_cast<ListWidget*>(w);
         const QSignalBlocker block(q);
         // Rows are only ever appended, removed or cleared: mend the difference.
         const auto& rows = l.rows();
-        int n = q->count();
-        int same = 0;
-        while (same < n && same < static_cast<int>(rows.size()) &&
-               ss(q->item(same)->text()) == rows[same])
-            ++same;
-        while (q->count() > same) delete q->takeItem(q->count() - 1);
-        for (std::size_t i = same; i < rows.size(); ++i) q->addItem(qs(rows[i]));
+        std::size_t same = 0;
+        while (same < q->shown.size() && same < rows.size() && q->shown[same] == rows[same]) ++same;
+        while (static_cast<std::size_t>(q->count()) > same) delete q->takeItem(q->count() - 1);
+        q->shown.resize(same);
+        for (std::size_t i = same; i < rows.size(); ++i) {
+            q->addItem(ListWidget::displayed(rows[i]));
+            q->shown.push_back(rows[i]);
+        }
         q->setCurrentRow(l.listIndex(), QItemSelectionModel::ClearAndSelect);
         if (l.listIndex() < 0) q->clearSelection();
     } else if (c.kind() == ControlKind::ComboBox) {

@@ -1,0 +1,199 @@
+// The launchbar's launch commands: double-click on a row, "Launch Selected",
+// "Open URL" and "Help". Each asks the desktop to open one target with the
+// "open" verb, no arguments and a normal window, and leaves the list alone.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launchbar/Form1.h"
+#include "support/headless_program.h"
+
+using testing_support::HeadlessProgram;
+
+namespace {
+
+const std::vector<std::string> kRows = {
+    "|example.com/x", "/foo.org/a?b=1", "www.plain.net", "a|b/c", "|", "/", "//x", "||x",
+};
+
+class LaunchCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::map<std::string, std::string> store;
+        for (std::size_t i = 0; i < kRows.size(); ++i) store[std::to_string(i)] = kRows[i];
+        program.writeStore(store);
+        storeBefore = program.storeText();
+        bar = &program.start<Form1>();
+        ASSERT_EQ(bar->ListBox2.rows(), kRows);
+    }
+
+    void select(int index) { bar->ListBox2.nativeSelect(index); }
+
+    // The one shell request made since the last look, or nothing.
+    std::optional<platform::HeadlessBackend::ShellCall> takeCall() {
+        auto& calls = program.desktop->shellCalls;
+        EXPECT_LE(calls.size(), 1u);
+        if (calls.empty()) return std::nullopt;
+        auto call = calls.back();
+        calls.clear();
+        return call;
+    }
+
+    void expectLaunched(const std::string& target) {
+        auto call = takeCall();
+        ASSERT_TRUE(call.has_value()) << "nothing launched, expected " << target;
+        EXPECT_EQ(call->verb, "open");
+        EXPECT_EQ(call->file, target);
+        EXPECT_EQ(call->parameters, "");
+        EXPECT_EQ(call->directory, "");
+        EXPECT_EQ(call->showCommand, platform::SW_SHOWNORMAL);
+    }
+
+    // Launching never edits the list, its selection or the store.
+    void expectListUntouched(int selected) {
+        EXPECT_EQ(bar->ListBox2.rows(), kRows);
+        EXPECT_EQ(bar->ListBox2.listIndex(), selected);
+        EXPECT_EQ(program.storeText(), storeBefore);
+        EXPECT_TRUE(program.desktop->messages.empty());
+    }
+
+    HeadlessProgram program;
+    Form1* bar = nullptr;
+    std::string storeBefore;
+};
+
+struct RowCase {
+    int index;
+    const char* target;
+};
+
+class LaunchRow : public LaunchCommands, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(LaunchRow, DoubleClickOpensTheExpandedRow) {
+    const auto& c = GetParam();
+    select(c.index);
+    bar->ListBox2.DblClick();
+    expectLaunched(c.target);
+    EXPECT_EQ(bar->SelectedIndex, c.index);
+    EXPECT_EQ(bar->SelectedURL, c.target);
+    expectListUntouched(c.index);
+}
+
+TEST_P(LaunchRow, LaunchSelectedOpensTheSameAsADoubleClick) {
+    const auto& c = GetParam();
+    select(c.index);
+    program.fire([&] { bar->mnuLaunch_Click(); });
+    expectLaunched(c.target);
+    EXPECT_EQ(bar->SelectedIndex, c.index);
+    EXPECT_EQ(bar->SelectedURL, c.target);
+    expectListUntouched(c.index);
+}
+
+// Only the first character is a marker; any later one is kept as it is.
+INSTANTIATE_TEST_SUITE_P(Rows, LaunchRow,
+                         ::testing::Values(RowCase{0, "http://www.example.com/x"},
+                                           RowCase{1, "http://foo.org/a?b=1"},
+                                           RowCase{2, "www.plain.net"}, RowCase{3, "a|b/c"},
+                                           RowCase{4, "http://www."}, RowCase{5, "http://"},
+                                           RowCase{6, "http:///x"}, RowCase{7, "http://www.|x"}));
+
+TEST_F(LaunchCommands, DoubleClickWithNoRowSelectedStillAsksToOpenNothing) {
+    select(2);
+    bar->ListBox2.DblClick();
+    (void)takeCall();
+    select(-1);
+    bar->ListBox2.DblClick();
+    expectLaunched("");
+    EXPECT_EQ(bar->SelectedIndex, -1);
+    EXPECT_EQ(bar->SelectedURL, "");
+    expectListUntouched(-1);
+}
+
+TEST_F(LaunchCommands, LaunchSelectedWithNoRowSelectedDoesNothing) {
+    select(0);
+    bar->ListBox2.DblClick();
+    (void)takeCall();
+    select(-1);
+    program.fire([&] { bar->mnuLaunch_Click(); });
+    EXPECT_FALSE(takeCall().has_value());
+    // The fields keep what the last launch left.
+    EXPECT_EQ(bar->SelectedIndex, 0);
+    EXPECT_EQ(bar->SelectedURL, "http://www.example.com/x");
+    expectListUntouched(-1);
+}
+
+TEST_F(LaunchCommands, LaunchSelectedFromTheCommandMenu) {
+    select(1);
+    program.desktop->menuChoices.push_back("mnuLaunch");
+    bar->ListBox2.MouseDown(platform::button::Right);
+    EXPECT_EQ(program.desktop->menusOpened, std::vector<std::string>{"mnuCommands"});
+    expectLaunched("http://foo.org/a?b=1");
+    expectListUntouched(1);
+}
+
+TEST_F(LaunchCommands, RefusedLaunchIsSilentAndChangesNothing) {
+    program.desktop->shellResults = {2, 31};
+    select(0);
+    bar->ListBox2.DblClick();
+    expectLaunched("http://www.example.com/x");
+    program.desktop->inputAnswers.push_back("missing.html");
+    program.fire([&] { bar->mnuOpenURL_Click(); });
+    expectLaunched("missing.html");
+    expectListUntouched(0);
+    EXPECT_TRUE(bar->Visible());
+}
+
+struct TypedCase {
+    const char* name;
+    std::optional<std::string> answer;  // nothing: Cancel
+    std::optional<std::string> launched;
+};
+
+class OpenURL : public LaunchCommands, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(OpenURL, OpensWhatWasTypedExactly) {
+    const auto& c = GetParam();
+    select(3);
+    program.fire([&] { bar->TypedURL = "left over"; });
+    program.desktop->inputAnswers.push_back(c.answer);
+    program.fire([&] { bar->mnuOpenURL_Click(); });
+
+    ASSERT_EQ(program.desktop->prompts.size(), 1u);
+    EXPECT_EQ(program.desktop->prompts[0].first,
+              "Enter the URL of the site you would like to view");
+    EXPECT_EQ(program.desktop->prompts[0].second, "Open URL");
+    EXPECT_EQ(bar->TypedURL, c.answer.value_or(""));
+    if (c.launched) {
+        expectLaunched(*c.launched);
+    } else {
+        EXPECT_FALSE(takeCall().has_value());
+    }
+    expectListUntouched(3);
+}
+
+// Typed text is neither trimmed nor expanded, and never added to the list.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OpenURL,
+    ::testing::Values(TypedCase{"cancel", std::nullopt, std::nullopt},
+                      TypedCase{"empty", std::string(), std::nullopt},
+                      TypedCase{"address", "http://example.org/", "http://example.org/"},
+                      TypedCase{"blanksKept", "  www.example.org ", "  www.example.org "},
+                      TypedCase{"markerNotExpanded", "|example.org", "|example.org"},
+                      TypedCase{"singleBlank", " ", " "},
+                      TypedCase{"executable", "/usr/bin/tool.exe", "/usr/bin/tool.exe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchCommands, HelpOpensTheHelpFileBesideTheProgram) {
+    select(4);
+    program.fire([&] { bar->mnuHelp_Click(); });
+    expectLaunched("/opt/brevant/BrevantHelp.chm");
+
+    program.runtime->app().path = "/usr/lib/brevant";
+    program.fire([&] { bar->mnuHelp_Click(); });
+    expectLaunched("/usr/lib/brevant/BrevantHelp.chm");
+    expectListUntouched(4);
+}
+
+}  // namespace
