@@ -116,6 +116,10 @@ void later(std::function<void()> fn) {
     QTimer::singleShot(0, qApp, std::move(fn));
 }
 
+// Where the left button last went down, on the screen: a drag started from a
+// later mouse move keeps the window where it was grabbed.
+QPoint g_lastLeftPress;
+
 // Mouse events common to the control widgets.
 template <class Base>
 class Mirror : public Base {
@@ -127,6 +131,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         pressedInside_ = true;
+        if (e->button() == Qt::LeftButton) g_lastLeftPress = e->globalPosition().toPoint();
         if (!(e->button() == Qt::RightButton && control_.kind() == ControlKind::ListBox))
             Base::mousePressEvent(e);
         control_.MouseDown(buttonsOf(e->button()), shiftOf(e->modifiers()),
@@ -826,7 +831,7 @@ std::optional<std::pair<Single, Single>> QtBackend::moveLoop(Form& f) {
     if (w == nullptr || !w->isVisible()) return std::nullopt;
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return std::nullopt;
     const QPoint topLeft(toPixels(f.left()), toPixels(f.top()));
-    MoveLoop loop(w, QCursor::pos() - topLeft);
+    MoveLoop loop(w, g_lastLeftPress - topLeft);
     const QPoint dropped = loop.run();
     return std::make_pair(toTwips(dropped.x()), toTwips(dropped.y()));
 }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Resizing the launchbar by its border; a tray that starts after Brevant; no
+# display at all.
+set -euo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/lib/session.sh"
+source "$here/lib/brevant.sh"
+
+# Without any graphical session: one clear line and a non-zero status.
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BREVANT_BIN" 2>&1)
+status=$?
+set -e
+[[ $status -ne 0 ]] || fail "started without a display"
+expect_eq "one line" 1 "$(wc -l <<<"$out")"
+grep -q "xvfb-run" <<<"$out" || fail "no hint about xvfb-run: $out"
+set +e
+out=$(DISPLAY=:4242 WAYLAND_DISPLAY=wayland-0 "$BREVANT_BIN" 2>&1)
+status=$?
+set -e
+[[ $status -ne 0 ]] || fail "started on a display that does not exist"
+expect_eq "one line for a missing display" 1 "$(wc -l <<<"$out")"
+log "ok: without a display: $out"
+
+# A session whose tray host starts only after Brevant.
+session_start --wm
+write_store $'[Settings]\n0=|example.com\nBgCol=65280\n'
+start_bar
+sleep 0.5
+_session_alive "$BREVANT_PID" || fail "Brevant ended without a tray"
+session_spawn trayer trayer --edge bottom --align right --widthtype request --height 32 --transparent false
+wait_until 10 _session_find_panel "$SPAWNED_PID" || fail "no tray panel"
+tray_icon_centre --pid "$BREVANT_PID" --timeout 10 >/dev/null
+log "ok: the icon appeared when the tray started"
+
+# Drag the right border out by 80 pixels and the bottom border up by 100:
+# the list follows the window's new size.
+read -r x y w h <<<"$(window_geometry "$BAR_WINDOW")"
+xdotool mousemove $((x + w - 2)) $((y + 150)) mousedown 1 sleep 0.2 \
+  mousemove $((x + w + 40)) $((y + 150)) sleep 0.2 mousemove $((x + w + 78)) $((y + 150)) sleep 0.3 mouseup 1
+xdotool mousemove $((x + 60)) $((y + h - 2)) mousedown 1 sleep 0.2 \
+  mousemove $((x + 60)) $((y + h - 50)) sleep 0.2 mousemove $((x + 60)) $((y + h - 102)) sleep 0.3 mouseup 1
+sleep 0.4
+read -r nx ny nw nh <<<"$(window_geometry "$BAR_WINDOW")"
+expect_eq "resized" "$x $y $((w + 80)) $((h - 100))" "$nx $ny $nw $nh"
+expect_eq "list reaches the new right edge" "#00ff00" "$(pixel_at $((nx + nw - 8)) $((ny + 100)))"
+expect_eq "list reaches the new bottom" "#00ff00" "$(pixel_at $((nx + 60)) $((ny + nh - 8)))"
+take_screenshot resized
