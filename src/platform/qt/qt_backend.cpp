@@ -191,8 +191,11 @@ public:
         setFrameShadow(QFrame::Plain);
         setLineWidth(1);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QObject::connect(this, &QListWidget::currentRowChanged,
-                         [&c](int row) { c.nativeSelect(row); });
+        // The selected row, not the row with the keyboard focus, is the list's choice.
+        QObject::connect(this, &QListWidget::itemSelectionChanged, [this, &c] {
+            const QModelIndexList chosen = selectedIndexes();
+            c.nativeSelect(chosen.isEmpty() ? -1 : chosen.front().row());
+        });
     }
 
     // The rows as the widget shows them, to mend only what changed.
