@@ -448,6 +448,9 @@ void Timer::setTimerEnabled(bool on) {
 
 void Timer::Tick() {
     if (!timerEnabled_ || interval_ <= 0 || !owner().loaded()) return;
+    // A tick that falls while a handler waits in a modal loop is dropped, as a
+    // late tick is: a timer never runs inside another handler.
+    if (Runtime::exists() && Runtime::current().inHandler()) return;
     dispatchEvent(onTimer);
 }
 

@@ -833,6 +833,12 @@ std::optional<std::pair<Single, Single>> QtBackend::moveLoop(Form& f) {
     FormWidget* w = formWidget(f);
     if (w == nullptr || !w->isVisible()) return std::nullopt;
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return std::nullopt;
+    if (QGuiApplication::platformName().startsWith("wayland")) {
+        // A Wayland client cannot place its windows: the compositor moves it, and
+        // the program does not learn where it was dropped.
+        if (QWindow* h = w->windowHandle()) h->startSystemMove();
+        return std::nullopt;
+    }
     const QPoint topLeft(toPixels(f.left()), toPixels(f.top()));
     MoveLoop loop(w, g_lastLeftPress - topLeft);
     const QPoint dropped = loop.run();

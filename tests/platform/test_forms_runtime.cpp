@@ -1,0 +1,198 @@
+// The forms runtime's own rules, which every window relies on.
+#include <gtest/gtest.h>
+
+#include "platform/conversions.h"
+#include "platform/runtime.h"
+#include "platform/services.h"
+#include "platform/winapi.h"
+#include "support/headless_program.h"
+
+using platform::Single;
+using testing_support::HeadlessProgram;
+
+namespace {
+
+// A window with one control of each kind the rules below need.
+class Probe : public platform::Form {
+public:
+    Probe() : Form("Probe"), List(*this, "List"), Box(*this, "Box"), Tick(*this, "Tick") {
+        Tick.onTimer = [this] { ++ticks; };
+        Box.onMouseMove = [this](std::int16_t, std::int16_t, Single x, Single) { xs.push_back(x); };
+    }
+    platform::ListBox List;
+    platform::PictureBox Box;
+    platform::Timer Tick;
+    int loads = 0, resizes = 0, unloads = 0, ticks = 0;
+    std::vector<Single> xs;
+
+protected:
+    void design() override {
+        setBorderStyle(platform::BorderStyle::SizableNoCaption);
+        setDesignClientSize(1000, 2000);
+        List.AddItem("designed");
+        Tick.setInterval(100);
+        Tick.setTimerEnabled(true);
+    }
+    void Form_Load() override { ++loads; }
+    void Form_Resize() override { ++resizes; }
+    void Form_Unload() override { ++unloads; }
+};
+
+TEST(FormsRuntime, FirstUseOfAControlLoadsTheWindowOnce) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    EXPECT_FALSE(p.loaded());
+    program.fire([&] { p.List.AddItem("x"); });
+    EXPECT_TRUE(p.loaded());
+    EXPECT_EQ(p.loads, 1);
+    EXPECT_EQ(p.List.rows(), (std::vector<std::string>{"designed", "x"}));
+    EXPECT_EQ(p.Width(), 1120) << "outer size = client size + 120 twips of border";
+    EXPECT_EQ(p.ScaleWidth(), 1000);
+}
+
+TEST(FormsRuntime, UnloadRunsItsHandlerAndTheNextLoadStartsFromTheDesign) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] {
+        p.List.AddItem("added");
+        p.Unload();
+    });
+    EXPECT_EQ(p.unloads, 1);
+    EXPECT_FALSE(p.loaded());
+    program.fire([&] { p.Show(); });
+    EXPECT_EQ(p.loads, 2);
+    EXPECT_EQ(p.List.rows(), (std::vector<std::string>{"designed"}));
+}
+
+TEST(FormsRuntime, ResizeRunsOnFirstShowAndOnEverySizeChange) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.Show(); });
+    EXPECT_EQ(p.resizes, 1);
+    program.fire([&] {
+        (void)p.setWidth(3000);
+        (void)p.setWidth(3000);  // no change, no event
+        (void)p.setHeight(500);
+        (void)p.setLeft(99);  // a move is no resize
+    });
+    EXPECT_EQ(p.resizes, 3);
+    EXPECT_FALSE(p.setWidth(-1).ok());
+    EXPECT_EQ(p.Width(), 3000);
+}
+
+TEST(FormsRuntime, TimersTickOnTheClockButNeverInsideAHandler) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.Show(); });
+    program.desktop->advance(350);
+    EXPECT_EQ(p.ticks, 3);
+    // A modal wait inside a handler lets the clock run; its ticks are dropped.
+    program.fire([&] { program.desktop->advance(300); });
+    EXPECT_EQ(p.ticks, 3);
+    program.desktop->advance(100);
+    EXPECT_EQ(p.ticks, 4);
+    program.fire([&] { p.Unload(); });
+    program.desktop->advance(1000);
+    EXPECT_EQ(p.ticks, 4) << "an unloaded window's timer is gone";
+}
+
+TEST(FormsRuntime, SetWindowPosOnlyChangesTheZOrder) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.Show(); });
+    const Single left = p.Left(), width = p.Width();
+    struct Case {
+        platform::Handle after;
+        std::uint32_t flags;
+        bool topmost;
+        std::int32_t result;
+    };
+    for (const Case c :
+         {Case{platform::HWND_TOPMOST, 3, true, 1}, Case{platform::HWND_NOTOPMOST, 3, false, 1},
+          Case{platform::HWND_TOPMOST, 1, false, 0}, Case{0, 3, false, 0}}) {
+        program.fire([&] { p.setTopmost(false); });
+        std::int32_t r = 0;
+        program.fire([&] { r = platform::SetWindowPos(p.hWnd(), c.after, 5, 6, 7, 8, c.flags); });
+        EXPECT_EQ(r, c.result) << c.after << "/" << c.flags;
+        EXPECT_EQ(p.topmost(), c.topmost) << c.after << "/" << c.flags;
+        EXPECT_EQ(p.Left(), left);
+        EXPECT_EQ(p.Width(), width);
+    }
+    EXPECT_EQ(platform::SetWindowPos(12345, platform::HWND_TOPMOST, 0, 0, 0, 0, 3), 0)
+        << "no such window";
+}
+
+TEST(FormsRuntime, IconRecordMustBeWholeAndItsPressesReachThePictureBox) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.Show(); });
+    platform::NOTIFYICONDATA r{};
+    r.cbSize = 87;
+    r.hWnd = p.Box.hWnd();
+    r.uID = 1;
+    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 0) << "a short record is refused";
+    r.cbSize = 88;
+    r.uFlags = platform::NIF_MESSAGE;
+    r.uCallbackMessage = platform::WM_MOUSEMOVE;
+    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 1);
+    program.desktop->metrics.twipsPerPixelX = 12;
+    program.runtime->notifyIconCallback(p.Box.hWnd(), platform::WM_MOUSEMOVE, 513);
+    program.runtime->notifyIconCallback(p.Box.hWnd(), 0x400, 516);  // another message: nothing
+    EXPECT_EQ(p.xs, (std::vector<Single>{513 * 12}));
+    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 1);
+    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 0) << "already gone";
+}
+
+TEST(FormsRuntime, EndStopsEveryFurtherHandler) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.Show(); });
+    program.fire([&] { platform::End(); });
+    EXPECT_TRUE(program.desktop->endCalled);
+    program.desktop->advance(1000);
+    program.fire([&] { p.List.AddItem("late"); });
+    EXPECT_EQ(p.ticks, 0);
+    EXPECT_EQ(p.List.rows().size(), 1u);
+}
+
+struct NumberCase {
+    const char* text;
+    bool ok;
+    std::int32_t asLong;
+    std::int32_t error;
+};
+
+TEST(Conversions, TextToNumbersAsTheSettingsNeedThem) {
+    const NumberCase cases[] = {
+        {"16777215", true, 16777215, 0},
+        {" 12 ", true, 12, 0},
+        {"-5", true, -5, 0},
+        {"+7", true, 7, 0},
+        {"12.5", true, 12, 0},
+        {"13.5", true, 14, 0},
+        {"1e3", true, 1000, 0},
+        {"&HFF", true, 255, 0},
+        {"&hFFFFFFFF", true, -1, 0},
+        {"&O17", true, 15, 0},
+        {"", false, 0, 13},
+        {"red", false, 0, 13},
+        {"12px", false, 0, 13},
+        {"1e", false, 0, 13},
+        {".", false, 0, 13},
+        {"99999999999", false, 0, 6},
+        {"&H1FFFFFFFF", false, 0, 6},
+        {"1e999", false, 0, 6},
+    };
+    for (const auto& c : cases) {
+        auto r = platform::CLng(c.text);
+        EXPECT_EQ(r.ok(), c.ok) << c.text;
+        if (r.ok())
+            EXPECT_EQ(r.value(), c.asLong) << c.text;
+        else
+            EXPECT_EQ(r.error().number, c.error) << c.text;
+    }
+    EXPECT_FLOAT_EQ(platform::CSng("10.5").value(), 10.5f);
+    EXPECT_EQ(platform::CSng("1e39").error().number, 6);
+}
+
+}  // namespace
