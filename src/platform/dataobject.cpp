@@ -122,12 +122,15 @@ Result<std::string> DroppedData::GetData(int format) {
     for (const auto& [mime, bytes] : formats_) {
         const std::string m = lower(mime).substr(0, mime.find(';'));
         if (m == "text/uri-list") {
+            // Files dragged from a file manager come as file: URLs alone: they are
+            // files, not a link's text.
             std::size_t start = 0;
             while (start < bytes.size()) {
                 std::size_t end = bytes.find('\n', start);
                 if (end == std::string::npos) end = bytes.size();
                 std::string line = firstLine(bytes.substr(start, end - start));
-                if (!line.empty() && line[0] != '#') return line;
+                if (!line.empty() && line[0] != '#' && lower(line.substr(0, 5)) != "file:")
+                    return line;
                 start = end + 1;
             }
         } else if (m == "text/x-moz-url") {

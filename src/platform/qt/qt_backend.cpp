@@ -104,9 +104,6 @@ std::shared_ptr<DroppedData> snapshot(const QMimeData* mime) {
         data->add(ss(format),
                   std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
-    // Qt decodes text for us where the desktop offered it in another form.
-    if (mime->hasText() && !mime->hasFormat("text/plain"))
-        data->add("text/plain", ss(mime->text()));
     return data;
 }
 
