@@ -29,6 +29,7 @@ need_packages() {
 # What building and running the program needs.
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils)
 # What the tests need on top: the test framework, a private X server with a
-# window manager and a tray host, tools that drive and read the desktop.
+# window manager and a tray host, tools that drive and read the desktop; clang
+# with libFuzzer for the fuzzers, and llvm-symbolizer for readable sanitizer reports.
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
-  desktop-file-utils clang libclang-rt-14-dev)
+  desktop-file-utils clang libclang-rt-14-dev llvm-14)

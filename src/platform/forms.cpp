@@ -454,6 +454,13 @@ void Timer::Tick() {
     dispatchEvent(onTimer);
 }
 
+Timer::~Timer() {
+    // A window's timers go before the window itself: the clock forgets this one first.
+    if (!timerEnabled_) return;
+    timerEnabled_ = false;
+    if (Backend* b = backendIfAny()) b->controlChanged(*this, Change::Timer);
+}
+
 void Timer::reset() {
     Control::reset();
     interval_ = 0;

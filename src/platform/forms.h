@@ -255,6 +255,7 @@ private:
 class Timer : public Control {
 public:
     Timer(Form& owner, std::string name) : Control(owner, std::move(name), ControlKind::Timer) {}
+    ~Timer() override;
     std::int32_t Interval() const { return interval_; }
     void setInterval(std::int32_t ms);
     bool isEnabled() const { return timerEnabled_; }

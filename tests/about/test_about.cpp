@@ -24,7 +24,6 @@ using testing_support::HeadlessProgram;
 
 namespace {
 
-constexpr Colour kWhite = 0x00FFFFFF;
 constexpr Colour kRed = 0x000000FF;
 constexpr Colour kBlue = 0x00FF0000;
 constexpr Colour kMagenta = 0x00FF00FF;

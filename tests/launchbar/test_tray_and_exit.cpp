@@ -50,7 +50,6 @@ std::ostream& operator<<(std::ostream& os, const Windows& w) {
 
 // The states the inputs lead to.
 constexpr Windows kBar{true, true, false, false};
-constexpr Windows kBarMiniTopmost{true, true, false, true};  // mini loaded by a right press
 constexpr Windows kMiniByHide{false, false, true, true};
 constexpr Windows kMiniByIcon{false, true, true, true};
 constexpr Windows kMiniByIconNotTopmost{false, true, true, false};

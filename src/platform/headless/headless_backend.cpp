@@ -6,11 +6,13 @@
 
 namespace platform {
 
-void HeadlessBackend::createWindow(Form& form) { log.push_back("load " + form.name()); }
+void HeadlessBackend::createWindow(Form& form) {
+    log.push_back("load " + form.name());
+}
 
 void HeadlessBackend::destroyWindow(Form& form) {
     log.push_back("unload " + form.name());
-    std::erase_if(timers_, [&](const Armed& a) { return &a.timer->owner() == &form; });
+    std::erase_if(timers_, [&](const Armed& a) { return a.owner == &form; });
 }
 
 void HeadlessBackend::windowChanged(Form& form, Change what) {
@@ -31,7 +33,7 @@ void HeadlessBackend::controlChanged(Control& control, Change what) {
     auto& t = static_cast<Timer&>(control);
     std::erase_if(timers_, [&](const Armed& a) { return a.timer == &t; });
     if (t.isEnabled() && t.Interval() > 0 && t.owner().loaded())
-        timers_.push_back({&t, now_ + t.Interval()});
+        timers_.push_back({&t, &t.owner(), now_ + t.Interval()});
 }
 
 void HeadlessBackend::refresh(Form& form) {
@@ -59,8 +61,7 @@ void HeadlessBackend::messageBox(const std::string& text, const std::string& cap
 }
 
 std::optional<std::string> HeadlessBackend::inputBox(const std::string& prompt,
-                                                     const std::string& title,
-                                                     const std::string&) {
+                                                     const std::string& title, const std::string&) {
     prompts.emplace_back(prompt, title);
     if (inputAnswers.empty()) return std::nullopt;
     auto answer = inputAnswers.front();
@@ -87,14 +88,19 @@ std::optional<std::pair<Single, Single>> HeadlessBackend::moveLoop(Form& form) {
     return drop;
 }
 
-std::string HeadlessBackend::clipboardText() { return clipboard.value_or(std::string()); }
-void HeadlessBackend::clipboardClear() { clipboard.reset(); }
-void HeadlessBackend::clipboardSetText(const std::string& text) { clipboard = text; }
+std::string HeadlessBackend::clipboardText() {
+    return clipboard.value_or(std::string());
+}
+void HeadlessBackend::clipboardClear() {
+    clipboard.reset();
+}
+void HeadlessBackend::clipboardSetText(const std::string& text) {
+    clipboard = text;
+}
 
 std::int32_t HeadlessBackend::shellExecute(const std::string& verb, const std::string& file,
                                            const std::string& parameters,
-                                           const std::string& directory,
-                                           std::int32_t showCommand) {
+                                           const std::string& directory, std::int32_t showCommand) {
     shellCalls.push_back({verb, file, parameters, directory, showCommand});
     if (shellResults.empty()) return 42;
     auto r = shellResults.front();

@@ -28,8 +28,8 @@ public:
     };
 
     // What the program showed or asked for.
-    std::vector<std::string> messages;      // message box texts
-    std::vector<std::string> captions;      // message box captions
+    std::vector<std::string> messages;                         // message box texts
+    std::vector<std::string> captions;                         // message box captions
     std::vector<std::pair<std::string, std::string>> prompts;  // input prompts: (prompt, title)
     std::vector<ShellCall> shellCalls;
     std::vector<IconCall> iconCalls;
@@ -42,7 +42,7 @@ public:
     std::deque<std::optional<std::string>> inputAnswers;  // nothing: Cancel
     std::deque<std::optional<std::string>> menuChoices;   // item name, or nothing: dismissed
     std::deque<std::optional<std::pair<Single, Single>>> moveDrops;  // dropped Left/Top in twips
-    std::deque<std::int32_t> shellResults;                // default 42
+    std::deque<std::int32_t> shellResults;                           // default 42
     ScreenMetrics metrics;
     std::optional<std::string> clipboard;  // nothing: no text on the clipboard
     bool trayAvailable = true;
@@ -78,6 +78,7 @@ public:
 private:
     struct Armed {
         Timer* timer;
+        Form* owner;  // kept apart: the timer may be gone when its window is destroyed
         long due;
     };
     std::vector<Armed> timers_;

@@ -620,7 +620,8 @@ void QtBackend::destroyWindow(Form& f) {
         if (c->kind() == ControlKind::Timer) {
             auto it = timers_.find(c);
             if (it != timers_.end()) {
-                delete it->second;
+                it->second->stop();
+                it->second->deleteLater();
                 timers_.erase(it);
             }
         }
@@ -689,15 +690,22 @@ void QtBackend::windowChanged(Form& f, Change what) {
 void QtBackend::controlChanged(Control& c, Change what) {
     if (what == Change::Timer) {
         auto& t = static_cast<Timer&>(c);
+        if (!(t.isEnabled() && t.Interval() > 0 && t.owner().loaded())) {
+            // A stopped timer's native twin goes, so nothing is left pointing at it.
+            auto it = timers_.find(&c);
+            if (it != timers_.end()) {
+                it->second->stop();
+                it->second->deleteLater();
+                timers_.erase(it);
+            }
+            return;
+        }
         QTimer*& q = timers_[&c];
         if (q == nullptr) {
             q = new QTimer;
             QObject::connect(q, &QTimer::timeout, [&t] { t.Tick(); });
         }
-        if (t.isEnabled() && t.Interval() > 0 && t.owner().loaded())
-            q->start(t.Interval());
-        else
-            q->stop();
+        q->start(t.Interval());
         return;
     }
     QWidget* w = controlWidget(c);
