@@ -665,7 +665,9 @@ void Form::nativeGeometry(Single left, Single top, Single width, Single height) 
 }
 
 void Form::nativeClose() {
-    if (!Runtime::exists()) return;
+    // Only a window with a close box closes through the desktop; the others
+    // (the launchbar holding the list among them) have commands of their own.
+    if (!Runtime::exists() || border_ != BorderStyle::FixedDialog) return;
     Runtime::current().dispatch([this] { Unload(); });
 }
 

@@ -357,7 +357,8 @@ public:
 
     // The user moved or resized the native window.
     void nativeGeometry(Single left, Single top, Single width, Single height);
-    // The user closed the window through the desktop (close box).
+    // The user closed the window through the desktop (close box, or the window
+    // manager's close command): only a window with a close box unloads.
     void nativeClose();
 
     void* peer = nullptr;

@@ -143,6 +143,23 @@ TEST(FormsRuntime, IconRecordMustBeWholeAndItsPressesReachThePictureBox) {
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 0) << "already gone";
 }
 
+TEST(FormsRuntime, OnlyAWindowWithACloseBoxClosesThroughTheDesktop) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();  // no close box: the launchbar's frame
+    program.fire([&] {
+        p.Show();
+        p.List.AddItem("kept");
+    });
+    p.nativeClose();
+    EXPECT_TRUE(p.loaded());
+    EXPECT_EQ(p.unloads, 0);
+    EXPECT_EQ(p.List.rows().size(), 2u) << "the list is not lost";
+    p.setBorderStyle(platform::BorderStyle::FixedDialog);
+    p.nativeClose();
+    EXPECT_FALSE(p.loaded());
+    EXPECT_EQ(p.unloads, 1);
+}
+
 TEST(FormsRuntime, EndStopsEveryFurtherHandler) {
     HeadlessProgram program;
     Probe& p = platform::form<Probe>();
