@@ -121,14 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             section = asciiUpper(section);
             key = asciiUpper(key);
             break;
-        case 2:
-            section = "";
-            break;
-        case 3:
-            section = "General";
-            break;
-        default:
-            break;
+        case 2: section = ""; break;
+        case 3: section = "General"; break;
+        default: break;
     }
     const bool inSettings = asciiLower(section) == "settings";
 

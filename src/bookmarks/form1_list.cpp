@@ -35,7 +35,9 @@ void Form1::ListBox2_OLEDragDrop(platform::DataObject& Data, std::int32_t&, std:
     Module2::Procedure_AddURL(text.value());
 }
 
-void Form1::mnuAddClip_Click() { Module2::Procedure_AddURL(platform::Clipboard::GetText()); }
+void Form1::mnuAddClip_Click() {
+    Module2::Procedure_AddURL(platform::Clipboard::GetText());
+}
 
 void Form1::mnuSaveAll_Click() {
     for (int i = 0; i < kSlots; ++i)
@@ -47,7 +49,9 @@ void Form1::mnuRemove_Click() {
     (void)ListBox2.RemoveItem(ListBox2.ListIndex());
 }
 
-void Form1::mnuClearList_Click() { ListBox2.Clear(); }
+void Form1::mnuClearList_Click() {
+    ListBox2.Clear();
+}
 
 void Form1::mnuWipeList_Click() {
     ListBox2.Clear();

@@ -23,7 +23,8 @@ void Form1::mnuLaunch_Click() {
 }
 
 void Form1::mnuOpenURL_Click() {
-    TypedURL = platform::InputBox("Enter the URL of the site you would like to view", "Open URL", "");
+    TypedURL =
+        platform::InputBox("Enter the URL of the site you would like to view", "Open URL", "");
     if (TypedURL.empty()) return;
     launch(TypedURL);
 }

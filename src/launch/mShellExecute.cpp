@@ -30,16 +30,19 @@ FailureRecord failureFor(std::int32_t code) {
             r = {byDefault, {}, "This file type does not have a valid file association."};
             break;
         case 28:
-            r = {286, {},
+            r = {286,
+                 {},
                  "The file could not be opened due to time out.  Please try again in a moment."};
             break;
         case 29:
-            r = {285, {},
+            r = {285,
+                 {},
                  "The file could not be opened because the DDE transaction failed.  Please try "
                  "again in a moment."};
             break;
         case 30:
-            r = {285, {},
+            r = {285,
+                 {},
                  "The file could not be opened because the target application is busy.  Please "
                  "try again in a moment."};
             break;
@@ -61,10 +64,11 @@ bool Procedure_ShellOpen(const std::string& target, std::int32_t showCommand,
 
     std::int32_t result;
     if (parameters.empty() && directory.empty())
-        result = platform::ShellExecuteA(ownerWindow, verb, target, "", "", platform::SW_SHOWNORMAL);
+        result =
+            platform::ShellExecuteA(ownerWindow, verb, target, "", "", platform::SW_SHOWNORMAL);
     else
-        result = platform::ShellExecuteA(ownerWindow, verb, target, parameters, directory,
-                                         showCommand);
+        result =
+            platform::ShellExecuteA(ownerWindow, verb, target, parameters, directory, showCommand);
 
     if (result < 0 || result > 32) return true;
     if (failure != nullptr) {

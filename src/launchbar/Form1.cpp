@@ -20,9 +20,8 @@ Form1::Form1()
       Label6(*this, "Label6"),
       Label8(*this, "Label8") {
     ListBox2.onOLEDragDrop = [this](platform::DataObject& d, std::int32_t& e, std::int16_t b,
-                                    std::int16_t s, Single x, Single y) {
-        ListBox2_OLEDragDrop(d, e, b, s, x, y);
-    };
+                                    std::int16_t s, Single x,
+                                    Single y) { ListBox2_OLEDragDrop(d, e, b, s, x, y); };
     ListBox2.onDblClick = [this] { ListBox2_DblClick(); };
     ListBox2.onMouseDown = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
         ListBox2_MouseDown(b, s, x, y);
@@ -40,8 +39,9 @@ Form1::Form1()
     mnuCommands.visible = false;
     auto item = [this](const char* name, const char* caption, void (Form1::*handler)()) {
         mnuCommands.items.push_back(
-            {name, caption, handler ? std::function<void()>([this, handler] { (this->*handler)(); })
-                                    : std::function<void()>()});
+            {name, caption,
+             handler ? std::function<void()>([this, handler] { (this->*handler)(); })
+                     : std::function<void()>()});
     };
     item("mnuLaunch", "Launch Selected", &Form1::mnuLaunch_Click);
     item("mnuHide", "Hide Launchbar", &Form1::mnuHide_Click);

@@ -9,7 +9,9 @@ namespace {
 constexpr std::uint32_t kSwpKeep = platform::SWP_NOMOVE | platform::SWP_NOSIZE;
 }
 
-void Form1::Label6_Click() { mnuHide_Click(); }
+void Form1::Label6_Click() {
+    mnuHide_Click();
+}
 
 void Form1::mnuHide_Click() {
     Form2& mini = platform::form<Form2>();

@@ -23,9 +23,8 @@ Form2::Form2() : Form("Form2"), Picture1(*this, "Picture1"), Label1(*this, "Labe
     };
     Picture1.onDblClick = [this] { Picture1_DblClick(); };
     Picture1.onOLEDragDrop = [this](platform::DataObject& d, std::int32_t& e, std::int16_t b,
-                                    std::int16_t s, Single x, Single y) {
-        Picture1_OLEDragDrop(d, e, b, s, x, y);
-    };
+                                    std::int16_t s, Single x,
+                                    Single y) { Picture1_OLEDragDrop(d, e, b, s, x, y); };
 }
 
 void Form2::design() {

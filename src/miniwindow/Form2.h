@@ -16,9 +16,8 @@ public:
     void Label1_MouseMove(std::int16_t Button, std::int16_t Shift, platform::Single X,
                           platform::Single Y);
     void Picture1_DblClick();
-    void Picture1_OLEDragDrop(platform::DataObject& Data, std::int32_t& Effect,
-                              std::int16_t Button, std::int16_t Shift, platform::Single X,
-                              platform::Single Y);
+    void Picture1_OLEDragDrop(platform::DataObject& Data, std::int32_t& Effect, std::int16_t Button,
+                              std::int16_t Shift, platform::Single X, platform::Single Y);
 
 protected:
     void design() override;

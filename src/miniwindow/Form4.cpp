@@ -33,7 +33,7 @@ void Form4::design() {
 }
 
 void Form4::Form_Load() {
-    Colours = {0, 0x00FF0000, 0x0000FF00, 0x00FFFF00, 0x0000FFFF,
+    Colours = {0,          0x00FF0000, 0x0000FF00, 0x00FFFF00, 0x0000FFFF,
                0x000000FF, 0x00FF00FF, 0x00000000, 0x00FFFFFF};
     Timer2.setTimerEnabled(true);
 }

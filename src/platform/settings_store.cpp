@@ -280,27 +280,13 @@ void appendEscapedValue(std::string& out, std::string_view value) {
                 out += "\\0";
                 guardHex = true;
                 break;
-            case '\a':
-                out += "\\a";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\v':
-                out += "\\v";
-                break;
+            case '\a': out += "\\a"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\v': out += "\\v"; break;
             case '"':
             case '\\':
                 out += '\\';
@@ -353,33 +339,17 @@ std::string parseValue(std::string_view s) {
             if (i < s.size()) {
                 const char e = s[i++];
                 switch (e) {
-                    case 'a':
-                        text.unit('\a');
-                        break;
-                    case 'b':
-                        text.unit('\b');
-                        break;
-                    case 'f':
-                        text.unit('\f');
-                        break;
-                    case 'n':
-                        text.unit('\n');
-                        break;
-                    case 'r':
-                        text.unit('\r');
-                        break;
-                    case 't':
-                        text.unit('\t');
-                        break;
-                    case 'v':
-                        text.unit('\v');
-                        break;
+                    case 'a': text.unit('\a'); break;
+                    case 'b': text.unit('\b'); break;
+                    case 'f': text.unit('\f'); break;
+                    case 'n': text.unit('\n'); break;
+                    case 'r': text.unit('\r'); break;
+                    case 't': text.unit('\t'); break;
+                    case 'v': text.unit('\v'); break;
                     case '"':
                     case '?':
                     case '\'':
-                    case '\\':
-                        text.unit(char32_t(e));
-                        break;
+                    case '\\': text.unit(char32_t(e)); break;
                     case 'x':
                         if (i < s.size() && isHexDigit(s[i])) {
                             char32_t code = 0;

@@ -198,8 +198,7 @@ TEST_F(AboutWindow, LoadsItsDesign) {
                 EXPECT_EQ(static_cast<platform::ComboBox&>(c).Text(), d.text);
                 EXPECT_EQ(static_cast<platform::ComboBox&>(c).ListIndex(), -1);
                 break;
-            default:
-                EXPECT_EQ(d.text, nullptr);
+            default: EXPECT_EQ(d.text, nullptr);
         }
     }
 

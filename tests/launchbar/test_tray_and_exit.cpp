@@ -68,27 +68,13 @@ protected:
 
     void send(Input input) {
         switch (input) {
-            case Input::HideLabel:
-                bar->Label6.Click();
-                break;
-            case Input::HideMenu:
-                program.fire([&] { bar->mnuHide_Click(); });
-                break;
-            case Input::IconLeft:
-                icon(platform::WM_LBUTTONDOWN);
-                break;
-            case Input::IconRight:
-                icon(platform::WM_RBUTTONDOWN);
-                break;
-            case Input::IconMove:
-                icon(platform::WM_MOUSEMOVE);
-                break;
-            case Input::IconLeftUp:
-                icon(platform::WM_LBUTTONUP);
-                break;
-            case Input::BoltDblClick:
-                mini().Picture1.DblClick();
-                break;
+            case Input::HideLabel: bar->Label6.Click(); break;
+            case Input::HideMenu: program.fire([&] { bar->mnuHide_Click(); }); break;
+            case Input::IconLeft: icon(platform::WM_LBUTTONDOWN); break;
+            case Input::IconRight: icon(platform::WM_RBUTTONDOWN); break;
+            case Input::IconMove: icon(platform::WM_MOUSEMOVE); break;
+            case Input::IconLeftUp: icon(platform::WM_LBUTTONUP); break;
+            case Input::BoltDblClick: mini().Picture1.DblClick(); break;
         }
     }
 

@@ -85,16 +85,11 @@ void say(const QByteArray& line) {
 
 const char* actionName(Qt::DropAction action) {
     switch (action) {
-        case Qt::CopyAction:
-            return "copy";
-        case Qt::MoveAction:
-            return "move";
-        case Qt::LinkAction:
-            return "link";
-        case Qt::IgnoreAction:
-            return "ignore";
-        default:
-            return "other";
+        case Qt::CopyAction: return "copy";
+        case Qt::MoveAction: return "move";
+        case Qt::LinkAction: return "link";
+        case Qt::IgnoreAction: return "ignore";
+        default: return "other";
     }
 }
 
@@ -328,8 +323,7 @@ public:
                 answer(r);
                 return true;
             }
-            default:
-                return false;
+            default: return false;
         }
     }
 

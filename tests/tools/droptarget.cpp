@@ -68,21 +68,11 @@ QByteArray escaped(const QString& text) {
     for (const char c : text.toUtf8()) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
             default:
                 if (u < 0x20 || u == 0x7f)
                     out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
@@ -102,14 +92,10 @@ QString fileNameFor(const QString& format) {
 
 const char* actionName(Qt::DropAction action) {
     switch (action) {
-        case Qt::CopyAction:
-            return "copy";
-        case Qt::MoveAction:
-            return "move";
-        case Qt::LinkAction:
-            return "link";
-        default:
-            return "other";
+        case Qt::CopyAction: return "copy";
+        case Qt::MoveAction: return "move";
+        case Qt::LinkAction: return "link";
+        default: return "other";
     }
 }
 
@@ -242,21 +228,11 @@ int main(int argc, char** argv) {
         QObject::connect(&icon, &QSystemTrayIcon::activated,
                          [](QSystemTrayIcon::ActivationReason reason) {
                              switch (reason) {
-                                 case QSystemTrayIcon::Trigger:
-                                     say("tray trigger");
-                                     break;
-                                 case QSystemTrayIcon::Context:
-                                     say("tray context");
-                                     break;
-                                 case QSystemTrayIcon::DoubleClick:
-                                     say("tray double");
-                                     break;
-                                 case QSystemTrayIcon::MiddleClick:
-                                     say("tray middle");
-                                     break;
-                                 default:
-                                     say("tray other");
-                                     break;
+                                 case QSystemTrayIcon::Trigger: say("tray trigger"); break;
+                                 case QSystemTrayIcon::Context: say("tray context"); break;
+                                 case QSystemTrayIcon::DoubleClick: say("tray double"); break;
+                                 case QSystemTrayIcon::MiddleClick: say("tray middle"); break;
+                                 default: say("tray other"); break;
                              }
                          });
         icon.show();

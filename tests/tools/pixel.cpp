@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return 1;
-    const QImage image = screen->grabWindow(0, std::atoi(argv[1]), std::atoi(argv[2]), 1, 1).toImage();
+    const QImage image =
+        screen->grabWindow(0, std::atoi(argv[1]), std::atoi(argv[2]), 1, 1).toImage();
     if (image.isNull()) return 1;
     std::printf("%s\n", image.pixelColor(0, 0).name().toUtf8().constData());
     return 0;

@@ -23,8 +23,7 @@ void HeadlessBackend::windowChanged(Form& form, Change what) {
         case Change::Topmost:
             log.push_back("topmost " + form.name() + (form.topmost() ? " 1" : " 0"));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

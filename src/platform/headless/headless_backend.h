@@ -23,10 +23,6 @@ public:
         std::uint32_t message;
         std::array<std::uint8_t, NOTIFYICONDATA::Size> bytes;
     };
-    struct Event {  // visible effects in order, for tests of start-up order
-        std::string what;
-    };
-
     // What the program showed or asked for.
     std::vector<std::string> messages;                         // message box texts
     std::vector<std::string> captions;                         // message box captions

@@ -55,16 +55,11 @@ QColor toQColor(Colour c) {
     if ((u & 0xFF000000u) == 0x80000000u) {
         const QPalette p = QApplication::palette();
         switch (u & 0xFF) {
-            case 0x05:
-                return p.color(QPalette::Base);  // window background
-            case 0x08:
-                return p.color(QPalette::WindowText);  // window text
-            case 0x0D:
-                return p.color(QPalette::Highlight);
-            case 0x12:
-                return p.color(QPalette::ButtonText);
-            default:
-                return p.color(QPalette::Window);  // button face and the rest
+            case 0x05: return p.color(QPalette::Base);        // window background
+            case 0x08: return p.color(QPalette::WindowText);  // window text
+            case 0x0D: return p.color(QPalette::Highlight);
+            case 0x12: return p.color(QPalette::ButtonText);
+            default: return p.color(QPalette::Window);  // button face and the rest
         }
     }
     return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF),
@@ -284,9 +279,7 @@ public:
                 fl = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowCloseButtonHint;
                 break;
-            default:
-                fl = Qt::Tool | Qt::FramelessWindowHint;
-                break;
+            default: fl = Qt::Tool | Qt::FramelessWindowHint; break;
         }
         return fl;
     }
@@ -449,8 +442,7 @@ void applyText(QWidget* w, Control& c) {
         case ControlKind::Button:
             static_cast<QPushButton*>(w)->setText(qs(static_cast<CommandButton&>(c).caption()));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -508,21 +500,16 @@ void applyPicture(QWidget* w, Control& c) {
 
 QWidget* makeControlWidget(Control& c, QWidget* parent) {
     switch (c.kind()) {
-        case ControlKind::ListBox:
-            return new ListWidget(static_cast<ListBox&>(c), parent);
-        case ControlKind::Label:
-            return new LabelWidget(c, parent);
-        case ControlKind::PictureBox:
-            return new PictureWidget(static_cast<PictureBox&>(c), parent);
-        case ControlKind::ComboBox:
-            return new ComboWidget(static_cast<ComboBox&>(c), parent);
+        case ControlKind::ListBox: return new ListWidget(static_cast<ListBox&>(c), parent);
+        case ControlKind::Label: return new LabelWidget(c, parent);
+        case ControlKind::PictureBox: return new PictureWidget(static_cast<PictureBox&>(c), parent);
+        case ControlKind::ComboBox: return new ComboWidget(static_cast<ComboBox&>(c), parent);
         case ControlKind::Button: {
             auto* b = new QPushButton(parent);
             QObject::connect(b, &QPushButton::clicked, [&c] { c.Click(); });
             return b;
         }
-        case ControlKind::Timer:
-            return nullptr;
+        case ControlKind::Timer: return nullptr;
     }
     return nullptr;
 }
@@ -669,12 +656,8 @@ void QtBackend::windowChanged(Form& f, Change what) {
                 w->hide();
             }
             break;
-        case Change::Topmost:
-            x11::keepAbove(w, f.topmost());
-            break;
-        case Change::Text:
-            w->setWindowTitle(qs(f.Caption()));
-            break;
+        case Change::Topmost: x11::keepAbove(w, f.topmost()); break;
+        case Change::Text: w->setWindowTitle(qs(f.Caption())); break;
         case Change::Colours: {
             QPalette p = w->palette();
             p.setColor(QPalette::Window, toQColor(f.BackColor()));
@@ -682,8 +665,7 @@ void QtBackend::windowChanged(Form& f, Change what) {
             w->update();
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -711,38 +693,17 @@ void QtBackend::controlChanged(Control& c, Change what) {
     QWidget* w = controlWidget(c);
     if (w == nullptr) return;
     switch (what) {
-        case Change::Geometry:
-            applyGeometry(w, c);
-            break;
-        case Change::Visible:
-            w->setVisible(c.state().visible);
-            break;
-        case Change::Enabled:
-            w->setEnabled(c.state().enabled);
-            break;
-        case Change::Colours:
-            applyColours(w, c);
-            break;
-        case Change::Font:
-            applyFont(w, c.state().font);
-            break;
-        case Change::Text:
-            applyText(w, c);
-            break;
-        case Change::Items:
-            applyItems(w, c);
-            break;
-        case Change::Selection:
-            applySelection(w, c);
-            break;
-        case Change::Picture:
-            applyPicture(w, c);
-            break;
-        case Change::ToolTip:
-            w->setToolTip(qs(c.state().toolTip));
-            break;
-        default:
-            break;
+        case Change::Geometry: applyGeometry(w, c); break;
+        case Change::Visible: w->setVisible(c.state().visible); break;
+        case Change::Enabled: w->setEnabled(c.state().enabled); break;
+        case Change::Colours: applyColours(w, c); break;
+        case Change::Font: applyFont(w, c.state().font); break;
+        case Change::Text: applyText(w, c); break;
+        case Change::Items: applyItems(w, c); break;
+        case Change::Selection: applySelection(w, c); break;
+        case Change::Picture: applyPicture(w, c); break;
+        case Change::ToolTip: w->setToolTip(qs(c.state().toolTip)); break;
+        default: break;
     }
 }
 
@@ -891,20 +852,11 @@ bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) 
                          [owner, callback](QSystemTrayIcon::ActivationReason r) {
                              std::uint32_t mouse = 0;
                              switch (r) {
-                                 case QSystemTrayIcon::Trigger:
-                                     mouse = WM_LBUTTONDOWN;
-                                     break;
-                                 case QSystemTrayIcon::Context:
-                                     mouse = WM_RBUTTONDOWN;
-                                     break;
-                                 case QSystemTrayIcon::DoubleClick:
-                                     mouse = WM_LBUTTONDBLCLK;
-                                     break;
-                                 case QSystemTrayIcon::MiddleClick:
-                                     mouse = WM_MBUTTONDOWN;
-                                     break;
-                                 default:
-                                     return;
+                                 case QSystemTrayIcon::Trigger: mouse = WM_LBUTTONDOWN; break;
+                                 case QSystemTrayIcon::Context: mouse = WM_RBUTTONDOWN; break;
+                                 case QSystemTrayIcon::DoubleClick: mouse = WM_LBUTTONDBLCLK; break;
+                                 case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONDOWN; break;
+                                 default: return;
                              }
                              Runtime::current().notifyIconCallback(owner, callback, mouse);
                          });
