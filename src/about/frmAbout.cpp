@@ -124,7 +124,12 @@ void frmAbout::design() {
 }
 
 std::string frmAbout::versionText(int major, int minor, int revision) {
-    return "v" + std::to_string(major) + "." + std::to_string(minor) + std::to_string(revision);
+    std::string text = "v";
+    text += std::to_string(major);
+    text += '.';
+    text += std::to_string(minor);
+    text += std::to_string(revision);
+    return text;
 }
 
 void frmAbout::Form_Load() {

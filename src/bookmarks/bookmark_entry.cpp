@@ -16,9 +16,9 @@ std::string compactEntry(const std::string& text) {
     std::erase(s, '\r');
     std::erase(s, '\n');
     if (s.compare(0, 11, "http://www.") == 0) {
-        s.replace(0, 11, "|");
+        s = '|' + s.substr(11);
     } else if (auto at = s.find("http://"); at != std::string::npos) {
-        s.replace(at, 7, "/");
+        s = s.substr(0, at) + '/' + s.substr(at + 7);
     }
     const auto first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
