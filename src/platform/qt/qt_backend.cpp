@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -193,14 +194,21 @@ public:
     // The rows as the widget shows them, to mend only what changed.
     std::vector<std::string> shown;
 
-    // A row is shown as held; one too long to see whole in any window is
-    // shown by its beginning, so that laying it out never stalls the window.
+    // A row is shown as held, on one line: a line break (a store written by hand can hold
+    // one) is shown as a mark. One too long to see whole in any window is shown by its
+    // beginning, so that laying it out never stalls the window.
     static QString displayed(const std::string& row) {
         constexpr std::size_t kLongest = 2000;
-        if (row.size() <= kLongest) return qs(row);
-        QString text = QString::fromUtf8(row.data(), kLongest);
-        if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
-        return text + QChar(0x2026);
+        QString text = row.size() <= kLongest ? qs(row) : QString::fromUtf8(row.data(), kLongest);
+        if (row.size() > kLongest) {
+            if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+            text += QChar(0x2026);
+        }
+        const QChar mark(0x21B5);  // DOWNWARDS ARROW WITH CORNER LEFTWARDS
+        text.replace(QStringLiteral("\r\n"), mark);
+        text.replace(QChar('\r'), mark);
+        text.replace(QChar('\n'), mark);
+        return text;
     }
 
 protected:
@@ -568,6 +576,8 @@ QtBackend::QtBackend() = default;
 
 QtBackend::~QtBackend() {
     for (auto& [key, icon] : icons_) icon->hide();
+    delete trayWatch_;
+    delete openerPoll_;
 }
 
 void QtBackend::createWindow(Form& f) {
@@ -655,6 +665,7 @@ void QtBackend::windowChanged(Form& f, Change what) {
             } else {
                 w->hide();
             }
+            watchTrayHost();
             break;
         case Change::Topmost: x11::keepAbove(w, f.topmost()); break;
         case Change::Text: w->setWindowTitle(qs(f.Caption())); break;
@@ -828,8 +839,32 @@ void QtBackend::clipboardSetText(const std::string& text) {
 std::int32_t QtBackend::shellExecute(const std::string& verb, const std::string& file,
                                      const std::string&, const std::string&, std::int32_t) {
     // Only "open" has a meaning on this desktop; other verbs have no application.
-    if (verb != "open") return 31;
-    return openWithDesktop(file);
+    if (verb != "open") return shell::NoAssociation;
+    const DesktopOpener::Started started = opener_.open(file);
+    if (started.code != shell::Accepted) return started.code;
+    // The opener is not waited for: its end is watched by the event loop.
+    if (started.endDescriptor >= 0) {
+        auto* ended = new QSocketNotifier(started.endDescriptor, QSocketNotifier::Read);
+        QObject::connect(ended, &QSocketNotifier::activated, ended, [this, ended] {
+            ended->setEnabled(false);
+            ended->deleteLater();
+            collectOpeners();
+        });
+    } else if (openerPoll_ == nullptr) {
+        openerPoll_ = new QTimer;
+        QObject::connect(openerPoll_, &QTimer::timeout, [this] { collectOpeners(); });
+        openerPoll_->start(1000);
+    }
+    return started.code;
+}
+
+void QtBackend::collectOpeners() {
+    for (const std::int32_t code : opener_.collectEnded())
+        Runtime::current().reportShellFailure(code);
+    if (openerPoll_ != nullptr && opener_.running() == 0) {
+        openerPoll_->deleteLater();
+        openerPoll_ = nullptr;
+    }
 }
 
 bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) {
@@ -865,6 +900,28 @@ bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) 
     icon->show();
     icons_.emplace(key, std::move(icon));
     return true;
+}
+
+void QtBackend::watchTrayHost() {
+    // Losing the notification area matters only while no window is shown: the program
+    // would be out of reach. Only then is it asked after, every two seconds.
+    bool anyShown = false;
+    for (const QWidget* w : QApplication::topLevelWidgets()) anyShown = anyShown || w->isVisible();
+    if (anyShown || icons_.empty()) {
+        if (trayWatch_ != nullptr) trayWatch_->stop();
+        trayReachable_ = true;
+        return;
+    }
+    if (trayWatch_ == nullptr) {
+        trayWatch_ = new QTimer;
+        QObject::connect(trayWatch_, &QTimer::timeout, [this] {
+            const bool reachable = QSystemTrayIcon::isSystemTrayAvailable();
+            const bool lost = trayReachable_ && !reachable;
+            trayReachable_ = reachable;
+            if (lost && Runtime::exists()) Runtime::current().trayHostLost();
+        });
+    }
+    if (!trayWatch_->isActive()) trayWatch_->start(2000);
 }
 
 const QSystemTrayIcon* QtBackend::trayIcon(Handle owner, std::uint32_t id) const {
