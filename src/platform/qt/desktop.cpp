@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/x11_window_state.h"
 #include "platform/runtime.h"
 #include "platform/single_instance.h"
 #include "platform/store_file.h"
@@ -40,14 +39,35 @@ bool chooseDisplay() {
                      "or try it with: xvfb-run -a brevant\n");
         return false;
     }
-    if (!x11::canOpenDisplay()) {
+    return true;
+}
+
+// While the toolkit connects to the desktop, its own messages are held back: a
+// failure to start ends the program with one line of ours and status 2.
+QtMessageHandler g_toolkitHandler = nullptr;
+bool g_displayRefused = false;
+
+void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("could not connect to display"))) g_displayRefused = true;
+    if (type != QtFatalMsg) return;
+    const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    if (g_displayRefused) {
         std::fprintf(stderr,
                      "brevant: cannot open the display \"%s\"; run it on a desktop, or try it "
                      "with: xvfb-run -a brevant\n",
-                     std::getenv("DISPLAY"));
-        return false;
+                     set("DISPLAY") ? std::getenv("DISPLAY") : "");
+    } else if (message.contains(QLatin1String("platform plugin"))) {
+        std::fprintf(stderr,
+                     "brevant: the desktop platform \"%s\" (QT_QPA_PLATFORM) is not available; "
+                     "unset QT_QPA_PLATFORM, or set it to xcb\n",
+                     platform.c_str());
+    } else {
+        std::fprintf(stderr, "brevant: cannot start on this desktop: %s\n",
+                     message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().constData());
     }
-    return true;
+    (void)context;
+    std::fflush(stderr);
+    std::_Exit(2);
 }
 
 AppInfo appInfo() {
@@ -87,6 +107,10 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     if (!chooseDisplay()) return 2;
     const AppInfo info = appInfo();
 
+    g_toolkitHandler = qInstallMessageHandler(duringStartUp);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(g_toolkitHandler);
+
     // One run per store: a second start brings the first forward instead.
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
     constexpr auto kAnswerWait = std::chrono::seconds(5);
@@ -108,8 +132,6 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     }
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
-
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(info.title));
     QApplication::setQuitOnLastWindowClosed(false);
     int status = 0;

@@ -4,11 +4,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -629,6 +631,7 @@ void QtBackend::destroyWindow(Form& f) {
         w->deleteLater();
     }
     f.peer = nullptr;
+    watchTrayHost();
 }
 
 void QtBackend::windowChanged(Form& f, Change what) {
@@ -722,8 +725,26 @@ void QtBackend::refresh(Form& f) {
     if (FormWidget* w = formWidget(f); w && w->isVisible()) w->repaint();
 }
 
+namespace {
+// A message box whose text Ctrl+C copies, so that a user can keep or pass on what
+// a failure said (as message boxes on Windows do).
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(text());
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+};
+}  // namespace
+
 void QtBackend::messageBox(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::NoIcon, qs(caption), qs(text), QMessageBox::Ok);
+    MessageBox box(QMessageBox::NoIcon, qs(caption), qs(text), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
 }
@@ -906,7 +927,11 @@ void QtBackend::watchTrayHost() {
     // Losing the notification area matters only while no window is shown: the program
     // would be out of reach. Only then is it asked after, every two seconds.
     bool anyShown = false;
-    for (const QWidget* w : QApplication::topLevelWidgets()) anyShown = anyShown || w->isVisible();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // The windows of the program and its dialogs; not the icon's own widget.
+        const bool ours = dynamic_cast<FormWidget*>(w) != nullptr || qobject_cast<QDialog*>(w);
+        anyShown = anyShown || (ours && w->isVisible());
+    }
     if (anyShown || icons_.empty()) {
         if (trayWatch_ != nullptr) trayWatch_->stop();
         trayReachable_ = true;
