@@ -73,7 +73,7 @@ PictureBox* Runtime::pictureBoxByHandle(Handle h) {
 }
 
 void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
-                                 std::uint32_t mouseMessage) {
+                                 std::uint32_t mouseMessage, std::int16_t buttons) {
     // The only callback message a picture box turns into an event is the mouse move;
     // the mouse message number arrives in place of the X coordinate, in pixels.
     if (callbackMessage != WM_MOUSEMOVE) return;
@@ -81,7 +81,7 @@ void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessag
     if (box == nullptr || !box->owner().loaded()) return;
     const Single x =
         static_cast<Single>(mouseMessage & 0xFFFFu) * backend_->screen().twipsPerPixelX;
-    box->MouseMove(0, 0, x, 0);
+    box->MouseMove(buttons, 0, x, 0);
 }
 
 void Runtime::reportShellFailure(std::int32_t code) {

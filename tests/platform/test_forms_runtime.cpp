@@ -17,13 +17,17 @@ class Probe : public platform::Form {
 public:
     Probe() : Form("Probe"), List(*this, "List"), Box(*this, "Box"), Tick(*this, "Tick") {
         Tick.onTimer = [this] { ++ticks; };
-        Box.onMouseMove = [this](std::int16_t, std::int16_t, Single x, Single) { xs.push_back(x); };
+        Box.onMouseMove = [this](std::int16_t b, std::int16_t, Single x, Single) {
+            xs.push_back(x);
+            buttons.push_back(b);
+        };
     }
     platform::ListBox List;
     platform::PictureBox Box;
     platform::Timer Tick;
     int loads = 0, resizes = 0, unloads = 0, ticks = 0;
     std::vector<Single> xs;
+    std::vector<std::int16_t> buttons;
 
 protected:
     void design() override {
@@ -299,9 +303,10 @@ TEST(FormsRuntime, IconRecordMustBeWholeAndItsPressesReachThePictureBox) {
     r.uCallbackMessage = platform::WM_MOUSEMOVE;
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 1);
     program.desktop->metrics.twipsPerPixelX = 12;
-    program.runtime->notifyIconCallback(p.Box.hWnd(), platform::WM_MOUSEMOVE, 513);
+    program.runtime->notifyIconCallback(p.Box.hWnd(), platform::WM_MOUSEMOVE, 513, 1);
     program.runtime->notifyIconCallback(p.Box.hWnd(), 0x400, 516);  // another message: nothing
     EXPECT_EQ(p.xs, (std::vector<Single>{513 * 12}));
+    EXPECT_EQ(p.buttons, (std::vector<std::int16_t>{1})) << "the buttons down at the press";
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 1);
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 0) << "already gone";
 }

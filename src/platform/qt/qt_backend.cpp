@@ -1094,7 +1094,9 @@ bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) 
                                  case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONDOWN; break;
                                  default: return;
                              }
-                             Runtime::current().notifyIconCallback(owner, callback, mouse);
+                             Runtime::current().notifyIconCallback(
+                                 owner, callback, mouse,
+                                 buttonsOf(QGuiApplication::mouseButtons()));
                          });
     }
     // With no tray yet, the icon appears when one starts.
