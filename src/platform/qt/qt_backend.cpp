@@ -513,10 +513,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { resizing_ = {}; }
 
     // The window manager moved the window (the user's Alt+drag, a keyboard move, a
-    // panel that pushes it aside): the form holds where it really is.
+    // panel that pushes it aside): the form holds where it really is. A Wayland
+    // client is never told where its windows are.
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
-        if (isVisible()) form_.nativeMoved(toTwips(pos().x()), toTwips(pos().y()));
+        if (isVisible() && !QGuiApplication::platformName().startsWith("wayland"))
+            form_.nativeMoved(toTwips(pos().x()), toTwips(pos().y()));
     }
 
     void closeEvent(QCloseEvent* e) override {
