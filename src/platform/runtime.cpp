@@ -87,11 +87,15 @@ void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessag
 void Runtime::reportShellFailure(std::int32_t code) {
     if (ended_ || backend_->shellReportsFailures()) return;
     const std::string text = shell::failureText(code);
+    const auto show = [&] {
+        ModalLoop waiting(*this);
+        backend_->messageBox(text, app_.title);
+    };
     // Outside a handler (an opener that failed after the launch returned) it is an event.
     if (inHandler()) {
-        backend_->messageBox(text, app_.title);
+        show();
     } else {
-        dispatch([&] { backend_->messageBox(text, app_.title); });
+        dispatch(show);
     }
 }
 
