@@ -2,9 +2,9 @@
 // the editing commands.
 #include <string>
 
-#include "bookmarks/Module2.h"
+#include "bookmarks/add_url.h"
 #include "bookmarks/bookmark_entry.h"
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "platform/services.h"
 
 namespace {
@@ -16,53 +16,53 @@ constexpr const char* kNoTextMessage =
     "links";
 }  // namespace
 
-void Form1::Procedure_Populate() {
+void LaunchbarWindow::loadList() {
     for (int i = 0; i < kSlots; ++i) {
         const std::string value = platform::GetSetting(kApp, kSection, std::to_string(i));
         if (value.empty()) return;
-        ListBox2.AddItem(value);
+        list.AddItem(value);
     }
 }
 
-void Form1::ListBox2_OLEDragDrop(platform::DataObject& Data, std::int32_t&, std::int16_t,
+void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std::int16_t,
                                  std::int16_t, platform::Single, platform::Single) {
-    auto text = Data.GetData(platform::vbCFText);
+    auto text = data.GetData(platform::vbCFText);
     if (!text) {
         if (text.error().number == platform::err::DataFormatMismatch)
             platform::MsgBox(kNoTextMessage);
         return;
     }
-    Module2::Procedure_AddURL(text.value());
+    bookmarks::addUrl(text.value());
 }
 
-void Form1::mnuAddClip_Click() {
-    Module2::Procedure_AddURL(platform::Clipboard::GetText());
+void LaunchbarWindow::pasteFromClipboard() {
+    bookmarks::addUrl(platform::Clipboard::GetText());
 }
 
-void Form1::mnuSaveAll_Click() {
+void LaunchbarWindow::saveList() {
     for (int i = 0; i < kSlots; ++i)
-        platform::SaveSetting(kApp, kSection, std::to_string(i), ListBox2.List(i));
+        platform::SaveSetting(kApp, kSection, std::to_string(i), list.List(i));
 }
 
-void Form1::mnuRemove_Click() {
+void LaunchbarWindow::removeSelected() {
     // With no row selected the removal fails, and nothing changes.
-    (void)ListBox2.RemoveItem(ListBox2.ListIndex());
+    (void)list.RemoveItem(list.ListIndex());
 }
 
-void Form1::mnuClearList_Click() {
-    ListBox2.Clear();
+void LaunchbarWindow::clearList() {
+    list.Clear();
 }
 
-void Form1::mnuWipeList_Click() {
-    ListBox2.Clear();
-    mnuSaveAll_Click();
+void LaunchbarWindow::wipeList() {
+    list.Clear();
+    saveList();
 }
 
-void Form1::mnuCopy_Click() {
-    CopyIndex = static_cast<std::int16_t>(ListBox2.ListIndex());
-    CopyText = ListBox2.List(CopyIndex);
-    if (CopyText.empty()) return;
-    SelectedURL = bookmarks::expandEntry(CopyText);
+void LaunchbarWindow::copySelected() {
+    copyIndex = static_cast<std::int16_t>(list.ListIndex());
+    copyText = list.List(copyIndex);
+    if (copyText.empty()) return;
+    selectedUrl = bookmarks::expandEntry(copyText);
     platform::Clipboard::Clear();
-    platform::Clipboard::SetText(SelectedURL);
+    platform::Clipboard::SetText(selectedUrl);
 }

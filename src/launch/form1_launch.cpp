@@ -1,35 +1,35 @@
 // The launchbar's launch commands: double-click, "Launch Selected",
 // "Open URL" and "Help".
 #include "bookmarks/bookmark_entry.h"
-#include "launch/mShellExecute.h"
-#include "launchbar/Form1.h"
+#include "launch/shell_open.h"
+#include "launchbar/launchbar_window.h"
 #include "platform/services.h"
 
 namespace {
-void launch(const std::string& target) {
-    mShellExecute::Procedure_ShellOpen(target, platform::SW_SHOWDEFAULT, "", "", "open", 0);
+void openWithShell(const std::string& target) {
+    launch::shellOpen(target, platform::SW_SHOWDEFAULT, "", "", "open", 0);
 }
 }  // namespace
 
-void Form1::ListBox2_DblClick() {
-    SelectedIndex = static_cast<std::int16_t>(ListBox2.ListIndex());
-    SelectedURL = bookmarks::expandEntry(ListBox2.List(SelectedIndex));
-    launch(SelectedURL);
+void LaunchbarWindow::onListDoubleClick() {
+    selectedIndex = static_cast<std::int16_t>(list.ListIndex());
+    selectedUrl = bookmarks::expandEntry(list.List(selectedIndex));
+    openWithShell(selectedUrl);
 }
 
-void Form1::mnuLaunch_Click() {
-    if (ListBox2.ListIndex() == -1) return;
-    ListBox2_DblClick();
+void LaunchbarWindow::launchSelected() {
+    if (list.ListIndex() == -1) return;
+    onListDoubleClick();
 }
 
-void Form1::mnuOpenURL_Click() {
-    TypedURL =
+void LaunchbarWindow::openUrl() {
+    typedUrl =
         platform::InputBox("Enter the URL of the site you would like to view", "Open URL", "");
-    if (TypedURL.empty()) return;
-    launch(TypedURL);
+    if (typedUrl.empty()) return;
+    openWithShell(typedUrl);
 }
 
-void Form1::mnuHelp_Click() {
+void LaunchbarWindow::showHelp() {
     // On this desktop the folder separator is "/"; it is always added.
-    launch(platform::App::Path() + "/" + "BrevantHelp.chm");
+    openWithShell(platform::App::Path() + "/" + "BrevantHelp.chm");
 }

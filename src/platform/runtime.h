@@ -46,7 +46,7 @@ public:
         F& f = *made;
         forms_.emplace(std::type_index(typeid(F)), std::move(made));
         Form& created = f;
-        dispatch([&] { created.Form_Initialize(); });
+        dispatch([&] { created.onInitialize(); });
         return f;
     }
 

@@ -1,16 +1,16 @@
-#include "bookmarks/Module2.h"
+#include "bookmarks/add_url.h"
 
 #include "bookmarks/bookmark_entry.h"
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 
-namespace Module2 {
+namespace bookmarks {
 
-void Procedure_AddURL(const std::string& text) {
+void addUrl(const std::string& text) {
     if (text.empty()) return;
-    Form1& f = platform::form<Form1>();
-    if (f.ListBox2.ListCount() >= bookmarks::Capacity) {
+    LaunchbarWindow& f = platform::form<LaunchbarWindow>();
+    if (f.list.ListCount() >= bookmarks::Capacity) {
         platform::MsgBox(CapacityMessage);
         return;
     }
@@ -18,7 +18,7 @@ void Procedure_AddURL(const std::string& text) {
     // A text of line breaks and blanks alone becomes empty: an empty row would end
     // the stored list at the next start, so it is dropped as an empty text is.
     if (entry.empty()) return;
-    f.ListBox2.AddItem(entry);
+    f.list.AddItem(entry);
 }
 
-}  // namespace Module2
+}  // namespace bookmarks

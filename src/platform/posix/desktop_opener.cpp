@@ -1,4 +1,4 @@
-#include "platform/shell_open.h"
+#include "platform/desktop_opener.h"
 
 #include <fcntl.h>
 #include <signal.h>
