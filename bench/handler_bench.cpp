@@ -316,11 +316,11 @@ int Bench::run(const fs::path& store) {
 
     for (int i = 0; i < options_.iterations; ++i) {
         const std::string extra = "http://www.example59.com/path";
-        timed(add, [&] { bookmarks::addUrl(extra); });
+        timed(add, [&] { bookmarks::addUrl(bar->list, extra); });
         check(bar->list.ListCount() == 60, "add did not make 60 rows");
 
         if (!options_.qt) {
-            timed(refused, [&] { bookmarks::addUrl("http://www.one-too-many.org/"); });
+            timed(refused, [&] { bookmarks::addUrl(bar->list, "http://www.one-too-many.org/"); });
             check(headless_->messages.size() == 1 && bar->list.ListCount() == 60,
                   "a full list did not refuse with a message");
             headless_->messages.clear();

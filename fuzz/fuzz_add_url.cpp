@@ -89,7 +89,7 @@ void checkAdd(std::size_t rowsBefore, const std::string& text) {
         for (std::size_t i = 0; i < rowsBefore; ++i) list.AddItem("row" + std::to_string(i));
     });
 
-    run.program.fire([&] { bookmarks::addUrl(text); });
+    run.program.fire([&] { bookmarks::addUrl(list, text); });
 
     const std::vector<std::string>& rows = list.rows();
     const auto& messages = run.program.desktop->messages;

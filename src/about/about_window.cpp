@@ -1,11 +1,11 @@
 #include "about/about_window.h"
 
-#include <cmath>
 #include <string>
 
-#include "about/wedge_picture.h"
-#include "launchbar/bolt_picture.h"
+#include "bookmarks/store_layout.h"
 #include "launchbar/launchbar_window.h"
+#include "pictures/bolt.h"
+#include "pictures/wedge.h"
 #include "platform/conversions.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -53,7 +53,7 @@ void AboutWindow::design() {
     setBorderStyle(platform::BorderStyle::FixedDialog);
     setShowInTaskbar(false);
     setStartPosition(platform::StartPosition::CentreScreen);
-    setIcon(&about::wedgePicture());
+    setIcon(&pictures::wedge());
     setBackColor(static_cast<platform::Colour>(0x8000000F));  // the desktop's window face
     setDesignClientSize(4995, 4035);
 
@@ -71,7 +71,7 @@ void AboutWindow::design() {
     (void)nameStart.setBackColor(0x00800000);
 
     (void)bolt.Move(2670, 60, 465, 495);
-    bolt.setPicture(&launchbar::boltPicture());
+    bolt.setPicture(&pictures::bolt());
     (void)bolt.setBackColor(0x00800000);
 
     (void)nameEnd.Move(3120, 60, 1425, 495);
@@ -141,8 +141,7 @@ void AboutWindow::onLoad() {
 }
 
 void AboutWindow::onVersionTimer() {
-    const double r = platform::Rnd();
-    const int i = static_cast<int>(std::floor(r * 8 + 1));
+    const int i = platform::RandomIndex(platform::Rnd(), 8);
     (void)versionLabel.setForeColor(versionColours[i]);
 }
 
@@ -152,7 +151,8 @@ void AboutWindow::setColour() {
         const std::string stored = kColourChoices[row];
         if (auto colour = platform::CLng(stored))
             (void)platform::form<LaunchbarWindow>().list.setBackColor(colour.value());
-        platform::SaveSetting("Brevant", "Settings", "BGCol", stored);
+        platform::SaveSetting(store_layout::Application, store_layout::Section,
+                              store_layout::BackColourWritten, stored);
     }
     versionTimer.setTimerEnabled(false);
     Unload();
@@ -164,7 +164,8 @@ void AboutWindow::setFont() {
         const std::string stored = kFontChoices[row];
         if (auto size = platform::CSng(stored))
             (void)platform::form<LaunchbarWindow>().list.setFontSize(size.value());
-        platform::SaveSetting("Brevant", "Settings", "Font", stored);
+        platform::SaveSetting(store_layout::Application, store_layout::Section,
+                              store_layout::FontSize, stored);
     }
     versionTimer.setTimerEnabled(false);
     Unload();

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "platform/forms.h"
+
 namespace bookmarks {
 
 inline constexpr const char* CapacityMessage = "The maximum limit of sixty items has been reached!";
 
-// Appends text to the launchbar's list in compact form, within the capacity.
-void addUrl(const std::string& text);
+// Appends text to the list in compact form, within the capacity.
+void addUrl(platform::ListBox& list, const std::string& text);
 
 }  // namespace bookmarks

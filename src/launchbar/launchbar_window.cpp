@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "bookmarks/bookmark_entry.h"
-#include "launchbar/bolt_picture.h"
+#include "bookmarks/store_layout.h"
+#include "pictures/bolt.h"
 #include "platform/conversions.h"
 #include "platform/services.h"
 
@@ -70,14 +71,14 @@ void LaunchbarWindow::design() {
     setCaption("");
     setShowInTaskbar(false);
     setBackColor(0x00400000);
-    setIcon(&launchbar::boltPicture());
+    setIcon(&pictures::bolt());
     setAccessibleName("Brevant launchbar");
     setDesignClientSize(1785, 4650);
 
     (void)trayHost.Move(780, 3690, 600, 600);
     trayHost.setVisible(false);
     trayHost.setEnabled(false);
-    trayHost.setPicture(&launchbar::boltPicture());
+    trayHost.setPicture(&pictures::bolt());
     trayHost.setTabIndex(1);
 
     (void)list.Move(30, 240, 1755, 4320);
@@ -109,14 +110,16 @@ void LaunchbarWindow::onInitialize() {
     loadList();
     (void)list.setForeColor(0x00FF0000);
 
-    const std::string bgCol = platform::GetSetting("Brevant", "Settings", "BgCol");
+    const std::string bgCol = platform::GetSetting(store_layout::Application, store_layout::Section,
+                                                   store_layout::BackColourRead);
     if (!bgCol.empty()) {
         if (auto colour = platform::CLng(bgCol)) (void)list.setBackColor(colour.value());
     } else {
         (void)list.setBackColor(0x00FFFFFF);
     }
 
-    const std::string fontSize = platform::GetSetting("Brevant", "Settings", "Font");
+    const std::string fontSize = platform::GetSetting(
+        store_layout::Application, store_layout::Section, store_layout::FontSize);
     if (!fontSize.empty()) {
         if (auto size = platform::CSng(fontSize)) (void)list.setFontSize(size.value());
     }

@@ -1,8 +1,6 @@
 #include "miniwindow/flash_window.h"
 
-#include <cmath>
-
-#include "launchbar/bolt_picture.h"
+#include "pictures/bolt.h"
 #include "platform/services.h"
 
 FlashWindow::FlashWindow()
@@ -23,7 +21,7 @@ void FlashWindow::design() {
     setDesignClientSize(630, 630);
 
     (void)bolt.Move(45, 45, 540, 540);
-    bolt.setPicture(&launchbar::boltPicture());
+    bolt.setPicture(&pictures::bolt());
     bolt.setBorderSingle(true);
     (void)bolt.setBackColor(static_cast<platform::Colour>(0x8000000F));  // button face
 
@@ -41,13 +39,8 @@ void FlashWindow::onLoad() {
     closeTimer.setTimerEnabled(true);
 }
 
-int flashColourIndex(platform::Single r) {
-    // Worked in double precision: in single precision the largest r below 1 would round up to 9.
-    return static_cast<int>(std::floor(static_cast<double>(r) * 8.0 + 1.0));
-}
-
 void FlashWindow::onColourTimer() {
-    currentIndex = static_cast<platform::Single>(flashColourIndex(platform::Rnd()));
+    currentIndex = static_cast<platform::Single>(platform::RandomIndex(platform::Rnd(), 8));
     (void)bolt.setBackColor(colours[static_cast<int>(currentIndex)]);
 }
 

@@ -6,9 +6,6 @@
 
 #include "platform/forms.h"
 
-// The colour index drawn for a random number r in [0, 1): Int(r * 8 + 1), from 1 to 8.
-int flashColourIndex(platform::Single r);
-
 class FlashWindow : public platform::Form {
 public:
     FlashWindow();

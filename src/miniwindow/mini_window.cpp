@@ -1,9 +1,9 @@
 #include "miniwindow/mini_window.h"
 
 #include "bookmarks/add_url.h"
-#include "launchbar/bolt_picture.h"
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/flash_window.h"
+#include "pictures/bolt.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 #include "platform/winapi.h"
@@ -36,7 +36,7 @@ void MiniWindow::design() {
     setDesignClientSize(690, 480);
 
     (void)bolt.Move(30, 0, 480, 480);
-    bolt.setPicture(&launchbar::boltPicture());
+    bolt.setPicture(&pictures::bolt());
     (void)bolt.setBackColor(0x00800000);
     bolt.setToolTipText("Double-Click to restore");
     bolt.setAcceptsDrops(true);
@@ -77,10 +77,10 @@ void MiniWindow::onBoltDrop(platform::DataObject& data, std::int32_t&, std::int1
                             Single, Single) {
     auto text = data.GetData(platform::vbCFText);
     if (text) {
-        bookmarks::addUrl(text.value());
+        bookmarks::addUrl(platform::form<LaunchbarWindow>().list, text.value());
     } else if (text.error().number == platform::err::DataFormatMismatch) {
         platform::MsgBox(kNoTextMessage);
     } else {
-        bookmarks::addUrl("");
+        bookmarks::addUrl(platform::form<LaunchbarWindow>().list, "");
     }
 }

@@ -13,12 +13,13 @@
 #include "platform/forms.h"
 #include "platform/picture.h"
 #include "platform/settings_store.h"
+#include "platform/version.h"
 
 namespace platform {
 
 struct AppInfo {
     std::string title = "Brevant";
-    int major = 1, minor = 0, revision = 23;
+    int major = version::Major, minor = version::Minor, revision = version::Revision;
     std::string path;     // folder of the executable
     std::string exeName;  // base name of the executable
 };

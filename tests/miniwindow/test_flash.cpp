@@ -62,7 +62,7 @@ TEST(FlashIndex, CoversOneToEightOverTheWholeRange) {
         {justBelowOne, 8},
     };
     ASSERT_LT(justBelowOne, 1.0f);
-    for (const auto& c : cases) EXPECT_EQ(flashColourIndex(c.r), c.index) << "r = " << c.r;
+    for (const auto& c : cases) EXPECT_EQ(platform::RandomIndex(c.r, 8), c.index) << "r = " << c.r;
 }
 
 TEST(Flash, DesignTimersAndColours) {
@@ -125,7 +125,9 @@ TEST(Flash, DrawsTheRandomSequenceOncePerTick) {
     ASSERT_EQ(seen.size(), 25u);
 
     // One number per tick, in order, mapped through the table.
-    auto colourFor = [&](std::size_t i) { return kColours[flashColourIndex(sequence[i]) - 1]; };
+    auto colourFor = [&](std::size_t i) {
+        return kColours[platform::RandomIndex(sequence[i], 8) - 1];
+    };
     for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(seen[i], colourFor(i)) << "tick " << i + 1;
     // At one second the closing timer may come before or after the 25th tick; the next
     // number in the run tells which.

@@ -1,27 +1,21 @@
-// The launchbar's bookmark list: load at start-up, drops, paste, save and
-// the editing commands.
+// The launchbar's list commands: load at start-up, drops, paste, save and the
+// editing commands.
 #include <string>
 
 #include "bookmarks/add_url.h"
 #include "bookmarks/bookmark_entry.h"
+#include "bookmarks/list_store.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/services.h"
 
 namespace {
-constexpr const char* kApp = "Brevant";
-constexpr const char* kSection = "Settings";
-constexpr int kSlots = 61;  // keys "0" to "60"
 constexpr const char* kNoTextMessage =
     "Brevant can only accept URLs in text form...but images are acceptable as URLs if they are "
     "links";
 }  // namespace
 
 void LaunchbarWindow::loadList() {
-    for (int i = 0; i < kSlots; ++i) {
-        const std::string value = platform::GetSetting(kApp, kSection, std::to_string(i));
-        if (value.empty()) return;
-        list.AddItem(value);
-    }
+    bookmarks::loadList(list);
 }
 
 void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std::int16_t,
@@ -32,16 +26,15 @@ void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std:
             platform::MsgBox(kNoTextMessage);
         return;
     }
-    bookmarks::addUrl(text.value());
+    bookmarks::addUrl(list, text.value());
 }
 
 void LaunchbarWindow::pasteFromClipboard() {
-    bookmarks::addUrl(platform::Clipboard::GetText());
+    bookmarks::addUrl(list, platform::Clipboard::GetText());
 }
 
 void LaunchbarWindow::saveList() {
-    for (int i = 0; i < kSlots; ++i)
-        platform::SaveSetting(kApp, kSection, std::to_string(i), list.List(i));
+    bookmarks::saveList(list);
 }
 
 void LaunchbarWindow::removeSelected() {
