@@ -474,7 +474,7 @@ protected:
         if (resizing_) {
             startCursor_ = e->globalPosition().toPoint();
             startGeometry_ =
-                QRect(toPixels(form_.left()), toPixels(form_.top()), width(), height());
+                QRect(toPixels(form_.peekLeft()), toPixels(form_.peekTop()), width(), height());
         }
     }
 
@@ -595,7 +595,7 @@ void applyText(QWidget* w, Control& c) {
         case ControlKind::Label: {
             auto& l = static_cast<Label&>(c);
             auto* q = static_cast<QLabel*>(w);
-            q->setText(qs(l.caption()));
+            q->setText(qs(l.peekCaption()));
             q->setWordWrap(l.wordWrap());
             Qt::Alignment a = l.alignment() == Alignment::Right    ? Qt::AlignRight
                               : l.alignment() == Alignment::Centre ? Qt::AlignHCenter
@@ -604,7 +604,7 @@ void applyText(QWidget* w, Control& c) {
             break;
         }
         case ControlKind::Button:
-            static_cast<QPushButton*>(w)->setText(qs(static_cast<CommandButton&>(c).caption()));
+            static_cast<QPushButton*>(w)->setText(qs(static_cast<CommandButton&>(c).peekCaption()));
             break;
         default: break;
     }
@@ -625,16 +625,16 @@ void applyItems(QWidget* w, Control& c) {
             q->addItem(ListWidget::displayed(rows[i]));
             q->shown.push_back(rows[i]);
         }
-        q->setCurrentRow(l.listIndex(), QItemSelectionModel::ClearAndSelect);
-        if (l.listIndex() < 0) q->clearSelection();
+        q->setCurrentRow(l.peekListIndex(), QItemSelectionModel::ClearAndSelect);
+        if (l.peekListIndex() < 0) q->clearSelection();
     } else if (c.kind() == ControlKind::ComboBox) {
         auto& cb = static_cast<ComboBox&>(c);
         auto* q = static_cast<QComboBox*>(w);
         const QSignalBlocker block(q);
         q->clear();
         for (const auto& item : cb.items()) q->addItem(qs(item));
-        q->setCurrentIndex(cb.listIndex());
-        q->setEditText(qs(cb.text()));
+        q->setCurrentIndex(cb.peekListIndex());
+        q->setEditText(qs(cb.peekText()));
         static_cast<ComboWidget*>(q)->showTextFromItsStart();
     }
 }
@@ -643,15 +643,15 @@ void applySelection(QWidget* w, Control& c) {
     if (c.kind() == ControlKind::ListBox) {
         auto* q = static_cast<QListWidget*>(w);
         const QSignalBlocker block(q);
-        const int i = static_cast<ListBox&>(c).listIndex();
+        const int i = static_cast<ListBox&>(c).peekListIndex();
         q->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
         if (i < 0) q->clearSelection();
     } else if (c.kind() == ControlKind::ComboBox) {
         auto& cb = static_cast<ComboBox&>(c);
         auto* q = static_cast<QComboBox*>(w);
         const QSignalBlocker block(q);
-        q->setCurrentIndex(cb.listIndex());
-        q->setEditText(qs(cb.text()));
+        q->setCurrentIndex(cb.peekListIndex());
+        q->setEditText(qs(cb.peekText()));
         static_cast<ComboWidget*>(q)->showTextFromItsStart();
     }
 }
@@ -703,14 +703,16 @@ void applyAll(QWidget* w, Control& c) {
 void placeWindow(Form& f) {
     FormWidget* w = formWidget(f);
     if (f.borderStyle() == BorderStyle::FixedDialog) {
-        w->setFixedSize(toPixels(f.width()), toPixels(f.height()));
+        w->setFixedSize(toPixels(f.peekWidth()), toPixels(f.peekHeight()));
     } else {
-        w->setFixedSize(std::max(1, toPixels(f.width())), std::max(1, toPixels(f.height())));
+        w->setFixedSize(std::max(1, toPixels(f.peekWidth())),
+                        std::max(1, toPixels(f.peekHeight())));
         w->setMinimumSize(0, 0);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        w->resize(std::max(1, toPixels(f.width())), std::max(1, toPixels(f.height())));
+        w->resize(std::max(1, toPixels(f.peekWidth())), std::max(1, toPixels(f.peekHeight())));
     }
-    if (f.startPosition() == StartPosition::Manual) w->move(toPixels(f.left()), toPixels(f.top()));
+    if (f.startPosition() == StartPosition::Manual)
+        w->move(toPixels(f.peekLeft()), toPixels(f.peekTop()));
 }
 
 void centre(Form& f) {
@@ -819,7 +821,7 @@ void QtBackend::windowChanged(Form& f, Change what) {
                     QTimer::singleShot(100, w, [alive, form] {
                         if (!alive || !alive->isVisible()) return;
                         if (form->startPosition() == StartPosition::Manual)
-                            alive->move(toPixels(form->left()), toPixels(form->top()));
+                            alive->move(toPixels(form->peekLeft()), toPixels(form->peekTop()));
                         if (!form->showInTaskbar()) x11::skipTaskbar(alive);
                         x11::keepAbove(alive, form->topmost());
                     });
@@ -931,7 +933,7 @@ QPoint menuPlace(const Control& anchor) {
     if (w == nullptr) return QCursor::pos();
     if (anchor.kind() == ControlKind::ListBox) {
         auto* list = static_cast<QListWidget*>(w);
-        const int row = static_cast<const ListBox&>(anchor).listIndex();
+        const int row = static_cast<const ListBox&>(anchor).peekListIndex();
         if (QListWidgetItem* item = row >= 0 ? list->item(row) : nullptr) {
             list->scrollToItem(item);
             const QRect r = list->visualItemRect(item);
@@ -1019,7 +1021,7 @@ std::optional<std::pair<Single, Single>> QtBackend::moveLoop(Form& f) {
         if (QWindow* h = w->windowHandle()) h->startSystemMove();
         return std::nullopt;
     }
-    const QPoint topLeft(toPixels(f.left()), toPixels(f.top()));
+    const QPoint topLeft(toPixels(f.peekLeft()), toPixels(f.peekTop()));
     MoveLoop loop(w, g_lastLeftPress - topLeft);
     const QPoint dropped = loop.run();
     return std::make_pair(toTwips(dropped.x()), toTwips(dropped.y()));
@@ -1070,40 +1072,41 @@ void QtBackend::collectOpeners() {
     }
 }
 
-bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) {
-    const auto key = std::make_pair(record.hWnd, record.uID);
-    if (message == NIM_DELETE) {
-        auto it = icons_.find(key);
-        if (it == icons_.end()) return false;
-        it->second->hide();
-        icons_.erase(it);
-        return true;
-    }
-    if (message != NIM_ADD || icons_.count(key)) return false;
+bool QtBackend::showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
+                             TrayPressHandler onPress) {
+    if (icons_.count(key)) return false;
     auto icon = std::make_unique<QSystemTrayIcon>();
-    if (record.uFlags & NIF_ICON) icon->setIcon(QIcon(pixmapOf(Picture::byHandle(record.hIcon))));
-    if (record.uFlags & NIF_TIP) icon->setToolTip(qs(record.tip()));
-    if (record.uFlags & NIF_MESSAGE) {
-        const Handle owner = record.hWnd;
-        const std::uint32_t callback = record.uCallbackMessage;
+    if (picture != nullptr) icon->setIcon(QIcon(pixmapOf(picture)));
+    icon->setToolTip(qs(tip));
+    if (onPress) {
         QObject::connect(icon.get(), &QSystemTrayIcon::activated,
-                         [owner, callback](QSystemTrayIcon::ActivationReason r) {
-                             std::uint32_t mouse = 0;
+                         [onPress](QSystemTrayIcon::ActivationReason r) {
+                             TrayPress press;
                              switch (r) {
-                                 case QSystemTrayIcon::Trigger: mouse = WM_LBUTTONDOWN; break;
-                                 case QSystemTrayIcon::Context: mouse = WM_RBUTTONDOWN; break;
-                                 case QSystemTrayIcon::DoubleClick: mouse = WM_LBUTTONDBLCLK; break;
-                                 case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONDOWN; break;
+                                 case QSystemTrayIcon::Trigger: press = TrayPress::Left; break;
+                                 case QSystemTrayIcon::Context: press = TrayPress::Right; break;
+                                 case QSystemTrayIcon::DoubleClick:
+                                     press = TrayPress::DoubleClick;
+                                     break;
+                                 case QSystemTrayIcon::MiddleClick:
+                                     press = TrayPress::Middle;
+                                     break;
                                  default: return;
                              }
-                             Runtime::current().notifyIconCallback(
-                                 owner, callback, mouse,
-                                 buttonsOf(QGuiApplication::mouseButtons()));
+                             onPress(press, buttonsOf(QGuiApplication::mouseButtons()));
                          });
     }
     // With no tray yet, the icon appears when one starts.
     icon->show();
     icons_.emplace(key, std::move(icon));
+    return true;
+}
+
+bool QtBackend::removeTrayIcon(TrayIconKey key) {
+    auto it = icons_.find(key);
+    if (it == icons_.end()) return false;
+    it->second->hide();
+    icons_.erase(it);
     return true;
 }
 
@@ -1133,9 +1136,8 @@ void QtBackend::watchTrayHost() {
     if (!trayWatch_->isActive()) trayWatch_->start(2000);
 }
 
-const QSystemTrayIcon* QtBackend::trayIcon(Handle owner, std::uint32_t id) const {
-    auto it = icons_.find({owner, id});
-    return it == icons_.end() ? nullptr : it->second.get();
+const QSystemTrayIcon* QtBackend::trayIcon() const {
+    return icons_.empty() ? nullptr : icons_.begin()->second.get();
 }
 
 ScreenMetrics QtBackend::screen() {
