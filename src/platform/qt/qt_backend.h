@@ -7,6 +7,8 @@
 
 #include "platform/backend.h"
 #include "platform/desktop_opener.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/tray.h"
 
 class QSystemTrayIcon;
 class QTimer;
@@ -48,19 +50,11 @@ public:
 private:
     // Reaps the openers that have ended and tells the user of those that failed.
     void collectOpeners();
-    // Watches the notification area while no window is shown.
-    void watchTrayHost();
 
     DesktopOpener opener_;
     QTimer* openerPoll_ = nullptr;  // where the system cannot tell when an opener ends
-    QTimer* trayWatch_ = nullptr;   // runs only while no window is shown
-    bool trayReachable_ = true;
-    std::map<TrayIconKey, std::unique_ptr<QSystemTrayIcon>> icons_;
+    TrayIcons tray_;
     std::map<Control*, QTimer*> timers_;
 };
-
-// Pixels from twips and back, at the screen's twips per pixel.
-int toPixels(Single twips);
-Single toTwips(int pixels);
 
 }  // namespace platform
