@@ -1,6 +1,8 @@
 #include "platform/qt/x11_window_state.h"
 
 #include <QGuiApplication>
+#include <QList>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ const Atom* atoms(Display* d) {
 }
 
 // Adds or removes states of a window: on a mapped window by asking the window
-// manager, on an unmapped one by editing the states it will start with.
+// manager, on an unmapped one by setting the states it will start with.
 void changeStates(QWidget* window, std::initializer_list<AtomIndex> names, bool add) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->display() == nullptr || window == nullptr) return;
@@ -43,6 +45,17 @@ void changeStates(QWidget* window, std::initializer_list<AtomIndex> names, bool 
     const Atom state = known[WmState];
     std::vector<Atom> wanted;
     for (AtomIndex n : names) wanted.push_back(known[n]);
+
+    // The states this program gave the window are kept with it. On an unmapped window
+    // they are written as a whole, never read back (no round trip): nobody else writes
+    // them there, and Qt adds its own when it maps the window.
+    const char* kGiven = "brevantNetWmStates";
+    QList<qulonglong> given = window->property(kGiven).value<QList<qulonglong>>();
+    for (Atom a : wanted) {
+        given.removeAll(a);
+        if (add) given.append(a);
+    }
+    window->setProperty(kGiven, QVariant::fromValue(given));
 
     // A window not yet shown is not mapped: only a shown one is asked about.
     XWindowAttributes attributes{};
@@ -65,28 +78,11 @@ void changeStates(QWidget* window, std::initializer_list<AtomIndex> names, bool 
         XFlush(d);
         return;
     }
-    std::vector<Atom> current;
-    Atom type;
-    int format;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 32) {
-            auto* existing = reinterpret_cast<Atom*>(data);
-            current.assign(existing, existing + count);
-        }
-        XFree(data);
-    }
-    for (Atom a : wanted) {
-        current.erase(std::remove(current.begin(), current.end(), a), current.end());
-        if (add) current.push_back(a);
-    }
+    std::vector<Atom> current(given.begin(), given.end());
+    // Queued on the toolkit's own connection: it goes out, in order, with the map.
     XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(current.data()),
                     static_cast<int>(current.size()));
-    XFlush(d);
 }
 
 }  // namespace
