@@ -1,0 +1,114 @@
+// The program's start and run on Windows: COM for drag and drop, the common
+// controls, the runtime with the Win32 backend, and the message loop.
+#include "platform/desktop.h"
+
+#include "platform/win32/windows_api.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/runtime.h"
+#include "platform/win32/form_window.h"
+#include "platform/win32/host.h"
+#include "platform/win32/screen.h"
+#include "platform/win32/text.h"
+#include "platform/win32/win32_backend.h"
+
+namespace platform {
+
+namespace {
+
+AppInfo appInfo() {
+    AppInfo info;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return info;
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash);
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos) name.resize(dot);
+    info.path = win32::utf8(folder);
+    info.exeName = win32::utf8(name);
+    return info;
+}
+
+// For start-up measurements: with BREVANT_EXIT_ON_FIRST_PAINT set, the program prints
+// "first-paint" once its first window and the controls in it have been painted, and ends.
+class FirstPaintProbe {
+public:
+    FirstPaintProbe() {
+        const char* v = std::getenv("BREVANT_EXIT_ON_FIRST_PAINT");
+        armed_ = v != nullptr && *v != '\0';
+    }
+    // After a message has been handled: true once the probe has ended the loop.
+    void after(const MSG& msg) {
+        if (!armed_) return;
+        if (msg.message == WM_PAINT && win32::FormWindow::of(msg.hwnd) != nullptr) painted_ = true;
+        // Paint messages come last, once nothing else waits: none left means all is drawn.
+        if (painted_ && (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0) {
+            armed_ = false;
+            std::fputs("first-paint\n", stdout);
+            std::fflush(stdout);
+            PostQuitMessage(0);
+        }
+    }
+
+private:
+    bool armed_ = false;
+    bool painted_ = false;
+};
+
+}  // namespace
+
+int runOnDesktop(int, char**, const std::function<void()>& start) {
+    win32::becomeDpiAware();
+    if (FAILED(OleInitialize(nullptr))) {
+        MessageBoxW(nullptr, L"Brevant cannot start: the system's drag and drop (OLE) failed.",
+                    L"Brevant", MB_OK | MB_ICONERROR);
+        return 2;
+    }
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    int status = 0;
+    {
+        auto backend = std::make_unique<win32::Win32Backend>();
+        win32::Host& host = backend->host();
+        Runtime runtime(std::move(backend), appInfo());
+        host.later([&] { runtime.dispatch(start); });
+
+        FirstPaintProbe probe;
+        MSG msg;
+        BOOL got;
+        while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+            if (got == -1) break;
+            // Tab, the arrow keys and Return move between a window's controls as in a dialog.
+            HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+            if (root && win32::FormWindow::takesDialogKeys(root) && IsDialogMessageW(root, &msg)) {
+                probe.after(msg);
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            probe.after(msg);
+        }
+        if (got == 0) status = static_cast<int>(msg.wParam);
+        runtime.commitStores();
+    }
+    OleUninitialize();
+    return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+// The list box: rows, selection, colours, drops onto it, and dragging the
+// selected row out as text.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/controls.h"
+#include "platform/win32/drag_source.h"
+#include "platform/win32/paint_tools.h"
+#include "platform/win32/screen.h"
+#include "platform/win32/text.h"
+
+namespace platform::win32 {
+
+namespace {
+
+// A row is shown as held; one too long to see whole in any window is shown by its
+// beginning, so that drawing it never stalls the window.
+std::wstring displayed(const std::string& row) {
+    constexpr std::size_t kLongest = 2000;
+    if (row.size() <= kLongest) return wide(row);
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(row[cut]) & 0xC0) == 0x80) --cut;
+    return wide(std::string_view(row).substr(0, cut)) + L"\u2026";
+}
+
+class ListBoxPeer : public ControlPeer {
+public:
+    ListBoxPeer(ListBox& list, HWND parent, int id, PeerContext& context)
+        : ControlPeer(list, context), list_(list) {
+        adopt(CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                              WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY |
+                                  LBS_NOINTEGRALHEIGHT,
+                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr));
+        if (list.acceptsDrops()) takeDrops();
+    }
+
+    HBRUSH colours(HDC dc) override {
+        const auto& s = control_.state();
+        SetTextColor(dc, colourRef(s.foreColor));
+        SetBkColor(dc, colourRef(s.backColor));
+        return brushOf(s.backColor);
+    }
+
+    void notified(WORD code) override {
+        if (!attached_ || code != LBN_SELCHANGE) return;
+        // The selected row, not the row with the focus rectangle, is the list's choice.
+        const LRESULT chosen = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
+        list_.nativeSelect(chosen == LB_ERR ? -1 : static_cast<int>(chosen));
+    }
+
+protected:
+    void applyOwn(Change what) override {
+        switch (what) {
+            case Change::Colours: InvalidateRect(hwnd_, nullptr, TRUE); break;
+            case Change::Items: mendRows(); break;
+            case Change::Selection: select(); break;
+            default: break;
+        }
+    }
+
+    LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_LBUTTONDOWN) {
+            pressedAt_ =
+                POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lParam);
+            dragArmed_ = list_.dragOut() && HIWORD(hit) == 0 && LOWORD(hit) < list_.rows().size();
+        } else if (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED) {
+            dragArmed_ = false;
+        } else if (message == WM_MOUSEMOVE && dragArmed_ && (wParam & MK_LBUTTON) &&
+                   beyondDragThreshold(lParam)) {
+            dragArmed_ = false;
+            dragOut();
+            return 0;
+        }
+        return ControlPeer::message(message, wParam, lParam);
+    }
+
+private:
+    bool beyondDragThreshold(LPARAM lParam) const {
+        const int dx = static_cast<short>(LOWORD(lParam)) - pressedAt_.x;
+        const int dy = static_cast<short>(HIWORD(lParam)) - pressedAt_.y;
+        return std::abs(dx) > GetSystemMetrics(SM_CXDRAG) ||
+               std::abs(dy) > GetSystemMetrics(SM_CYDRAG);
+    }
+
+    // The selected row leaves exactly as the list holds it.
+    void dragOut() {
+        const int row = list_.listIndex();
+        if (row < 0 || row >= static_cast<int>(list_.rows().size())) return;
+        const std::string text = list_.rows()[row];
+        // The list stops following the pointer; the desktop's drag loop takes over.
+        ReleaseCapture();
+        dragTextOut(text);
+    }
+
+    // Rows are only ever appended, removed or cleared: mend the difference.
+    void mendRows() {
+        const auto& rows = list_.rows();
+        std::size_t same = 0;
+        while (same < shown_.size() && same < rows.size() && shown_[same] == rows[same]) ++same;
+        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+        for (std::size_t n = shown_.size(); n > same; --n)
+            SendMessageW(hwnd_, LB_DELETESTRING, n - 1, 0);
+        shown_.resize(same);
+        for (std::size_t i = same; i < rows.size(); ++i) {
+            const std::wstring text = displayed(rows[i]);
+            SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            shown_.push_back(rows[i]);
+        }
+        select();
+        SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    void select() { SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(list_.listIndex()), 0); }
+
+    ListBox& list_;
+    std::vector<std::string> shown_;
+    POINT pressedAt_{};
+    bool dragArmed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlPeer> makeListBoxPeer(ListBox& list, HWND parent, int id,
+                                             PeerContext& context) {
+    return std::make_unique<ListBoxPeer>(list, parent, id, context);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,67 @@
+#include "platform/win32/mouse.h"
+
+#include <windowsx.h>
+
+#include "platform/win32/screen.h"
+
+namespace platform::win32 {
+
+namespace {
+
+std::int16_t shiftOf(WPARAM keys) {
+    std::int16_t shift = 0;
+    if (keys & MK_SHIFT) shift += 1;
+    if (keys & MK_CONTROL) shift += 2;
+    if (GetKeyState(VK_MENU) < 0) shift += 4;
+    return shift;
+}
+
+std::int16_t buttonsHeld(WPARAM keys) {
+    std::int16_t buttons = 0;
+    if (keys & MK_LBUTTON) buttons += button::Left;
+    if (keys & MK_RBUTTON) buttons += button::Right;
+    if (keys & MK_MBUTTON) buttons += button::Middle;
+    return buttons;
+}
+
+}  // namespace
+
+void MouseEvents::handle(Control& control, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Single x = toTwips(GET_X_LPARAM(lParam));
+    const Single y = toTwips(GET_Y_LPARAM(lParam));
+    const std::int16_t shift = shiftOf(wParam);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            pressedInside_ = true;
+            if (captures_) SetCapture(hwnd);
+            control.MouseDown(button::Left, shift, x, y);
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK: control.MouseDown(button::Right, shift, x, y); break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK: control.MouseDown(button::Middle, shift, x, y); break;
+        case WM_MOUSEMOVE: control.MouseMove(buttonsHeld(wParam), shift, x, y); break;
+        case WM_LBUTTONUP: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            const bool click = pressedInside_ && PtInRect(&client, at);
+            pressedInside_ = false;
+            if (captures_ && GetCapture() == hwnd) ReleaseCapture();
+            if (click) control.Click();
+            break;
+        }
+        case WM_LBUTTONDBLCLK:
+            // The second press of a double-click: no press event, no click.
+            pressedInside_ = false;
+            control.DblClick();
+            break;
+        case WM_CAPTURECHANGED:
+            // Someone else took the mouse (a move loop, a drag): this press makes no click.
+            if (captures_) pressedInside_ = false;
+            break;
+        default: break;
+    }
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,27 @@
+// A control's mouse events from its native mouse messages: presses with the
+// button that went down, moves with the buttons held, clicks (press and
+// release on the control) and double-clicks; positions in twips.
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+#include "platform/forms.h"
+
+namespace platform::win32 {
+
+class MouseEvents {
+public:
+    // captures: the window holds the mouse from a left press to its release, so that it
+    // sees the release even outside (standard controls that track the mouse themselves
+    // do not need it).
+    explicit MouseEvents(bool captures) : captures_(captures) {}
+
+    // Raises the events the message stands for; other messages are left alone.
+    void handle(Control& control, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    bool captures_;
+    bool pressedInside_ = false;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,36 @@
+// The runtime's timers on the desktop's clock: each enabled timer with an
+// interval is a Win32 timer of the hidden window, and its ticks come through
+// the message loop (also while a modal loop runs; the runtime drops a tick
+// that falls inside another handler).
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+#include <map>
+
+#include "platform/forms.h"
+#include "platform/win32/host.h"
+
+namespace platform::win32 {
+
+class Timers {
+public:
+    explicit Timers(Host& host);
+    ~Timers();
+    Timers(const Timers&) = delete;
+    Timers& operator=(const Timers&) = delete;
+
+    // Starts the timer afresh, or stops it, as its state now says.
+    void update(Timer& timer);
+    // Stops the timer, if it runs.
+    void stop(const Control& timer);
+    void stopAll();
+
+private:
+    Host& host_;
+    std::map<UINT_PTR, Timer*> byId_;
+    std::map<const Control*, UINT_PTR> ids_;
+    UINT_PTR nextId_ = 1;
+};
+
+}  // namespace platform::win32

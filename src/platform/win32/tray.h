@@ -1,0 +1,49 @@
+// Icons in the notification area, in the program's words: show an icon with
+// a tip, hide it, and hear its presses. The Win32 record and the callback's
+// message numbers stay inside tray.cpp.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/picture.h"
+
+namespace platform::win32 {
+
+class Host;
+
+enum class TrayPress { Left, Right, LeftDouble, Middle };
+
+class TrayIcons {
+public:
+    using OnPress = std::function<void(TrayPress)>;
+
+    explicit TrayIcons(Host& host);
+    ~TrayIcons();
+    TrayIcons(const TrayIcons&) = delete;
+    TrayIcons& operator=(const TrayIcons&) = delete;
+
+    // Shows the picture as an icon under the program's own key; false when that key is
+    // taken. An icon that the notification area refused (no taskbar yet), or lost when
+    // the taskbar restarted, appears when the taskbar (re)starts.
+    bool show(int key, const Picture* picture, const std::string& tip, OnPress onPress);
+    // False when no icon has that key.
+    bool hide(int key);
+    void hideAll();
+
+private:
+    struct Icon {
+        const Picture* picture;
+        std::string tip;
+        OnPress onPress;
+        bool shown;
+    };
+    bool add(int key, const Icon& icon);
+    void remove(int key);
+
+    Host& host_;
+    std::map<int, Icon> icons_;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,12 @@
+// The Win32 API, as this backend includes it. The runtime's seam still names a
+// few classic Windows records and message numbers of its own (platform/winapi.h,
+// through platform/backend.h); they are read here, before the system headers
+// define macros of the same names. No file that includes this one spells those
+// names; tray_seam.cpp, which reads the seam's icon record, includes no system
+// header at all.
+#pragma once
+
+// clang-format off
+#include "platform/backend.h"
+#include <windows.h>
+// clang-format on
