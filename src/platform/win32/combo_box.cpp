@@ -38,9 +38,9 @@ protected:
         const auto& s = control_.state();
         const int items = std::max<int>(1, static_cast<int>(combo_.items().size()));
         const int itemHeight = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0));
-        SetWindowPos(hwnd_, nullptr, toPixels(s.left), toPixels(s.top), toPixels(s.width),
-                     toPixels(s.height) + std::min(items, 12) * itemHeight + 2,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(hwnd_, nullptr, toPixels(s.left), toPixels(s.top), toPixels(s.width),
+                       toPixels(s.height) + std::min(items, 12) * itemHeight + 2,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void applyOwn(Change what) override {

@@ -114,8 +114,8 @@ void ControlPeer::notified(WORD) {}
 
 void ControlPeer::applyGeometry() {
     const auto& s = control_.state();
-    SetWindowPos(hwnd_, nullptr, toPixels(s.left), toPixels(s.top), toPixels(s.width),
-                 toPixels(s.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, nullptr, toPixels(s.left), toPixels(s.top), toPixels(s.width),
+                   toPixels(s.height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ControlPeer::applyOwn(Change) {}

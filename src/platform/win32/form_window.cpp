@@ -142,7 +142,7 @@ void FormWindow::place() {
         flags |= SWP_NOMOVE;
     }
     placed_ = r;
-    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+    ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
 }
 
 void FormWindow::centre() {
@@ -152,7 +152,7 @@ void FormWindow::centre() {
     const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
     placed_ = RECT{x, y, x + w, y + h};
-    SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::show() {
@@ -167,8 +167,8 @@ void FormWindow::show() {
     const bool dialog = form_.borderStyle() == BorderStyle::FixedDialog;
     ShowWindow(hwnd_, dialog ? SW_SHOW : SW_SHOWNA);
     // Showing a window that is already shown brings it forward, above its own band.
-    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | (dialog ? 0 : SWP_NOACTIVATE));
+    ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | (dialog ? 0 : SWP_NOACTIVATE));
     if (dialog) SetForegroundWindow(hwnd_);
 }
 
@@ -178,8 +178,8 @@ void FormWindow::windowChanged(Change what) {
         case Change::Geometry: place(); break;
         case Change::Visible: show(); break;
         case Change::Topmost:
-            SetWindowPos(hwnd_, form_.topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            ::SetWindowPos(hwnd_, form_.topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             break;
         case Change::Text: SetWindowTextW(hwnd_, wide(form_.Caption()).c_str()); break;
         case Change::Colours: InvalidateRect(hwnd_, nullptr, TRUE); break;

@@ -26,7 +26,7 @@ protected:
                 label_.borderSingle() ? (style | WS_BORDER) : (style & ~LONG_PTR(WS_BORDER));
             if (wanted != style) {
                 SetWindowLongPtrW(hwnd_, GWL_STYLE, wanted);
-                SetWindowPos(
+                ::SetWindowPos(
                     hwnd_, nullptr, 0, 0, 0, 0,
                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             }

@@ -92,7 +92,7 @@ private:
         if (row < 0 || row >= static_cast<int>(list_.rows().size())) return;
         const std::string text = list_.rows()[row];
         // The list stops following the pointer; the desktop's drag loop takes over.
-        ReleaseCapture();
+        ::ReleaseCapture();
         dragTextOut(text);
     }
 

@@ -47,7 +47,7 @@ void MouseEvents::handle(Control& control, HWND hwnd, UINT message, WPARAM wPara
             const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             const bool click = pressedInside_ && PtInRect(&client, at);
             pressedInside_ = false;
-            if (captures_ && GetCapture() == hwnd) ReleaseCapture();
+            if (captures_ && GetCapture() == hwnd) ::ReleaseCapture();
             if (click) control.Click();
             break;
         }

@@ -24,7 +24,7 @@ std::optional<POINT> runMoveLoop(HWND window) {
     const POINT start = topLeft(window);
     const POINT grip{cursor.x - start.x, cursor.y - start.y};
 
-    ReleaseCapture();
+    ::ReleaseCapture();
     SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
 
     // Where a window manager does the moving (wine on X11), the loop can return before

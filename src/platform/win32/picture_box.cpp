@@ -26,7 +26,7 @@ protected:
                 box_.borderSingle() ? (ex | WS_EX_CLIENTEDGE) : (ex & ~LONG_PTR(WS_EX_CLIENTEDGE));
             if (wanted != ex) {
                 SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, wanted);
-                SetWindowPos(
+                ::SetWindowPos(
                     hwnd_, nullptr, 0, 0, 0, 0,
                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             }
