@@ -45,6 +45,21 @@ protected:
     }
 
 private:
+    // The face drawn may be wider than the one the window was laid out for: a wrapped
+    // label whose text does not fit its box is drawn slightly smaller instead of losing
+    // its last lines.
+    Font fittingFont(HDC dc, const std::wstring& text, const RECT& box, UINT format) const {
+        Font font = control_.state().font;
+        for (;;) {
+            SelectObject(dc, fontOf(font));
+            RECT needed = box;
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                      format | DT_CALCRECT);
+            if (needed.bottom <= box.bottom || font.size <= 6.0f) return font;
+            font.size -= 0.25f;
+        }
+    }
+
     void paint() {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
@@ -63,6 +78,7 @@ private:
         }
         if (label_.wordWrap()) format |= DT_WORDBREAK;
         const std::wstring text = wide(label_.caption());
+        if (label_.wordWrap()) SelectObject(dc, fontOf(fittingFont(dc, text, client, format)));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, format);
         SelectObject(dc, previous);
         EndPaint(hwnd_, &ps);

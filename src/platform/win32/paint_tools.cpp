@@ -10,6 +10,16 @@ namespace platform::win32 {
 
 namespace {
 
+// The windows were laid out for MS Sans Serif, a bitmap face with a few sizes that
+// does not scale with the dpi. Its scalable twin with the same metrics is what
+// Windows names by the alias "MS Shell Dlg" (Microsoft Sans Serif; Tahoma on wine).
+constexpr wchar_t kDesignFace[] = L"MS Shell Dlg";
+
+std::wstring faceFor(const std::string& name) {
+    if (name.empty() || name == "MS Sans Serif") return kDesignFace;
+    return wide(name);
+}
+
 bool isDesktopColour(Colour c) {
     return (static_cast<std::uint32_t>(c) & 0xFF000000u) == 0x80000000u;
 }
@@ -27,14 +37,6 @@ using FontKey = std::tuple<std::string, Single, bool, bool>;
 std::map<FontKey, HFONT>& fonts() {
     static std::map<FontKey, HFONT> made;
     return made;
-}
-
-std::wstring messageFontFace() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return metrics.lfMessageFont.lfFaceName;
-    return L"MS Shell Dlg 2";
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ HFONT fontOf(const Font& f) {
     lf.lfItalic = f.italic ? TRUE : FALSE;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
-    const std::wstring face = f.name.empty() ? messageFontFace() : wide(f.name);
+    const std::wstring face = faceFor(f.name);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     font = CreateFontIndirectW(&lf);
     return font;

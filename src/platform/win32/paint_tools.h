@@ -13,7 +13,8 @@ namespace platform::win32 {
 COLORREF colourRef(Colour c);
 HBRUSH brushOf(Colour c);
 
-// A font without a face name is the desktop's message font, at the given size.
+// A font without a face name is in the face the windows were designed with; that face
+// is drawn by its scalable twin.
 HFONT fontOf(const Font& f);
 
 // Frees every brush and font made so far.
