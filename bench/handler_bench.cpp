@@ -12,7 +12,7 @@
 //   copy        Form1::mnuCopy_Click on a selected row
 //   launch      Form1::ListBox2_DblClick on that row (headless: the shell call is
 //               only recorded; Qt: the opener is really started)
-//   open        platform::openWithDesktop itself, the real cost behind launch
+//   open        platform::DesktopOpener::open itself, the real cost behind launch
 //   Save List   Form1::mnuSaveAll_Click: 61 settings, one file replacement
 //   Wipe List   Form1::mnuWipeList_Click
 // Yardsticks run alongside, outside the verdict: putting the 59 rows back after
@@ -290,7 +290,7 @@ int Bench::run(const fs::path& store) {
     Series refused{"add, list full (message box)", {}};
     Series copy{"copy", {}};
     Series launch{options_.qt ? "launch (opener started)" : "launch (shell call recorded)", {}};
-    Series open{"openWithDesktop (fake xdg-open)", {}};
+    Series open{"DesktopOpener::open (fake xdg-open)", {}};
     Series save{"Save List (commit to disk)", {}};
     Series wipe{"Wipe List (commit to disk)", {}};
     Series spawnRef{"  yardstick: one posix_spawn", {}};
@@ -307,6 +307,7 @@ int Bench::run(const fs::path& store) {
         settle(100);
     }
 
+    platform::DesktopOpener opener;
     FolderWatch watch(store.parent_path(), store.filename().string());
     check(watch.ok(), "cannot watch the settings folder");
     int saves = 0, savesReplacedOnce = 0, savesNewInode = 0, minReplaced = 1 << 30, maxReplaced = 0,
@@ -338,10 +339,10 @@ int Bench::run(const fs::path& store) {
 
         if (!options_.qt) {
             std::int32_t result = 0;
-            timed(open,
-                  [&] { result = platform::openWithDesktop("http://www.example5.com/path"); });
+            timed(open, [&] { result = opener.open("http://www.example5.com/path").code; });
             check(result == platform::shell::Accepted, "the fake opener was not started");
             reapOpeners();
+            (void)opener.collectEnded();
             bool spawned = false;
             timed(spawnRef, [&] { spawned = spawnOpener("http://www.example5.com/path"); });
             check(spawned, "posix_spawn did not start the fake opener");
@@ -420,7 +421,7 @@ int Bench::run(const fs::path& store) {
     };
     std::printf("\nSide by side, median of the per-iteration ratios:\n");
     if (!open.ms.empty())
-        std::printf("  openWithDesktop / one posix_spawn          %6.2fx\n",
+        std::printf("  DesktopOpener::open / one posix_spawn      %6.2fx\n",
                     paired(open, spawnRef));
     if (!replaceRef.ms.empty())
         std::printf("  Save List / replace without folder flush   %6.2fx\n",

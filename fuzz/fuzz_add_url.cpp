@@ -68,8 +68,11 @@ void checkEntry(const std::string& text) {
                 "an address expands back to the text it was added as");
         require(entry.front() == (flat.starts_with("http://www.") ? '|' : '/'),
                 "an address is stored with its marker");
-    } else if (flat.find("http://") == std::string::npos) {
-        require(entry == trimBlanks(flat), "a text without an address is only trimmed");
+    } else if (const auto at = flat.find("http://");
+               at == std::string::npos || flat.find_first_not_of(" \t") != at) {
+        // Only an "http://" with nothing but blanks and tabs before it is a prefix.
+        require(entry == trimBlanks(flat),
+                "a text that does not begin with an address is only trimmed");
         if (entry.empty() || (entry.front() != '/' && entry.front() != '|')) {
             require(bookmarks::expandEntry(entry) == entry, "an entry without a marker stays");
         }

@@ -4,5 +4,7 @@
 #include "platform/runtime.h"
 
 int main(int argc, char** argv) {
-    return platform::runOnDesktop(argc, argv, [] { platform::form<Form1>().Show(); });
+    return platform::runOnDesktop(argc, argv,
+                                  {.start = [] { platform::form<Form1>().Show(); },
+                                   .comeForward = [] { platform::form<Form1>().comeForward(); }});
 }

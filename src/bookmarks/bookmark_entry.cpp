@@ -17,7 +17,10 @@ std::string compactEntry(const std::string& text) {
     std::erase(s, '\n');
     if (s.compare(0, 11, "http://www.") == 0) {
         s = '|' + s.substr(11);
-    } else if (auto at = s.find("http://"); at != std::string::npos) {
+    } else if (auto at = s.find("http://");
+               at != std::string::npos && s.find_first_not_of(" \t") == at) {
+        // Only a leading "http://" is a prefix: one further in (an archived address,
+        // a redirect target) is part of the address and stays as it is.
         s = s.substr(0, at) + '/' + s.substr(at + 7);
     }
     const auto first = s.find_first_not_of(' ');

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/services.h"
+#include "platform/shell_failures.h"
 #include "platform/winapi.h"
 
 namespace mShellExecute {
@@ -11,46 +12,27 @@ namespace mShellExecute {
 namespace {
 // Codes without a number of their own take this base plus the code, as a signed 32-bit value.
 constexpr std::int32_t kDefaultBase = static_cast<std::int32_t>(0x80040418u);
-constexpr const char* kOtherFailure =
-    "An error occurred occurred whilst trying to open or print the selected file.";
+
+// The error number each failure code is reported with.
+std::int32_t errorNumberFor(std::int32_t code) {
+    switch (code) {
+        case 0:
+        case 8: return 7;
+        case 2: return 53;
+        case 3: return 76;
+        case 5:
+        case 26: return 75;
+        case 28: return 286;
+        case 29:
+        case 30: return 285;
+        case 32: return 48;
+        default: return kDefaultBase + code;
+    }
+}
 }  // namespace
 
 FailureRecord failureFor(std::int32_t code) {
-    FailureRecord r;
-    const std::int32_t byDefault = kDefaultBase + code;
-    switch (code) {
-        case 0: r = {7, {}, "Out of memory"}; break;
-        case 2: r = {53, {}, "File not found"}; break;
-        case 3: r = {76, {}, "Path not found"}; break;
-        case 5: r = {75, {}, "Path/file access error"}; break;
-        case 8: r = {7, {}, "Out of memory"}; break;
-        case 11: r = {byDefault, {}, "The executable file is invalid or corrupt"}; break;
-        case 26: r = {75, {}, "A sharing violation occurred."}; break;
-        case 27:
-            r = {byDefault, {}, "This file type does not have a valid file association."};
-            break;
-        case 28:
-            r = {286,
-                 {},
-                 "The file could not be opened due to time out.  Please try again in a moment."};
-            break;
-        case 29:
-            r = {285,
-                 {},
-                 "The file could not be opened because the DDE transaction failed.  Please try "
-                 "again in a moment."};
-            break;
-        case 30:
-            r = {285,
-                 {},
-                 "The file could not be opened because the target application is busy.  Please "
-                 "try again in a moment."};
-            break;
-        case 31: r = {byDefault, {}, "No application is associated with this file type."}; break;
-        case 32: r = {48, {}, "The specified dynamic-link library was not found."}; break;
-        default: r = {byDefault, {}, kOtherFailure}; break;
-    }
-    return r;
+    return {errorNumberFor(code), {}, platform::shell::failureText(code)};
 }
 
 bool Procedure_ShellOpen(const std::string& target, std::int32_t showCommand,

@@ -130,6 +130,7 @@ void Form1::Form_Load() {
     std::copy_n(kTip, std::char_traits<char>::length(kTip), nid.szTip.begin());
     nid.szTip[std::char_traits<char>::length(kTip)] = '\0';
     platform::Shell_NotifyIconA(platform::NIM_ADD, nid);
+    platform::OnTrayHostLost([this] { onTrayHostLost(); });
 
     (void)setLeft(1);
     (void)setTop(1700);

@@ -63,6 +63,10 @@ public:
                             platform::Single Y);
     void mnuExit_Click();
     void Procedure_RemoveIcon();
+    // With the notification area gone, a hidden program could not be reached.
+    void onTrayHostLost();
+    // Another start on the same settings asked for the program.
+    void comeForward();
 
     // Command menu.
     void ListBox2_MouseDown(std::int16_t Button, std::int16_t Shift, platform::Single X,

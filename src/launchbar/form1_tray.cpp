@@ -54,3 +54,23 @@ void Form1::Procedure_RemoveIcon() {
     nid.uID = 1;
     platform::Shell_NotifyIconA(platform::NIM_DELETE, nid);
 }
+
+void Form1::onTrayHostLost() {
+    Form2* mini = platform::Runtime::current().existing<Form2>();
+    if (Visible() || (mini != nullptr && mini->Visible())) return;
+    // As a left press on the icon does.
+    Form2& shown = platform::form<Form2>();
+    shown.Show();
+    shown.Refresh();
+}
+
+void Form1::comeForward() {
+    // As a double-click on the mini window's bolt does.
+    if (Form2* mini = platform::Runtime::current().existing<Form2>(); mini && mini->loaded()) {
+        mini->Picture1_DblClick();
+        return;
+    }
+    platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
+    Show();
+    Refresh();
+}

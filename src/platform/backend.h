@@ -48,6 +48,9 @@ public:
     virtual std::int32_t shellExecute(const std::string& verb, const std::string& file,
                                       const std::string& parameters, const std::string& directory,
                                       std::int32_t showCommand) = 0;
+    // Whether the desktop itself tells the user when a shell open fails; when it does not,
+    // the runtime does.
+    virtual bool shellReportsFailures() const { return false; }
     // Adds or removes the notification icon described by the record; true on success.
     virtual bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) = 0;
     virtual ScreenMetrics screen() = 0;

@@ -7,7 +7,13 @@
 
 namespace platform {
 
-// start runs once, as the first event. Returns the process exit status.
-int runOnDesktop(int argc, char** argv, const std::function<void()>& start);
+struct Program {
+    std::function<void()> start;        // runs once, as the first event
+    std::function<void()> comeForward;  // a later start on the same settings asked for it
+};
+
+// Runs the program, the only one on its settings store: a later start on the same
+// store asks this one to come forward and ends. Returns the process exit status.
+int runOnDesktop(int argc, char** argv, const Program& program);
 
 }  // namespace platform

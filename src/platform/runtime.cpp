@@ -4,6 +4,8 @@
 #include <cassert>
 #include <exception>
 
+#include "platform/shell_failures.h"
+
 namespace platform {
 
 namespace {
@@ -41,7 +43,7 @@ void Runtime::dispatch(const std::function<void()>& handler) {
     ++depth_;
     try {
         handler();
-    } catch (const std::exception&) {
+    } catch (...) {
         // A handler's failure never takes the program down.
     }
     --depth_;
@@ -82,6 +84,21 @@ void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessag
     box->MouseMove(0, 0, x, 0);
 }
 
+void Runtime::reportShellFailure(std::int32_t code) {
+    if (ended_ || backend_->shellReportsFailures()) return;
+    const std::string text = shell::failureText(code);
+    // Outside a handler (an opener that failed after the launch returned) it is an event.
+    if (inHandler()) {
+        backend_->messageBox(text, app_.title);
+    } else {
+        dispatch([&] { backend_->messageBox(text, app_.title); });
+    }
+}
+
+void Runtime::trayHostLost() {
+    if (onTrayHostLost) dispatch(onTrayHostLost);
+}
+
 SettingsStore& Runtime::store(const std::string& application) {
     auto it = stores_.find(application);
     if (it == stores_.end())
@@ -94,8 +111,19 @@ SettingsStore& Runtime::store(const std::string& application) {
 
 void Runtime::commitStores() {
     for (auto& [name, s] : stores_) {
-        // A store that cannot be written keeps its values pending for the next try.
-        (void)s->commit();
+        if (const std::optional<Error> problem = s->takeReadProblem()) {
+            backend_->messageBox(app_.title + " could not read its settings: " +
+                                     problem->description + ".\n\nThe list starts empty, and " +
+                                     app_.title + " will not save over that file.",
+                                 app_.title);
+        }
+        // A failed commit has already dropped its writes: nothing of them is written later.
+        if (const Status saved = s->commit(); !saved.ok()) {
+            backend_->messageBox(app_.title +
+                                     " could not save its settings: " + saved.error().description +
+                                     ".\n\nThe file " + s->path().string() + " was left as it was.",
+                                 app_.title);
+        }
     }
 }
 

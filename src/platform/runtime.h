@@ -50,6 +50,13 @@ public:
         return f;
     }
 
+    // The one instance of a window class if it was ever used, else nullptr.
+    template <class F>
+    F* existing() {
+        auto it = forms_.find(std::type_index(typeid(F)));
+        return it == forms_.end() ? nullptr : static_cast<F*>(it->second.get());
+    }
+
     // Runs an event handler. When the outermost handler returns, what it wrote to
     // the settings is committed to disk. After End nothing more runs.
     void dispatch(const std::function<void()>& handler);
@@ -68,6 +75,13 @@ public:
     // picture box whose handle the icon record named.
     void notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
                             std::uint32_t mouseMessage);
+
+    // Tells the user that a shell open failed (code 0 to 32), unless the desktop does.
+    void reportShellFailure(std::int32_t code);
+
+    // The desktop's notification area went away; the program's handler, if any, runs.
+    void trayHostLost();
+    std::function<void()> onTrayHostLost;
 
     SettingsStore& store(const std::string& application);
     void commitStores();

@@ -90,6 +90,10 @@ void SaveSetting(const std::string& application, const std::string& section, con
     if (!rt.inHandler()) rt.commitStores();
 }
 
+void OnTrayHostLost(std::function<void()> handler) {
+    Runtime::current().onTrayHostLost = std::move(handler);
+}
+
 void End() {
     Runtime::current().end();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/types.h"
@@ -50,6 +51,9 @@ std::string GetSetting(const std::string& application, const std::string& sectio
                        const std::string& key);
 void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
                  const std::string& value);
+
+// Runs handler when the desktop's notification area goes away (its icons with it).
+void OnTrayHostLost(std::function<void()> handler);
 
 // Ends the program at once: every window closes without running its handlers.
 void End();

@@ -1,15 +1,9 @@
 #include "platform/settings_store.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <system_error>
+#include <exception>
 #include <utility>
+
+#include "platform/store_file.h"
 
 namespace platform {
 namespace {
@@ -406,7 +400,7 @@ std::string parseValue(std::string_view s) {
 }
 
 // One logical line of the file. Quotes and backslashes carry it over line breaks.
-struct Line {
+struct RawLine {
     std::string_view text;      // the whole line with any comment, without the line break
     std::string_view content;   // text before the comment
     std::size_t equals = npos;  // offset of the first '=' outside quotes
@@ -414,12 +408,12 @@ struct Line {
 };
 
 // Reads the line at pos and moves pos past it; false at the end. Blank lines are skipped.
-bool nextLine(std::string_view data, std::size_t& pos, Line& line) {
+bool nextLine(std::string_view data, std::size_t& pos, RawLine& line) {
     while (pos < data.size() && (isBlank(data[pos]) || data[pos] == '\n' || data[pos] == '\r'))
         ++pos;
     if (pos >= data.size()) return false;
 
-    line = Line{};
+    line = RawLine{};
     const std::size_t start = pos;
     std::size_t i = pos;
     std::size_t commentAt = npos;
@@ -464,125 +458,54 @@ bool nextLine(std::string_view data, std::size_t& pos, Line& line) {
     return true;
 }
 
-// Reads the whole file into data; returns 0 or an errno value.
-int readWholeFile(const std::filesystem::path& file, std::string& data) {
-    data.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) data.reserve(std::size_t(st.st_size));
-    constexpr std::size_t kChunk = 1 << 16;
-    int error = 0;
-    for (;;) {
-        const std::size_t used = data.size();
-        data.resize(used + kChunk);
-        const ssize_t n = ::read(fd, data.data() + used, kChunk);
-        if (n < 0 && errno == EINTR) {
-            data.resize(used);
-            continue;
-        }
-        data.resize(used + (n > 0 ? std::size_t(n) : 0));
-        if (n < 0) error = errno;
-        if (n <= 0) break;
-    }
-    ::close(fd);
-    if (error != 0) data.clear();
-    return error;
-}
-
-int writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(std::size_t(n));
-    }
-    return 0;
-}
-
-// Creates folder and its missing parents; new folders get mode 0700. Returns 0 or errno.
-int makeFolders(const std::filesystem::path& folder) {
-    std::filesystem::path partial;
-    for (const std::filesystem::path& part : folder) {
-        partial /= part;
-        struct stat st {};
-        if (::stat(partial.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-            continue;
-        }
-        if (errno != ENOENT) return errno;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    }
-    return 0;
-}
-
-Status ioFailure(const char* what, const std::filesystem::path& path, int error) {
-    return Status::fail(err::DeviceIOError,
-                        std::string(what) + " " + path.string() + ": " + std::strerror(error));
-}
-
-// Replaces file with text so that readers and crashes see either the old or the new file.
-Status replaceFile(const std::filesystem::path& file, std::string_view text) {
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    if (const int error = makeFolders(folder); error != 0)
-        return ioFailure("cannot create folder", folder, error);
-
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return ioFailure("cannot create a temporary file in", folder, errno);
-
-    const auto fail = [&](const char* what, int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
-        return ioFailure(what, file, error);
-    };
-    struct stat old {};
-    if (::stat(file.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
-        return fail("cannot set the mode of", errno);
-    if (const int error = writeAll(fd, text); error != 0) return fail("cannot write", error);
-    if (::fsync(fd) != 0) return fail("cannot flush", errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail("cannot write", errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("cannot replace", errno);
-
-    // The rename itself is durable only once the folder is flushed.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) return ioFailure("cannot open folder", folder, errno);
-    const int synced = ::fsync(folderFd);
-    const int syncError = errno;
-    ::close(folderFd);
-    if (synced != 0 && syncError != EINVAL)
-        return ioFailure("cannot flush folder", folder, syncError);
-    return {};
-}
-
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
-        return user->pw_dir;
-    return "/";
-}
-
 std::string pendingId(std::string_view section, std::string_view key) {
     return std::to_string(section.size()) + ':' + fold(section) + fold(key);
 }
 
 }  // namespace
 
-SettingsStore::Document SettingsStore::Document::parse(std::string_view data) {
+SettingsStore::Document SettingsStore::Document::parse(std::string data) {
     Document doc;
-    if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
-
-    std::size_t current = npos;
+    doc.source = std::move(data);
+    std::string_view text = doc.source;
     std::size_t pos = 0;
-    Line line;
-    while (nextLine(data, pos, line)) {
-        if (line.content.starts_with('[')) {
-            std::string_view inner = line.content.substr(1);
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        doc.bom = "\xEF\xBB\xBF";
+        pos = 3;
+    }
+
+    std::size_t current = npos;  // the section the lines belong to
+    bool firstBlock = false;     // the lines are in the section's first block
+    while (pos < text.size()) {
+        // Blanks and line breaks up to the next line: the first break ends the line before.
+        const std::size_t runStart = pos;
+        while (pos < text.size() && (isBlank(text[pos]) || text[pos] == '\n' || text[pos] == '\r'))
+            ++pos;
+        std::size_t blankStart = runStart;
+        if (!doc.lines.empty() && doc.lines.back().eol.empty() && runStart < pos &&
+            (text[runStart] == '\n' || text[runStart] == '\r')) {
+            const bool crlf = text.substr(runStart, 2) == "\r\n";
+            doc.lines.back().eol = text.substr(runStart, crlf ? 2 : 1);
+            blankStart = runStart + (crlf ? 2 : 1);
+        }
+        if (blankStart < pos) {
+            Line blank;
+            blank.kind = Line::Kind::Blank;
+            blank.begin = blankStart;
+            blank.size = pos - blankStart;
+            doc.lines.push_back(std::move(blank));
+        }
+
+        RawLine parsed;
+        if (!nextLine(text, pos, parsed)) break;
+        Line entry;
+        entry.begin = std::size_t(parsed.text.data() - text.data());
+        entry.size = parsed.text.size();
+        entry.selfContained = parsed.selfContained;
+        const std::size_t at = doc.lines.size();
+
+        if (parsed.content.starts_with('[')) {
+            std::string_view inner = parsed.content.substr(1);
             inner = trim(inner.substr(0, inner.find(']')));
             std::string name;
             if (fold(inner) == "%general") {
@@ -591,12 +514,13 @@ SettingsStore::Document SettingsStore::Document::parse(std::string_view data) {
                 name = decodeName(inner);
             }
             const auto [it, added] = doc.index.try_emplace(fold(name), doc.sections.size());
-            if (added) {
-                doc.sections.push_back(
-                    {name, line.selfContained ? std::string(line.text) : headerFor(name), {}, {}});
-            }
+            if (added) doc.sections.push_back({name, at, {}, {}});
             // A section that appears again continues where it first appeared.
             current = it->second;
+            firstBlock = added;
+            entry.kind = Line::Kind::Header;
+            entry.section = current;
+            doc.lines.push_back(std::move(entry));
             continue;
         }
         if (current == npos) {
@@ -604,91 +528,150 @@ SettingsStore::Document SettingsStore::Document::parse(std::string_view data) {
             current = doc.sections.size();
             doc.index.emplace("", current);
             doc.sections.push_back({});
+            firstBlock = true;
         }
         Section& section = doc.sections[current];
-        if (line.content.empty()) {
-            section.entries.push_back({true, {}, {}, std::string(line.text)});
+        if (firstBlock) section.anchor = at;
+        if (parsed.content.empty() || parsed.equals == npos) {
+            // Comments and lines that are no key line are kept as they stand.
+            entry.kind = Line::Kind::Other;
+            doc.lines.push_back(std::move(entry));
             continue;
         }
-        if (line.equals == npos) continue;  // not a key line: nothing to keep
-
-        Entry entry;
-        entry.key = decodeName(trim(line.content.substr(0, line.equals)));
-        entry.value = parseValue(line.content.substr(line.equals + 1));
-        // A line that starts with a byte-order mark is written escaped: kept as it is, it
-        // could become the first line of the file, and a reader would drop the mark.
-        if (line.selfContained && !line.text.starts_with("\xEF\xBB\xBF")) entry.raw = line.text;
-        const auto [it, added] = section.index.try_emplace(fold(entry.key), section.entries.size());
-        if (added) {
-            section.entries.push_back(std::move(entry));
-        } else {
-            // As in Qt, a repeated key keeps its first place and its last value.
-            section.entries[it->second] = std::move(entry);
-        }
+        entry.kind = Line::Kind::Key;
+        entry.section = current;
+        entry.key = decodeName(trim(parsed.content.substr(0, parsed.equals)));
+        entry.value = parseValue(parsed.content.substr(parsed.equals + 1));
+        section.keys[fold(entry.key)].push_back({false, at});
+        doc.lines.push_back(std::move(entry));
     }
     return doc;
 }
 
-std::string SettingsStore::Document::serialize() const {
-    std::string out;
+std::string SettingsStore::Document::textOf(const Line& line, bool mustEndCleanly) const {
+    // A line that runs on to the end of the file would swallow what is written after it;
+    // such a line of ours is written afresh from what it means.
+    const bool fresh = line.rewritten || (mustEndCleanly && !line.selfContained);
+    if (fresh && line.kind == Line::Kind::Key) {
+        std::string out;
+        appendEscapedName(out, line.key);
+        out += '=';
+        appendEscapedValue(out, line.value);
+        return out;
+    }
+    if (fresh && line.kind == Line::Kind::Header) return headerFor(sections[line.section].name);
+    return source.substr(line.begin, line.size);
+}
+
+void SettingsStore::Document::appendAdded(std::string& out, const Section& section,
+                                          std::string_view eol) const {
+    for (const auto& [key, value] : section.added) {
+        appendEscapedName(out, key);
+        out += '=';
+        appendEscapedValue(out, value);
+        out += eol;
+    }
+}
+
+void SettingsStore::Document::appendNewSections(std::string& out) const {
     for (const Section& section : sections) {
-        if (!section.header.empty()) {
-            if (!out.empty()) out += '\n';
-            out += section.header;
+        if (section.anchor != npos || section.added.empty()) continue;
+        if (!out.empty() && out != bom) {
+            if (out.back() != '\n' && out.back() != '\r') out += '\n';
             out += '\n';
         }
-        for (const Entry& entry : section.entries) {
-            if (!entry.raw.empty()) {
-                out += entry.raw;
-            } else {
-                appendEscapedName(out, entry.key);
-                out += '=';
-                appendEscapedValue(out, entry.value);
-            }
-            out += '\n';
+        out += headerFor(section.name);
+        out += '\n';
+        appendAdded(out, section, "\n");
+    }
+}
+
+std::string SettingsStore::Document::serialize() const {
+    // Where each section's new keys go: after the last line of its first block.
+    std::unordered_map<std::size_t, std::vector<std::size_t>> addedAfter;
+    bool anyNewSection = false;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        if (sections[s].added.empty()) continue;
+        if (sections[s].anchor == npos) {
+            anyNewSection = true;
+        } else {
+            addedAfter[sections[s].anchor].push_back(s);
         }
     }
+
+    std::string out = bom;
+    out.reserve(source.size() + 1024);
+    bool newSectionsWritten = !anyNewSection;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        const auto after = addedAfter.find(i);
+        const bool last = i + 1 == lines.size();
+        const bool followed = after != addedAfter.end() || (last && !newSectionsWritten);
+        const std::string_view eol = line.eol.empty() ? std::string_view("\n") : line.eol;
+
+        // A line that is none of ours and runs on to the end goes after what is added.
+        const bool addBefore = followed && !line.selfContained && line.kind == Line::Kind::Other;
+        if (addBefore) {
+            if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += '\n';
+            if (after != addedAfter.end())
+                for (std::size_t s : after->second) appendAdded(out, sections[s], "\n");
+            if (last) appendNewSections(out);
+            newSectionsWritten = true;
+            out.append(source, line.begin, line.size);
+            out += line.eol;
+            continue;
+        }
+        if (!line.removed) {
+            out += textOf(line, followed);
+            out += followed ? std::string(eol) : line.eol;
+        }
+        if (after != addedAfter.end()) {
+            if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += '\n';
+            for (std::size_t s : after->second) appendAdded(out, sections[s], eol);
+        }
+    }
+    if (!newSectionsWritten) appendNewSections(out);
     return out;
 }
 
-const SettingsStore::Entry* SettingsStore::Document::find(std::string_view section,
-                                                          std::string_view key) const {
+const std::string* SettingsStore::Document::find(std::string_view section,
+                                                 std::string_view key) const {
     const auto s = index.find(fold(section));
     if (s == index.end()) return nullptr;
     const Section& found = sections[s->second];
-    const auto e = found.index.find(fold(key));
-    if (e == found.index.end()) return nullptr;
-    return &found.entries[e->second];
-}
-
-SettingsStore::Section& SettingsStore::Document::sectionFor(std::string_view name) {
-    const auto [it, added] = index.try_emplace(fold(name), sections.size());
-    if (added) sections.push_back({std::string(name), headerFor(name), {}, {}});
-    return sections[it->second];
+    const auto k = found.keys.find(fold(key));
+    if (k == found.keys.end() || k->second.empty()) return nullptr;
+    // As in Qt, a repeated key reads as its last value.
+    const KeyRef& ref = k->second.back();
+    return ref.added ? &found.added[ref.index].second : &lines[ref.index].value;
 }
 
 void SettingsStore::Document::set(std::string_view section, std::string_view key,
                                   std::string_view value) {
-    Section& s = sectionFor(section);
-    const auto [it, added] = s.index.try_emplace(fold(key), s.entries.size());
-    if (added) {
-        s.entries.push_back({false, std::string(key), std::string(value), {}});
+    const auto [it, newSection] = index.try_emplace(fold(section), sections.size());
+    if (newSection) sections.push_back({std::string(section), npos, {}, {}});
+    Section& s = sections[it->second];
+    std::vector<KeyRef>& refs = s.keys[fold(key)];
+    if (refs.empty()) {
+        refs.push_back({true, s.added.size()});
+        s.added.emplace_back(std::string(key), std::string(value));
         return;
     }
-    Entry& entry = s.entries[it->second];
-    entry.key = key;
-    entry.value = value;
-    entry.raw.clear();
+    // The first occurrence takes the value; later ones would hide it from a reader.
+    for (std::size_t r = 1; r < refs.size(); ++r) lines[refs[r].index].removed = true;
+    refs.resize(1);
+    if (refs.front().added) {
+        s.added[refs.front().index] = {std::string(key), std::string(value)};
+        return;
+    }
+    Line& line = lines[refs.front().index];
+    line.key = key;
+    line.value = value;
+    line.rewritten = true;
 }
 
 std::filesystem::path SettingsStore::defaultPath(std::string_view application) {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        base = homeFolder() / ".config";
-    }
-    return base / application / (std::string(application) + ".conf");
+    return store_file::defaultPath(application);
 }
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
@@ -700,16 +683,22 @@ const std::filesystem::path& SettingsStore::path() const {
 void SettingsStore::ensureLoaded() {
     if (loaded_) return;
     std::string data;
-    (void)readWholeFile(file_, data);  // an unreadable file reads as empty
-    document_ = Document::parse(data);
+    Result<store_file::Contents> contents = store_file::read(file_);
+    if (contents) {
+        data = std::move(contents.value().data);
+    } else if (!firstReadDone_) {
+        readProblem_ = contents.error();
+    }
+    firstReadDone_ = true;
+    document_ = Document::parse(std::move(data));
     for (const PendingWrite& w : pending_) document_.set(w.section, w.key, w.value);
     loaded_ = true;
 }
 
 std::string SettingsStore::read(std::string_view section, std::string_view key) {
     ensureLoaded();
-    const Entry* entry = document_.find(section, key);
-    return entry != nullptr ? entry->value : std::string();
+    const std::string* value = document_.find(section, key);
+    return value != nullptr ? *value : std::string();
 }
 
 void SettingsStore::write(std::string_view section, std::string_view key, std::string_view value) {
@@ -727,33 +716,53 @@ bool SettingsStore::hasPendingWrites() const {
     return !pending_.empty();
 }
 
+std::optional<Error> SettingsStore::takeReadProblem() {
+    if (!readProblem_ || readProblemTaken_) return std::nullopt;
+    readProblemTaken_ = true;
+    return readProblem_;
+}
+
 Status SettingsStore::commit() {
     if (pending_.empty()) return {};
-
-    // A symlinked store is written through to its target so the link stays.
-    std::filesystem::path target = file_;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(file_, ec)) {
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(file_, ec);
-        if (!ec) target = std::move(resolved);
-    }
-
-    // Merge into the file as it is now, so changes made by others since it was read survive.
-    Document merged;
-    {
-        std::string data;
-        const int error = readWholeFile(target, data);
-        if (error != 0 && error != ENOENT) return ioFailure("cannot read", target, error);
-        merged = Document::parse(data);
-    }
-    for (const PendingWrite& w : pending_) merged.set(w.section, w.key, w.value);
-
-    if (Status status = replaceFile(target, merged.serialize()); !status.ok()) return status;
-    document_ = std::move(merged);
-    loaded_ = true;
+    // Whatever happens, these writes are done with: a failed save is not retried behind
+    // the user's back by a later, unrelated command.
+    const std::vector<PendingWrite> pending = std::move(pending_);
     pending_.clear();
     pendingIndex_.clear();
-    return {};
+    firstReadDone_ = true;
+    try {
+        if (readProblem_) {
+            loaded_ = false;
+            return Status::fail(err::DeviceIOError,
+                                readProblem_->description +
+                                    " when the program started, so its settings were never "
+                                    "read, and saving would replace them");
+        }
+        // Merge into the file as it is now, so changes made by others since it was read survive.
+        Result<store_file::Contents> contents = store_file::read(file_);
+        if (!contents) {
+            loaded_ = false;
+            return contents.error();
+        }
+        Document merged = Document::parse(std::move(contents.value().data));
+        for (const PendingWrite& w : pending) merged.set(w.section, w.key, w.value);
+        if (Status status = store_file::replace(file_, merged.serialize()); !status.ok()) {
+            loaded_ = false;  // what is in memory again comes from the file as it is
+            return status;
+        }
+        document_ = std::move(merged);
+        loaded_ = true;
+        return {};
+    } catch (const std::exception& e) {
+        loaded_ = false;
+        document_ = Document{};
+        return Status::fail(err::DeviceIOError, std::string("Not enough memory to save ") +
+                                                    file_.string() + " (" + e.what() + ")");
+    }
+}
+
+void SettingsStore::removeLeftovers() {
+    store_file::removeLeftovers(file_);
 }
 
 }  // namespace platform

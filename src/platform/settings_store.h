@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,7 +30,8 @@ public:
     const std::filesystem::path& path() const;
 
     // Text of key in section; "" when missing. The file is read on first use and then kept in
-    // memory; commit() reads it again to merge.
+    // memory; commit() reads it again to merge. A file that cannot be read (anything but a
+    // regular file, far too large, a read error) reads as empty, and the problem is kept.
     std::string read(std::string_view section, std::string_view key);
 
     // Creates or replaces the value in memory (no I/O). The entry takes the spelling of the
@@ -38,36 +40,66 @@ public:
 
     bool hasPendingWrites() const;
 
+    // Why the file could not be read when it was first read; given once, then nothing.
+    std::optional<Error> takeReadProblem();
+
     // Merges the pending writes into the file as it is now and replaces the file atomically
-    // (temporary file, fsync, rename, fsync of the folder). Missing folders are created with
-    // mode 0700. No-op when nothing is pending. On failure (err::DeviceIOError) the writes stay
-    // pending and the old file is left as it was.
+    // (store_file::replace). Every line the writes do not concern stays byte for byte where
+    // it stood. No-op when nothing is pending. On failure (err::DeviceIOError, with a
+    // description in plain words) the old file is left as it was and the pending writes are
+    // dropped: nothing of them is written later. A file that could not be read at first is
+    // never replaced: its settings were never seen, and a save would lose them.
     Status commit();
 
+    // Removes what an interrupted commit of this file left behind.
+    void removeLeftovers();
+
 private:
-    struct Entry {
-        bool isComment = false;  // a ';' line, kept as raw text only
-        std::string key;         // decoded name, spelled as last written or read
-        std::string value;       // decoded value
-        std::string raw;         // the line as read; empty when it must be generated
+    // One line of the file as it stands. Blank runs between lines are lines of their own, so
+    // that writing the lines back in order gives the file byte for byte.
+    struct Line {
+        enum class Kind { Blank, Header, Key, Other };
+        Kind kind = Kind::Other;
+        std::size_t begin = 0, size = 0;  // the text in the document's source, no line break
+        std::string eol;                  // its line break: "\n", "\r\n", "\r" or "" at the end
+        bool selfContained = true;        // text plus a line break reads back as this line
+        bool removed = false;             // an earlier occurrence of its key took the new value
+        bool rewritten = false;           // written as key=value from key and value
+        std::size_t section = 0;          // Header and Key lines
+        std::string key;                  // Key lines: decoded name, spelled as last written
+        std::string value;                // Key lines: decoded value
+    };
+
+    // A key's value lives in a line of the file, or in an entry added after the section's
+    // last line.
+    struct KeyRef {
+        bool added = false;
+        std::size_t index = 0;  // into lines, or into the section's added entries
     };
 
     struct Section {
-        std::string name;    // decoded name; "" is Qt's root group ([General])
-        std::string header;  // the header line; empty for root keys before any header
-        std::vector<Entry> entries;
-        std::unordered_map<std::string, std::size_t> index;  // folded key -> entry
+        std::string name;           // decoded; "" is Qt's root group ([General])
+        std::size_t anchor = npos;  // last non-blank line of its first block
+        std::vector<std::pair<std::string, std::string>> added;     // new keys and values
+        std::unordered_map<std::string, std::vector<KeyRef>> keys;  // folded key -> in order
     };
 
     struct Document {
+        std::string source;  // the file as read
+        std::string bom;     // a UTF-8 byte-order mark before the first line
+        std::vector<Line> lines;
         std::vector<Section> sections;
         std::unordered_map<std::string, std::size_t> index;  // folded name -> section
 
-        static Document parse(std::string_view data);
+        static Document parse(std::string data);
         std::string serialize() const;
-        const Entry* find(std::string_view section, std::string_view key) const;
+        const std::string* find(std::string_view section, std::string_view key) const;
         void set(std::string_view section, std::string_view key, std::string_view value);
-        Section& sectionFor(std::string_view name);
+
+    private:
+        std::string textOf(const Line& line, bool mustEndCleanly) const;
+        void appendAdded(std::string& out, const Section& section, std::string_view eol) const;
+        void appendNewSections(std::string& out) const;
     };
 
     struct PendingWrite {
@@ -76,12 +108,17 @@ private:
         std::string value;
     };
 
+    static constexpr std::size_t npos = std::size_t(-1);
+
     void ensureLoaded();
 
     std::filesystem::path file_;
     bool loaded_ = false;
+    bool firstReadDone_ = false;
+    std::optional<Error> readProblem_;  // the first read failed: never replace the file
+    bool readProblemTaken_ = false;
     Document document_;
-    // Writes since the last successful commit, one per key, in first-written order.
+    // Writes since the last commit, one per key, in first-written order.
     std::vector<PendingWrite> pending_;
     std::unordered_map<std::string, std::size_t> pendingIndex_;
 };

@@ -2,23 +2,20 @@
 // Plain C++ and POSIX, no toolkit: headless builds link it too.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/shell_failures.h"
 
 namespace platform {
 
-// Results of openWithDesktop, numbered as the Windows ShellExecute "open" verb numbers
-// them: above 32 means accepted, 0 to 32 is a failure code.
-namespace shell {
-inline constexpr std::int32_t Accepted = 42;
-inline constexpr std::int32_t FileNotFound = 2;
-inline constexpr std::int32_t PathNotFound = 3;
-inline constexpr std::int32_t NoAssociation = 31;  // no opener, or it could not be started
-}  // namespace shell
-
-// Asks the desktop's opener (xdg-open, looked up on PATH at each call) to open target,
-// passed to it as its single argument, never through a shell. Returns as soon as the
-// opener has been started; it is not waited for and leaves no child process behind.
+// Starts the desktop's opener (xdg-open, looked up on PATH at each open) for one target
+// at a time, passed to it as its single argument, never through a shell, and keeps
+// track of the openers it started until they end.
 //
 // How the target is read, in order:
 //   - empty, or holding a NUL byte: FileNotFound.
@@ -28,7 +25,41 @@ inline constexpr std::int32_t NoAssociation = 31;  // no opener, or it could not
 //     in an existing folder gives FileNotFound, missing folder PathNotFound.
 //   - anything else is a path, absolute or relative to the current folder (no "~"
 //     expansion): checked the same way; one beginning with '-' is handed on absolute.
-// Starting the opener fails (not on PATH, not executable, exec failed): NoAssociation.
-std::int32_t openWithDesktop(const std::string& target);
+// The opener cannot be started (not on PATH, not executable, exec failed): NoAssociation.
+class DesktopOpener {
+public:
+    // An opener that ends with a failure this soon after it started reports it; one that
+    // runs longer has handed the target to a program, whose later fate is its own.
+    static constexpr std::chrono::seconds ReportWindow{30};
+
+    struct Started {
+        std::int32_t code = shell::NoAssociation;  // shell::Accepted, or a failure code
+        int endDescriptor = -1;  // readable once this opener has ended; -1 when unknown
+    };
+
+    DesktopOpener() = default;
+    ~DesktopOpener();
+    DesktopOpener(const DesktopOpener&) = delete;
+    DesktopOpener& operator=(const DesktopOpener&) = delete;
+
+    // Starts the opener and returns at once: it is never waited for. Its descriptors are
+    // stdin from /dev/null, stdout and stderr; its signal state is the default one.
+    Started open(const std::string& target);
+
+    // Reaps the openers that have ended, without waiting. Returns the failure codes of
+    // those that said, within ReportWindow, that they could not open their target
+    // (exit status 2: FileNotFound; any other failure status: NoAssociation).
+    std::vector<std::int32_t> collectEnded();
+
+    std::size_t running() const { return children_.size(); }
+
+private:
+    struct Child {
+        pid_t pid;
+        int endDescriptor;
+        std::chrono::steady_clock::time_point started;
+    };
+    std::vector<Child> children_;
+};
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "platform/shell_failures.h"
 
 namespace platform {
 
@@ -92,8 +93,11 @@ std::int32_t SendMessageA(Handle hwnd, std::uint32_t message, std::int32_t wPara
 std::int32_t ShellExecuteA(Handle, const std::string& verb, const std::string& file,
                            const std::string& parameters, const std::string& directory,
                            std::int32_t showCommand) {
-    return Runtime::current().backend().shellExecute(verb, file, parameters, directory,
-                                                     showCommand);
+    Runtime& rt = Runtime::current();
+    const std::int32_t result =
+        rt.backend().shellExecute(verb, file, parameters, directory, showCommand);
+    if (shell::failed(result)) rt.reportShellFailure(result);
+    return result;
 }
 
 }  // namespace platform

@@ -71,7 +71,9 @@ std::int32_t ReleaseCapture();
 std::int32_t SendMessageA(Handle hwnd, std::uint32_t message, std::int32_t wParam,
                           std::int32_t lParam);
 
-// Asks the desktop to open a target. Above 32 (or below 0): accepted; 0 to 32: a failure code.
+// Asks the desktop to open a target. Above 32 (or below 0): accepted; 0 to 32: a failure
+// code, which the user is told in a message box with the failure's words (on desktops
+// whose shell does not say it itself).
 std::int32_t ShellExecuteA(Handle owner, const std::string& verb, const std::string& file,
                            const std::string& parameters, const std::string& directory,
                            std::int32_t showCommand);

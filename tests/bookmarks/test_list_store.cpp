@@ -2,6 +2,8 @@
 // round trip of saved rows through a restart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,6 +162,60 @@ TEST(BookmarkSave, ValuesSurviveARestartWhateverTheirCharacters) {
         EXPECT_EQ(run.program.stored(std::to_string(i)), rows[i]) << "slot " << i;
     EXPECT_EQ(run.restart().ListBox2.rows(), rows);
     EXPECT_EQ(run.bar->ListBox2.BackColor(), 255);
+}
+
+// --- when the store cannot be used ------------------------------------------------------------
+
+bool says(const std::string& message, const std::string& part) {
+    return message.find(part) != std::string::npos;
+}
+
+TEST(BookmarkStoreTrouble, StoreThatCannotBeReadIsToldOnceAndNeverSavedOver) {
+    testing_support::HeadlessProgram program;
+    std::filesystem::create_directories(program.storeFile());  // a folder where the file goes
+    Form1& bar = program.start<Form1>();
+    ASSERT_EQ(program.desktop->messages.size(), 1u);
+    EXPECT_TRUE(says(program.desktop->messages[0], "could not read its settings"));
+    EXPECT_TRUE(says(program.desktop->messages[0], program.storeFile().string() + " is a folder"));
+    EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
+
+    program.fire([&] { Module2::Procedure_AddURL("http://www.x.com"); });
+    program.fire([&] { bar.mnuSaveAll_Click(); });
+    ASSERT_EQ(program.desktop->messages.size(), 2u) << "the start-up problem is told once";
+    EXPECT_TRUE(says(program.desktop->messages[1], "could not save its settings"));
+    EXPECT_TRUE(says(program.desktop->messages[1], "was left as it was"));
+    EXPECT_TRUE(std::filesystem::is_directory(program.storeFile()));
+}
+
+TEST(BookmarkStoreTrouble, FailedSaveIsToldAndNothingOfItIsWrittenLater) {
+    LaunchbarRun run(storedRows(2));
+    const std::string before = run.program.storeText();
+    const std::filesystem::path folder = run.program.storeFile().parent_path();
+    const std::filesystem::path aside = folder.string() + ".aside";
+    run.program.fire([&] { Module2::Procedure_AddURL("http://www.new.com"); });
+
+    // The store's folder becomes a file: the save cannot reach the disk.
+    std::filesystem::rename(folder, aside);
+    std::ofstream(folder) << "not a folder";
+    run.command(&Form1::mnuSaveAll_Click);
+    ASSERT_EQ(run.desktop().messages.size(), 1u);
+    EXPECT_TRUE(says(run.desktop().messages[0], "could not save its settings"));
+    EXPECT_TRUE(says(run.desktop().messages[0], run.program.storeFile().string()));
+    EXPECT_EQ(run.desktop().captions, std::vector<std::string>{"Brevant"});
+    EXPECT_EQ(run.rows(), (std::vector<std::string>{"row0", "row1", "|new.com"}))
+        << "the list is still shown";
+
+    // The disk is back; an unrelated command saves nothing behind the user's back.
+    std::filesystem::remove(folder);
+    std::filesystem::rename(aside, folder);
+    ASSERT_TRUE(run.bar->ListBox2.setListIndex(0).ok());
+    run.command(&Form1::mnuCopy_Click);
+    EXPECT_EQ(run.program.storeText(), before);
+    EXPECT_EQ(run.desktop().messages.size(), 1u);
+
+    // Saving again works.
+    run.command(&Form1::mnuSaveAll_Click);
+    EXPECT_EQ(run.program.stored("2"), "|new.com");
 }
 
 }  // namespace

@@ -18,9 +18,17 @@ set +e
 out=$(DISPLAY=:4242 WAYLAND_DISPLAY=wayland-0 "$BREVANT_BIN" 2>&1)
 status=$?
 set -e
-[[ $status -ne 0 ]] || fail "started on a display that does not exist"
+expect_eq "status for a display that does not exist" 2 "$status"
 expect_eq "one line for a missing display" 1 "$(wc -l <<<"$out")"
 log "ok: without a display: $out"
+# A desktop platform that is not there: one line and status 2, no abort.
+set +e
+out=$(DISPLAY=:4242 QT_QPA_PLATFORM=nosuchplatform "$BREVANT_BIN" 2>&1)
+status=$?
+set -e
+expect_eq "status for a missing platform" 2 "$status"
+expect_eq "one line for a missing platform" 1 "$(wc -l <<<"$out")"
+grep -q "QT_QPA_PLATFORM" <<<"$out" || fail "the line does not name QT_QPA_PLATFORM: $out"
 
 # A session whose tray host starts only after Brevant.
 session_start --wm

@@ -133,7 +133,7 @@ TEST_F(LaunchCommands, LaunchSelectedFromTheCommandMenu) {
     expectListUntouched(1);
 }
 
-TEST_F(LaunchCommands, RefusedLaunchIsSilentAndChangesNothing) {
+TEST_F(LaunchCommands, RefusedLaunchSaysWhyOnceAndChangesNothing) {
     program.desktop->shellResults = {2, 31};
     select(0);
     bar->ListBox2.DblClick();
@@ -141,6 +141,12 @@ TEST_F(LaunchCommands, RefusedLaunchIsSilentAndChangesNothing) {
     program.desktop->inputAnswers.push_back("missing.html");
     program.fire([&] { bar->mnuOpenURL_Click(); });
     expectLaunched("missing.html");
+    // This desktop's opener shows nothing when it fails: the shell open says it.
+    EXPECT_EQ(program.desktop->messages,
+              (std::vector<std::string>{"File not found",
+                                        "No application is associated with this file type."}));
+    EXPECT_EQ(program.desktop->captions, (std::vector<std::string>{"Brevant", "Brevant"}));
+    program.desktop->messages.clear();
     expectListUntouched(0);
     EXPECT_TRUE(bar->Visible());
 }

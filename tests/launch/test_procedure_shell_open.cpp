@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "launch/mShellExecute.h"
+#include "platform/shell_failures.h"
 #include "support/headless_program.h"
 
 using mShellExecute::FailureRecord;
@@ -49,7 +50,13 @@ TEST_P(ShellOpenAnswer, IsReportedAsTheTableSays) {
         EXPECT_EQ(failure.source, "brevant.GShell");
         EXPECT_EQ(failure.description, c.description);
     }
-    EXPECT_TRUE(program.desktop->messages.empty()) << "a refusal is reported, never shown";
+    // This desktop's opener shows nothing when it fails: the shell open shows the words.
+    if (c.accepted) {
+        EXPECT_TRUE(program.desktop->messages.empty());
+    } else {
+        EXPECT_EQ(program.desktop->messages, std::vector<std::string>{c.description});
+        EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,13 +110,22 @@ TEST(ShellOpenFailure, SourceNamesTheRunningExecutable) {
     EXPECT_EQ(failure.source, "launchbar.GShell");
 }
 
-TEST(ShellOpenFailure, RefusalWithoutARecordOnlyReturnsFalse) {
+TEST(ShellOpenFailure, RefusalWithoutARecordReturnsFalseAndSaysWhy) {
     HeadlessProgram program;
     program.desktop->shellResults.push_back(31);
     bool accepted = true;
     program.fire([&] { accepted = Procedure_ShellOpen("x", 10, "", "", "open", 0); });
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(program.desktop->messages.empty());
+    EXPECT_EQ(program.desktop->messages,
+              std::vector<std::string>{"No application is associated with this file type."});
+}
+
+TEST(ShellOpenFailure, OpenerThatFailsAfterTheLaunchIsToldAsAnEvent) {
+    HeadlessProgram program;
+    // Between events, after the launch returned: the box is shown as an event of its own.
+    program.runtime->reportShellFailure(platform::shell::FileNotFound);
+    EXPECT_EQ(program.desktop->messages, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
 }
 
 struct RequestCase {

@@ -33,6 +33,8 @@ enum class Input {
     IconMove,      // the pointer passing over the icon
     IconLeftUp,    // a left button release over the icon
     BoltDblClick,  // double-click on the mini window's bolt
+    TrayLost,      // the desktop's notification area went away
+    SecondStart,   // the program started again on the same settings
 };
 
 // What the user sees: each window shown or not, topmost or not.
@@ -75,6 +77,8 @@ protected:
             case Input::IconMove: icon(platform::WM_MOUSEMOVE); break;
             case Input::IconLeftUp: icon(platform::WM_LBUTTONUP); break;
             case Input::BoltDblClick: mini().Picture1.DblClick(); break;
+            case Input::TrayLost: program.runtime->trayHostLost(); break;
+            case Input::SecondStart: program.fire([&] { bar->comeForward(); }); break;
         }
     }
 
@@ -120,59 +124,73 @@ using I = Input;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, WindowSequence,
-    ::testing::Values(SequenceCase{"hideLabelAndBack",
-                                   {{I::HideLabel, kMiniByHide},
-                                    {I::BoltDblClick, kBar},
-                                    {I::HideLabel, kMiniByHide},
-                                    {I::BoltDblClick, kBar}}},
-                      SequenceCase{"hideMenuAndBack",
-                                   {{I::HideMenu, kMiniByHide}, {I::BoltDblClick, kBar}}},
-                      // A left press leaves the launchbar topmost, and the mini window as it was.
-                      SequenceCase{"iconLeftFirst",
-                                   {{I::IconLeft, kMiniByIcon},
-                                    {I::BoltDblClick, kBar},
-                                    {I::IconLeft, kMiniByIconNotTopmost},
-                                    {I::IconLeft, kMiniByIconNotTopmost},
-                                    {I::HideLabel, kMiniByHide},
-                                    {I::BoltDblClick, kBar}}},
-                      SequenceCase{"iconRightFirst",
-                                   {{I::IconRight, kIconOnly},
-                                    {I::IconLeft, kMiniByIcon},
-                                    {I::IconRight, kIconOnly},
-                                    {I::IconLeft, kMiniByIcon},
-                                    {I::BoltDblClick, kBar}}},
-                      SequenceCase{"iconRightAfterRestore",
-                                   {{I::HideLabel, kMiniByHide},
-                                    {I::BoltDblClick, kBar},
-                                    {I::IconRight, kIconOnlyMiniNotTopmost},
-                                    {I::IconLeft, kMiniByIconNotTopmost}}},
-                      SequenceCase{"iconRightFromMini",
-                                   {{I::HideLabel, kMiniByHide},
-                                    {I::IconRight, kIconOnlyBarNotTopmost},
-                                    {I::IconLeft, kMiniByHide},
-                                    {I::BoltDblClick, kBar}}},
-                      SequenceCase{"hideFromIconState",
-                                   {{I::IconRight, kIconOnly},
-                                    {I::HideMenu, kMiniByHide},
-                                    {I::BoltDblClick, kBar},
-                                    {I::HideLabel, kMiniByHide}}},
-                      // The icon's other messages change nothing.
-                      SequenceCase{"iconOtherMessages",
-                                   {{I::IconMove, kBar},
-                                    {I::IconLeftUp, kBar},
-                                    {I::HideLabel, kMiniByHide},
-                                    {I::IconMove, kMiniByHide},
-                                    {I::IconLeftUp, kMiniByHide},
-                                    {I::IconRight, kIconOnlyBarNotTopmost},
-                                    {I::IconLeftUp, kIconOnlyBarNotTopmost}}},
-                      // A right press before the mini window was ever shown still loads it once.
-                      SequenceCase{"rightThenBack",
-                                   {{I::IconRight, kIconOnly},
-                                    {I::IconMove, kIconOnly},
-                                    {I::IconLeft, kMiniByIcon},
-                                    {I::BoltDblClick, kBar},
-                                    {I::IconLeft, kMiniByIconNotTopmost},
-                                    {I::BoltDblClick, kBar}}}),
+    ::testing::Values(
+        SequenceCase{"hideLabelAndBack",
+                     {{I::HideLabel, kMiniByHide},
+                      {I::BoltDblClick, kBar},
+                      {I::HideLabel, kMiniByHide},
+                      {I::BoltDblClick, kBar}}},
+        SequenceCase{"hideMenuAndBack", {{I::HideMenu, kMiniByHide}, {I::BoltDblClick, kBar}}},
+        // A left press leaves the launchbar topmost, and the mini window as it was.
+        SequenceCase{"iconLeftFirst",
+                     {{I::IconLeft, kMiniByIcon},
+                      {I::BoltDblClick, kBar},
+                      {I::IconLeft, kMiniByIconNotTopmost},
+                      {I::IconLeft, kMiniByIconNotTopmost},
+                      {I::HideLabel, kMiniByHide},
+                      {I::BoltDblClick, kBar}}},
+        SequenceCase{"iconRightFirst",
+                     {{I::IconRight, kIconOnly},
+                      {I::IconLeft, kMiniByIcon},
+                      {I::IconRight, kIconOnly},
+                      {I::IconLeft, kMiniByIcon},
+                      {I::BoltDblClick, kBar}}},
+        SequenceCase{"iconRightAfterRestore",
+                     {{I::HideLabel, kMiniByHide},
+                      {I::BoltDblClick, kBar},
+                      {I::IconRight, kIconOnlyMiniNotTopmost},
+                      {I::IconLeft, kMiniByIconNotTopmost}}},
+        SequenceCase{"iconRightFromMini",
+                     {{I::HideLabel, kMiniByHide},
+                      {I::IconRight, kIconOnlyBarNotTopmost},
+                      {I::IconLeft, kMiniByHide},
+                      {I::BoltDblClick, kBar}}},
+        SequenceCase{"hideFromIconState",
+                     {{I::IconRight, kIconOnly},
+                      {I::HideMenu, kMiniByHide},
+                      {I::BoltDblClick, kBar},
+                      {I::HideLabel, kMiniByHide}}},
+        // The icon's other messages change nothing.
+        SequenceCase{"iconOtherMessages",
+                     {{I::IconMove, kBar},
+                      {I::IconLeftUp, kBar},
+                      {I::HideLabel, kMiniByHide},
+                      {I::IconMove, kMiniByHide},
+                      {I::IconLeftUp, kMiniByHide},
+                      {I::IconRight, kIconOnlyBarNotTopmost},
+                      {I::IconLeftUp, kIconOnlyBarNotTopmost}}},
+        // A right press before the mini window was ever shown still loads it once.
+        SequenceCase{"rightThenBack",
+                     {{I::IconRight, kIconOnly},
+                      {I::IconMove, kIconOnly},
+                      {I::IconLeft, kMiniByIcon},
+                      {I::BoltDblClick, kBar},
+                      {I::IconLeft, kMiniByIconNotTopmost},
+                      {I::BoltDblClick, kBar}}},
+        // Without the icon, a program with no window shown would be out of reach.
+        SequenceCase{
+            "trayLostWithNothingShown",
+            {{I::IconRight, kIconOnly}, {I::TrayLost, kMiniByIcon}, {I::BoltDblClick, kBar}}},
+        SequenceCase{
+            "trayLostWithAWindowShown",
+            {{I::TrayLost, kBar}, {I::HideLabel, kMiniByHide}, {I::TrayLost, kMiniByHide}}},
+        // A second start brings the launchbar forward, as the bolt's double-click.
+        SequenceCase{"secondStart",
+                     {{I::SecondStart, kBar},
+                      {I::HideLabel, kMiniByHide},
+                      {I::SecondStart, kBar},
+                      {I::IconRight, kIconOnlyMiniNotTopmost},
+                      {I::SecondStart, kBar}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TwoWindows, HideTakesItsStepsInOrder) {

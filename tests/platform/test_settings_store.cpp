@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "platform/store_file.h"
 
 namespace platform {
 namespace {
@@ -139,7 +141,9 @@ TEST_F(SettingsStoreTest, RepeatedKeysAndSectionsMergeAsInQt) {
     EXPECT_EQ(store.read("Settings", "b"), "3");
     store.write("Settings", "j", "5");
     ASSERT_TRUE(store.commit().ok());
-    EXPECT_EQ(slurp(file_), "[Settings]\nK=2\nj=5\nb=3\n\n[Other]\nx=1\n");
+    // The lines stay where they stand; only the written key's line changes.
+    EXPECT_EQ(slurp(file_), "[Settings]\nk=1\nj=5\n[Other]\nx=1\n[settings]\nK=2\nb=3\n");
+    EXPECT_EQ(SettingsStore(file_).read("Settings", "k"), "2");
 }
 
 TEST_F(SettingsStoreTest, KeyNamesAreWrittenAndReadWithQtEscapes) {
@@ -216,7 +220,8 @@ TEST_F(SettingsStoreTest, SectionNamesFollowQtsGeneralRule) {
     EXPECT_EQ(root.read("", "low"), "3");
     root.write("", "added", "4");
     ASSERT_TRUE(root.commit().ok());
-    EXPECT_EQ(slurp(file_), "top=1\nlow=3\nadded=4\n\n[Settings]\nx=2\n");
+    EXPECT_EQ(slurp(file_), "top=1\nadded=4\n[Settings]\nx=2\n[general]\nlow=3\n");
+    EXPECT_EQ(SettingsStore(file_).read("", "added"), "4");
 }
 
 // --- values ------------------------------------------------------------------------------------
@@ -451,7 +456,77 @@ TEST_F(SettingsStoreTest, NewKeysGoToTheEndOfTheirSection) {
     store.write("Settings", "A", "4");
     store.write("Third", "z", "5");
     ASSERT_TRUE(store.commit().ok());
-    EXPECT_EQ(slurp(file_), "[Settings]\nb=1\nA=4\nc=3\n\n[Other]\nx=1\ny=2\n\n[Third]\nz=5\n");
+    EXPECT_EQ(slurp(file_), "[Settings]\nb=1\nA=4\nc=3\n[Other]\nx=1\ny=2\n\n[Third]\nz=5\n");
+}
+
+TEST_F(SettingsStoreTest, EveryLineItDoesNotOwnIsWrittenBackByteForByte) {
+    // CR LF and lone CR breaks, blank lines with blanks in them, lines without "=", binary
+    // bytes, a foreign section, comments, and a repeated key of ours.
+    const std::string before =
+        "\xEF\xBB\xBF# not a comment to Qt, and no key\r\n"
+        "  \t \r\n"
+        "[Settings]\r\n"
+        "0=old\r\n"
+        "just words, no equals sign\r\n"
+        "\x01\x02\xFF\xFE binary\r\n"
+        "; a comment\r\n"
+        "0=older duplicate\r\n"
+        "\r\n"
+        "[passwd]\rroot:x:0:0:root:/root:/bin/bash\rdaemon:x:1:1\r"
+        "tail without a line break";
+    spit(file_, before);
+    {
+        SettingsStore store(file_);
+        EXPECT_EQ(store.read("Settings", "0"), "older duplicate");
+        store.write("Settings", "0", "new");
+        store.write("Settings", "1", "added");
+        store.write("Fresh", "k", "v");
+        ASSERT_TRUE(store.commit().ok());
+    }
+    const std::string expected =
+        "\xEF\xBB\xBF# not a comment to Qt, and no key\r\n"
+        "  \t \r\n"
+        "[Settings]\r\n"
+        "0=new\r\n"
+        "just words, no equals sign\r\n"
+        "\x01\x02\xFF\xFE binary\r\n"
+        "; a comment\r\n"
+        "1=added\r\n"
+        "\r\n"
+        "[passwd]\rroot:x:0:0:root:/root:/bin/bash\rdaemon:x:1:1\r"
+        "tail without a line break\n"
+        "\n[Fresh]\nk=v\n";
+    EXPECT_EQ(slurp(file_), expected);
+    SettingsStore reread(file_);
+    EXPECT_EQ(reread.read("Settings", "0"), "new");
+    EXPECT_EQ(reread.read("Settings", "1"), "added");
+    EXPECT_EQ(reread.read("Fresh", "k"), "v");
+}
+
+TEST_F(SettingsStoreTest, LinkedFileOfOtherLinesKeepsThemAll) {
+    const fs::path real = dir_ / "accounts";
+    const std::string lines = "root:x:0:0::/root:/bin/sh\nuser:x:1000:1000::/home/user:/bin/sh\n";
+    spit(real, lines);
+    fs::create_symlink(real, file_);
+    SettingsStore store(file_);
+    for (int k = 0; k <= 60; ++k) store.write("Settings", std::to_string(k), k < 2 ? "x" : "");
+    ASSERT_TRUE(store.commit().ok());
+    EXPECT_TRUE(fs::is_symlink(file_));
+    const std::string after = slurp(real);
+    EXPECT_TRUE(after.starts_with(lines)) << after.substr(0, 200);
+    EXPECT_EQ(SettingsStore(file_).read("Settings", "1"), "x");
+}
+
+TEST_F(SettingsStoreTest, DanglingLinkIsAMissingFileWhoseTargetASaveCreates) {
+    const fs::path target = dir_ / "elsewhere" / "real.conf";
+    fs::create_symlink(target, file_);
+    SettingsStore store(file_);
+    EXPECT_EQ(store.read("Settings", "0"), "");
+    EXPECT_FALSE(store.takeReadProblem());
+    store.write("Settings", "0", "first");
+    ASSERT_TRUE(store.commit().ok());
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(SettingsStore(target).read("Settings", "0"), "first");
 }
 
 TEST_F(SettingsStoreTest, CommitMergesChangesMadeToTheFileSinceItWasRead) {
@@ -562,7 +637,7 @@ TEST_F(SettingsStoreTest, CommitCreatesMissingFoldersPrivately) {
     EXPECT_EQ(SettingsStore(file).read("Settings", "Font"), "Sans");
 }
 
-TEST_F(SettingsStoreTest, FailedCommitKeepsTheWritesPending) {
+TEST_F(SettingsStoreTest, FailedCommitDropsItsWrites) {
     const fs::path blocker = dir_ / "config";
     spit(blocker, "a file where a folder should be");
     SettingsStore store(blocker / "brevant" / "brevant.conf");
@@ -570,14 +645,20 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsTheWritesPending) {
     const Status failed = store.commit();
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().number, err::DeviceIOError);
-    EXPECT_FALSE(failed.error().description.empty());
-    EXPECT_TRUE(store.hasPendingWrites());
-    EXPECT_EQ(store.read("Settings", "Font"), "Sans");
+    EXPECT_NE(failed.error().description.find("Not a directory"), std::string::npos)
+        << failed.error().description;
+    EXPECT_FALSE(store.hasPendingWrites());
+    EXPECT_EQ(store.read("Settings", "Font"), "") << "memory holds what the disk holds";
 
+    // Once the disk would take it, a later command that writes nothing saves nothing.
     fs::remove(blocker);
     ASSERT_TRUE(store.commit().ok());
-    EXPECT_FALSE(store.hasPendingWrites());
-    EXPECT_EQ(SettingsStore(store.path()).read("Settings", "Font"), "Sans");
+    EXPECT_FALSE(fs::exists(store.path()));
+    store.write("Settings", "Size", "9");
+    ASSERT_TRUE(store.commit().ok());
+    SettingsStore fresh(store.path());
+    EXPECT_EQ(fresh.read("Settings", "Size"), "9");
+    EXPECT_EQ(fresh.read("Settings", "Font"), "");
 }
 
 TEST_F(SettingsStoreTest, UnwritableFolderFailsAndLeavesTheOldFile) {
@@ -602,7 +683,7 @@ TEST_F(SettingsStoreTest, UnwritableFolderFailsAndLeavesTheOldFile) {
         const Status status = store.commit();
         if (status.ok()) ::_exit(1);
         if (status.error().number != err::DeviceIOError) ::_exit(2);
-        if (!store.hasPendingWrites()) ::_exit(3);
+        if (store.hasPendingWrites()) ::_exit(3);
         ::_exit(0);
     }
     int status = 0;
@@ -611,6 +692,105 @@ TEST_F(SettingsStoreTest, UnwritableFolderFailsAndLeavesTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(slurp(file), old);
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"brevant.conf"});
+}
+
+// --- what stands at the store's path ----------------------------------------------------------
+
+// Runs body in a child with a time limit, so that a read that blocks fails the test
+// instead of hanging it; the child's exit status is what body returned.
+int withinSeconds(unsigned seconds, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(seconds);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(SettingsStoreTest, OnlyARegularFileIsReadOrReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;  // part of the description
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is a named pipe"},
+        {"link to an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a device"},
+        {"link to a folder", [this](const fs::path& p) { fs::create_symlink(dir_, p); },
+         "is a folder"},
+        {"oversized file",
+         [](const fs::path& p) {
+             spit(p, "[Settings]\n0=x\n");
+             fs::resize_file(p, store_file::MaxSize + 1);  // sparse: costs no disk
+         },
+         "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / (std::string(c.name) + ".conf");
+        c.make(path);
+        const int status = withinSeconds(20, [&] {
+            SettingsStore store(path);
+            if (store.read("Settings", "0") != "") return 1;
+            const std::optional<Error> problem = store.takeReadProblem();
+            if (!problem || problem->description.find(c.said) == std::string::npos) return 2;
+            if (store.takeReadProblem()) return 3;  // said once
+            store.write("Settings", "0", "x");
+            const Status saved = store.commit();
+            if (saved.ok() || store.hasPendingWrites()) return 4;
+            // A fresh store that never read the path refuses to replace it as well.
+            SettingsStore writer(path);
+            writer.write("Settings", "0", "x");
+            const Status written = writer.commit();
+            if (written.ok() || written.error().description.find(c.said) == std::string::npos)
+                return 5;
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)) &&
+                     fs::file_size(path) <= store_file::MaxSize)
+            << "nothing was written in its place";
+    }
+}
+
+TEST_F(SettingsStoreTest, FileThatCouldNotBeReadAtFirstIsNeverReplaced) {
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    SettingsStore store(file_);
+    EXPECT_EQ(store.read("Settings", "0"), "");
+    ASSERT_TRUE(store.takeReadProblem());
+    // The user mends the file while the program runs; the list it holds was never read.
+    fs::remove(file_);
+    spit(file_, "[Settings]\n0=precious\n");
+    store.write("Settings", "0", "");
+    const Status saved = store.commit();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().description.find("never read"), std::string::npos);
+    EXPECT_EQ(slurp(file_), "[Settings]\n0=precious\n");
+}
+
+TEST_F(SettingsStoreTest, LeftoversOfAnInterruptedSaveAreRemoved) {
+    spit(file_, "[Settings]\n0=a\n");
+    const std::string prefix = "." + file_.filename().string() + ".";
+    for (const char* name : {"Ab3xZ9", "000000"}) spit(dir_ / (prefix + name), "half a save");
+    // Not what an interrupted save leaves: other names, and a folder.
+    const std::set<std::string> others = {prefix + "toolong7", prefix + "short", "other.conf",
+                                          prefix + "Dir123"};
+    for (const std::string& name : others) {
+        if (name.ends_with("Dir123")) {
+            fs::create_directory(dir_ / name);
+        } else {
+            spit(dir_ / name, "keep");
+        }
+    }
+    SettingsStore(file_).removeLeftovers();
+    std::set<std::string> expected = others;
+    expected.insert(file_.filename());
+    EXPECT_EQ(namesIn(dir_), expected);
 }
 
 // --- damaged files -----------------------------------------------------------------------------

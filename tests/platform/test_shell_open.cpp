@@ -1,7 +1,8 @@
-// openWithDesktop against a fake xdg-open placed alone on PATH: the real opener (and a
+// DesktopOpener against a fake xdg-open placed alone on PATH: the real opener (and a
 // browser) is never started.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,7 +22,7 @@
 #include "platform/shell_open.h"
 
 namespace fs = std::filesystem;
-using platform::openWithDesktop;
+using platform::DesktopOpener;
 namespace shell = platform::shell;
 
 namespace {
@@ -103,7 +104,19 @@ protected:
         }
         ::unsetenv("BREVANT_OPENER_LOG");
         fs::remove_all(root_);
+        // Every opener started has ended by now, or ends soon: once collected, none is left.
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (opener_.running() > 0 && std::chrono::steady_clock::now() < deadline) {
+            (void)opener_.collectEnded();
+            std::this_thread::sleep_for(10ms);
+        }
         expectNoChildren();
+    }
+
+    // Waits until the opener behind descriptor has ended; false on timeout.
+    static bool waitForEnd(int descriptor, std::chrono::milliseconds limit = 5s) {
+        pollfd p{descriptor, POLLIN, 0};
+        return ::poll(&p, 1, static_cast<int>(limit.count())) == 1;
     }
 
     // Neither a running nor a zombie child is left behind.
@@ -122,12 +135,13 @@ protected:
 
     void createFile(const fs::path& path) { std::ofstream(path) << "x"; }
 
-    // Calls openWithDesktop after clearing any earlier record.
-    std::int32_t open(const std::string& target) {
+    // Opens target after clearing any earlier record.
+    std::int32_t open(const std::string& target) { return start(target).code; }
+    DesktopOpener::Started start(const std::string& target) {
         for (const char* suffix : {".args", ".stdin", ".fds", ".done", ".pid"}) {
             fs::remove(log_.string() + suffix);
         }
-        return openWithDesktop(target);
+        return opener_.open(target);
     }
 
     // The arguments the recording opener was given (without argv[0]).
@@ -142,6 +156,7 @@ protected:
         return args;
     }
 
+    DesktopOpener opener_;
     fs::path root_, bin_, work_, log_;
     std::optional<std::string> savedPath_;
     fs::path savedFolder_;
@@ -329,19 +344,48 @@ TEST_F(ShellOpenTest, OpenerGetsNullStdinAndNoInheritedDescriptors) {
 TEST_F(ShellOpenTest, ReturnsWithoutWaitingForTheOpener) {
     installOpener(bin_, kSleepingOpener);
     const auto start = std::chrono::steady_clock::now();
-    const std::int32_t result = open("http://example.com/");
+    const DesktopOpener::Started started = this->start("http://example.com/");
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(result, shell::Accepted);
+    EXPECT_EQ(started.code, shell::Accepted);
     EXPECT_LT(elapsed, 2s);
+    ASSERT_GE(started.endDescriptor, 0);
 
-    // It did start, and is no child of ours: nothing to reap, no zombie.
+    // It runs on; its end is seen on the descriptor, and collecting it leaves no zombie.
     const fs::path pidFile = log_.string() + ".pid";
     ASSERT_TRUE(waitForFile(pidFile));
-    std::this_thread::sleep_for(100ms);
-    expectNoChildren();
+    EXPECT_FALSE(waitForEnd(started.endDescriptor, 100ms));
+    EXPECT_TRUE(opener_.collectEnded().empty());
+    EXPECT_EQ(opener_.running(), 1u);
     const pid_t opener = static_cast<pid_t>(std::stol(readFile(pidFile)));
     ASSERT_GT(opener, 1);
     ::kill(opener, SIGTERM);
+    ASSERT_TRUE(waitForEnd(started.endDescriptor));
+    EXPECT_TRUE(opener_.collectEnded().empty()) << "ended by a signal: nothing to report";
+    EXPECT_EQ(opener_.running(), 0u);
+}
+
+TEST_F(ShellOpenTest, OpenerThatCannotOpenItsTargetSaysSoWhenItEnds) {
+    const struct {
+        const char* what;
+        int exitStatus;
+        std::vector<std::int32_t> reported;
+    } cases[] = {
+        {"opened", 0, {}},
+        {"syntax error", 1, {shell::NoAssociation}},
+        {"file does not exist", 2, {shell::FileNotFound}},
+        {"no tool found", 3, {shell::NoAssociation}},
+        {"action failed", 4, {shell::NoAssociation}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        installOpener(bin_, "#!/bin/sh\nexit " + std::to_string(c.exitStatus) + "\n");
+        const DesktopOpener::Started started = start("http://example.com/");
+        ASSERT_EQ(started.code, shell::Accepted) << "accepted at once: it did start";
+        ASSERT_TRUE(waitForEnd(started.endDescriptor));
+        EXPECT_EQ(opener_.collectEnded(), c.reported);
+        EXPECT_TRUE(opener_.collectEnded().empty()) << "reported once";
+        expectNoChildren();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -9,8 +10,9 @@
 #include <string>
 
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/x11_window_state.h"
 #include "platform/runtime.h"
+#include "platform/single_instance.h"
+#include "platform/store_file.h"
 
 namespace platform {
 
@@ -37,14 +39,35 @@ bool chooseDisplay() {
                      "or try it with: xvfb-run -a brevant\n");
         return false;
     }
-    if (!x11::canOpenDisplay()) {
+    return true;
+}
+
+// While the toolkit connects to the desktop, its own messages are held back: a
+// failure to start ends the program with one line of ours and status 2.
+QtMessageHandler g_toolkitHandler = nullptr;
+bool g_displayRefused = false;
+
+void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("could not connect to display"))) g_displayRefused = true;
+    if (type != QtFatalMsg) return;
+    const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    if (g_displayRefused) {
         std::fprintf(stderr,
                      "brevant: cannot open the display \"%s\"; run it on a desktop, or try it "
                      "with: xvfb-run -a brevant\n",
-                     std::getenv("DISPLAY"));
-        return false;
+                     set("DISPLAY") ? std::getenv("DISPLAY") : "");
+    } else if (message.contains(QLatin1String("platform plugin"))) {
+        std::fprintf(stderr,
+                     "brevant: the desktop platform \"%s\" (QT_QPA_PLATFORM) is not available; "
+                     "unset QT_QPA_PLATFORM, or set it to xcb\n",
+                     platform.c_str());
+    } else {
+        std::fprintf(stderr, "brevant: cannot start on this desktop: %s\n",
+                     message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().constData());
     }
-    return true;
+    (void)context;
+    std::fflush(stderr);
+    std::_Exit(2);
 }
 
 AppInfo appInfo() {
@@ -80,17 +103,51 @@ private:
 
 }  // namespace
 
-int runOnDesktop(int argc, char** argv, const std::function<void()>& start) {
+int runOnDesktop(int argc, char** argv, const Program& program) {
     if (!chooseDisplay()) return 2;
+    const AppInfo info = appInfo();
+
+    g_toolkitHandler = qInstallMessageHandler(duringStartUp);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Brevant");
+    qInstallMessageHandler(g_toolkitHandler);
+
+    // One run per store: a second start brings the first forward instead.
+    const std::filesystem::path store = SettingsStore::defaultPath(info.title);
+    constexpr auto kAnswerWait = std::chrono::seconds(5);
+    const std::unique_ptr<SingleInstance> instance =
+        SingleInstance::claim(store_file::identity(store), kAnswerWait);
+    switch (instance->outcome()) {
+        case SingleInstance::Outcome::Holder: break;
+        case SingleInstance::Outcome::BroughtForward:
+            std::printf("%s is already running with %s; it was brought forward.\n",
+                        info.title.c_str(), store.c_str());
+            return 0;
+        case SingleInstance::Outcome::NoAnswer:
+            std::fprintf(stderr,
+                         "brevant: %s is already running with %s (process %ld) but did not "
+                         "answer within %lld seconds; end that process, or try again.\n",
+                         info.title.c_str(), store.c_str(), instance->holderProcess(),
+                         static_cast<long long>(kAnswerWait.count()));
+            return 1;
+    }
+    // Only this run writes the store: what an interrupted save left is nobody's.
+    store_file::removeLeftovers(store);
+    QApplication::setApplicationName(QString::fromStdString(info.title));
     QApplication::setQuitOnLastWindowClosed(false);
     int status = 0;
     {
-        Runtime runtime(std::make_unique<QtBackend>(), appInfo());
+        Runtime runtime(std::make_unique<QtBackend>(), info);
         FirstPaintProbe probe;
         if (set("BREVANT_EXIT_ON_FIRST_PAINT")) app.installEventFilter(&probe);
-        QTimer::singleShot(0, &app, [&] { runtime.dispatch(start); });
+        std::unique_ptr<QSocketNotifier> requests;
+        if (instance->requestDescriptor() >= 0) {
+            requests = std::make_unique<QSocketNotifier>(instance->requestDescriptor(),
+                                                         QSocketNotifier::Read);
+            QObject::connect(requests.get(), &QSocketNotifier::activated, [&] {
+                if (instance->takeRequests() > 0) runtime.dispatch(program.comeForward);
+            });
+        }
+        QTimer::singleShot(0, &app, [&] { runtime.dispatch(program.start); });
         status = QApplication::exec();
         runtime.commitStores();
     }

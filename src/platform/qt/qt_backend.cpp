@@ -4,11 +4,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -193,14 +196,21 @@ public:
     // The rows as the widget shows them, to mend only what changed.
     std::vector<std::string> shown;
 
-    // A row is shown as held; one too long to see whole in any window is
-    // shown by its beginning, so that laying it out never stalls the window.
+    // A row is shown as held, on one line: a line break (a store written by hand can hold
+    // one) is shown as a mark. One too long to see whole in any window is shown by its
+    // beginning, so that laying it out never stalls the window.
     static QString displayed(const std::string& row) {
         constexpr std::size_t kLongest = 2000;
-        if (row.size() <= kLongest) return qs(row);
-        QString text = QString::fromUtf8(row.data(), kLongest);
-        if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
-        return text + QChar(0x2026);
+        QString text = row.size() <= kLongest ? qs(row) : QString::fromUtf8(row.data(), kLongest);
+        if (row.size() > kLongest) {
+            if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+            text += QChar(0x2026);
+        }
+        const QChar mark(0x21B5);  // DOWNWARDS ARROW WITH CORNER LEFTWARDS
+        text.replace(QStringLiteral("\r\n"), mark);
+        text.replace(QChar('\r'), mark);
+        text.replace(QChar('\n'), mark);
+        return text;
     }
 
 protected:
@@ -568,6 +578,8 @@ QtBackend::QtBackend() = default;
 
 QtBackend::~QtBackend() {
     for (auto& [key, icon] : icons_) icon->hide();
+    delete trayWatch_;
+    delete openerPoll_;
 }
 
 void QtBackend::createWindow(Form& f) {
@@ -619,6 +631,7 @@ void QtBackend::destroyWindow(Form& f) {
         w->deleteLater();
     }
     f.peer = nullptr;
+    watchTrayHost();
 }
 
 void QtBackend::windowChanged(Form& f, Change what) {
@@ -655,6 +668,7 @@ void QtBackend::windowChanged(Form& f, Change what) {
             } else {
                 w->hide();
             }
+            watchTrayHost();
             break;
         case Change::Topmost: x11::keepAbove(w, f.topmost()); break;
         case Change::Text: w->setWindowTitle(qs(f.Caption())); break;
@@ -711,8 +725,26 @@ void QtBackend::refresh(Form& f) {
     if (FormWidget* w = formWidget(f); w && w->isVisible()) w->repaint();
 }
 
+namespace {
+// A message box whose text Ctrl+C copies, so that a user can keep or pass on what
+// a failure said (as message boxes on Windows do).
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(text());
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+};
+}  // namespace
+
 void QtBackend::messageBox(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::NoIcon, qs(caption), qs(text), QMessageBox::Ok);
+    MessageBox box(QMessageBox::NoIcon, qs(caption), qs(text), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
 }
@@ -828,8 +860,32 @@ void QtBackend::clipboardSetText(const std::string& text) {
 std::int32_t QtBackend::shellExecute(const std::string& verb, const std::string& file,
                                      const std::string&, const std::string&, std::int32_t) {
     // Only "open" has a meaning on this desktop; other verbs have no application.
-    if (verb != "open") return 31;
-    return openWithDesktop(file);
+    if (verb != "open") return shell::NoAssociation;
+    const DesktopOpener::Started started = opener_.open(file);
+    if (started.code != shell::Accepted) return started.code;
+    // The opener is not waited for: its end is watched by the event loop.
+    if (started.endDescriptor >= 0) {
+        auto* ended = new QSocketNotifier(started.endDescriptor, QSocketNotifier::Read);
+        QObject::connect(ended, &QSocketNotifier::activated, ended, [this, ended] {
+            ended->setEnabled(false);
+            ended->deleteLater();
+            collectOpeners();
+        });
+    } else if (openerPoll_ == nullptr) {
+        openerPoll_ = new QTimer;
+        QObject::connect(openerPoll_, &QTimer::timeout, [this] { collectOpeners(); });
+        openerPoll_->start(1000);
+    }
+    return started.code;
+}
+
+void QtBackend::collectOpeners() {
+    for (const std::int32_t code : opener_.collectEnded())
+        Runtime::current().reportShellFailure(code);
+    if (openerPoll_ != nullptr && opener_.running() == 0) {
+        openerPoll_->deleteLater();
+        openerPoll_ = nullptr;
+    }
 }
 
 bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) {
@@ -865,6 +921,32 @@ bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) 
     icon->show();
     icons_.emplace(key, std::move(icon));
     return true;
+}
+
+void QtBackend::watchTrayHost() {
+    // Losing the notification area matters only while no window is shown: the program
+    // would be out of reach. Only then is it asked after, every two seconds.
+    bool anyShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // The windows of the program and its dialogs; not the icon's own widget.
+        const bool ours = dynamic_cast<FormWidget*>(w) != nullptr || qobject_cast<QDialog*>(w);
+        anyShown = anyShown || (ours && w->isVisible());
+    }
+    if (anyShown || icons_.empty()) {
+        if (trayWatch_ != nullptr) trayWatch_->stop();
+        trayReachable_ = true;
+        return;
+    }
+    if (trayWatch_ == nullptr) {
+        trayWatch_ = new QTimer;
+        QObject::connect(trayWatch_, &QTimer::timeout, [this] {
+            const bool reachable = QSystemTrayIcon::isSystemTrayAvailable();
+            const bool lost = trayReachable_ && !reachable;
+            trayReachable_ = reachable;
+            if (lost && Runtime::exists()) Runtime::current().trayHostLost();
+        });
+    }
+    if (!trayWatch_->isActive()) trayWatch_->start(2000);
 }
 
 const QSystemTrayIcon* QtBackend::trayIcon(Handle owner, std::uint32_t id) const {

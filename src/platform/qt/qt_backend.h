@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/shell_open.h"
 
 class QSystemTrayIcon;
 class QTimer;
@@ -42,6 +43,15 @@ public:
     const QSystemTrayIcon* trayIcon(Handle owner, std::uint32_t id) const;
 
 private:
+    // Reaps the openers that have ended and tells the user of those that failed.
+    void collectOpeners();
+    // Watches the notification area while no window is shown.
+    void watchTrayHost();
+
+    DesktopOpener opener_;
+    QTimer* openerPoll_ = nullptr;  // where the system cannot tell when an opener ends
+    QTimer* trayWatch_ = nullptr;   // runs only while no window is shown
+    bool trayReachable_ = true;
     std::map<std::pair<Handle, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> icons_;
     std::map<Control*, QTimer*> timers_;
 };

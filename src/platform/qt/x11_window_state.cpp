@@ -82,11 +82,4 @@ void keepAbove(QWidget* window, bool on) {
     }
 }
 
-bool canOpenDisplay() {
-    Display* d = XOpenDisplay(nullptr);
-    if (d == nullptr) return false;
-    XCloseDisplay(d);
-    return true;
-}
-
 }  // namespace platform::x11

@@ -8,6 +8,4 @@ namespace platform::x11 {
 void skipTaskbar(QWidget* window);
 // Keeps the window above others, or not, without rebuilding it.
 void keepAbove(QWidget* window, bool on);
-// Whether the X display named by DISPLAY accepts a connection.
-bool canOpenDisplay();
 }  // namespace platform::x11

@@ -1,9 +1,10 @@
 #include "platform/win32/host.h"
 
+#include "platform/win32/instance_window.h"
+
 namespace platform::win32 {
 
 namespace {
-constexpr wchar_t kClassName[] = L"BrevantHost";
 constexpr UINT kRunLater = WM_APP + 1;
 }  // namespace
 
@@ -12,15 +13,16 @@ Host::Host() {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &Host::proc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClassName;
+    wc.lpszClassName = kHostWindowClass;
     RegisterClassExW(&wc);
     // A top-level window that is never shown, not a message-only one: the desktop's
     // broadcasts (such as a restarted taskbar's) reach top-level windows only.
-    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Brevant", WS_POPUP, 0, 0, 0, 0, nullptr,
-                            nullptr, wc.hInstance, this);
+    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kHostWindowClass, L"Brevant", WS_POPUP, 0, 0, 0, 0,
+                            nullptr, nullptr, wc.hInstance, this);
 }
 
 Host::~Host() {
+    stopAllTimers();
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
@@ -41,6 +43,21 @@ void Host::on(UINT message, Handler handler) {
     handlers_[message] = std::move(handler);
 }
 
+void Host::startTimer(UINT_PTR id, UINT milliseconds, std::function<void()> tick) {
+    ticks_[id] = std::move(tick);
+    SetTimer(hwnd_, id, milliseconds, nullptr);
+}
+
+void Host::stopTimer(UINT_PTR id) {
+    KillTimer(hwnd_, id);
+    ticks_.erase(id);
+}
+
+void Host::stopAllTimers() {
+    for (const auto& [id, tick] : ticks_) KillTimer(hwnd_, id);
+    ticks_.clear();
+}
+
 LRESULT CALLBACK Host::proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -54,6 +71,15 @@ LRESULT CALLBACK Host::proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             auto fn = std::move(self->pending_.front());
             self->pending_.pop_front();
             if (fn) fn();
+        }
+        return 0;
+    }
+    if (message == WM_TIMER) {
+        // A tick already queued for a timer that was stopped since finds nothing to run.
+        auto tick = self->ticks_.find(wParam);
+        if (tick != self->ticks_.end()) {
+            const std::function<void()> run = tick->second;  // the tick may stop its timer
+            run();
         }
         return 0;
     }

@@ -29,12 +29,21 @@ public:
     // Handles message on the hidden window; one handler per message number.
     void on(UINT message, Handler handler);
 
+    // The desktop's clock: tick runs every interval, through the message loop (also while
+    // a modal loop runs), from now on. Starting a timer again restarts its interval.
+    UINT_PTR newTimer() { return nextTimer_++; }
+    void startTimer(UINT_PTR id, UINT milliseconds, std::function<void()> tick);
+    void stopTimer(UINT_PTR id);
+    void stopAllTimers();
+
 private:
     static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND hwnd_ = nullptr;
     std::deque<std::function<void()>> pending_;
     std::map<UINT, Handler> handlers_;
+    std::map<UINT_PTR, std::function<void()>> ticks_;
+    UINT_PTR nextTimer_ = 1;
 };
 
 }  // namespace platform::win32

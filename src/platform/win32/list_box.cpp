@@ -15,14 +15,29 @@ namespace platform::win32 {
 
 namespace {
 
-// A row is shown as held; one too long to see whole in any window is shown by its
+// A row is shown as held, on one line: a line break (a store written by hand can hold
+// one) is shown as a mark. One too long to see whole in any window is shown by its
 // beginning, so that drawing it never stalls the window.
 std::wstring displayed(const std::string& row) {
     constexpr std::size_t kLongest = 2000;
-    if (row.size() <= kLongest) return wide(row);
-    std::size_t cut = kLongest;
-    while (cut > 0 && (static_cast<unsigned char>(row[cut]) & 0xC0) == 0x80) --cut;
-    return wide(std::string_view(row).substr(0, cut)) + L"\u2026";
+    std::size_t cut = row.size();
+    if (cut > kLongest) {
+        cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(row[cut]) & 0xC0) == 0x80) --cut;
+    }
+    const std::wstring text = wide(std::string_view(row).substr(0, cut));
+    std::wstring shown;
+    shown.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            shown += L'\u21B5';  // DOWNWARDS ARROW WITH CORNER LEFTWARDS
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    if (cut < row.size()) shown += L'\u2026';
+    return shown;
 }
 
 class ListBoxPeer : public ControlPeer {

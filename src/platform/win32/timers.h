@@ -1,10 +1,7 @@
-// The runtime's timers on the desktop's clock: each enabled timer with an
-// interval is a Win32 timer of the hidden window, and its ticks come through
-// the message loop (also while a modal loop runs; the runtime drops a tick
-// that falls inside another handler).
+// The runtime's timers on the desktop's clock (Host): each enabled timer with
+// an interval ticks through the message loop, also while a modal loop runs;
+// the runtime drops a tick that falls inside another handler.
 #pragma once
-
-#include "platform/win32/windows_api.h"
 
 #include <map>
 
@@ -15,8 +12,8 @@ namespace platform::win32 {
 
 class Timers {
 public:
-    explicit Timers(Host& host);
-    ~Timers();
+    explicit Timers(Host& host) : host_(host) {}
+    ~Timers() { stopAll(); }
     Timers(const Timers&) = delete;
     Timers& operator=(const Timers&) = delete;
 
@@ -28,9 +25,7 @@ public:
 
 private:
     Host& host_;
-    std::map<UINT_PTR, Timer*> byId_;
     std::map<const Control*, UINT_PTR> ids_;
-    UINT_PTR nextId_ = 1;
 };
 
 }  // namespace platform::win32

@@ -27,6 +27,11 @@ std::optional<TrayPress> pressOf(LPARAM mouseMessage) {
     }
 }
 
+// The taskbar's window, which holds the notification area.
+bool areaPresent() {
+    return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
+}
+
 NOTIFYICONDATAW recordFor(HWND host, int key) {
     NOTIFYICONDATAW record{};
     record.cbSize = sizeof record;
@@ -51,10 +56,28 @@ TrayIcons::TrayIcons(Host& host) : host_(host) {
     const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     if (taskbarCreated != 0) {
         host_.on(taskbarCreated, [this](WPARAM, LPARAM) -> LRESULT {
+            areaThere_ = true;
             for (auto& [key, icon] : icons_) icon.shown = add(key, icon);
             return 0;
         });
     }
+    watch_ = host_.newTimer();
+}
+
+void TrayIcons::watchArea() {
+    if (icons_.empty()) {
+        host_.stopTimer(watch_);
+        return;
+    }
+    areaThere_ = areaPresent();
+    host_.startTimer(watch_, 2000, [this] {
+        const bool there = areaPresent();
+        const bool lost = areaThere_ && !there;
+        areaThere_ = there;
+        if (!lost) return;
+        for (auto& [key, icon] : icons_) icon.shown = false;
+        if (onAreaLost_) onAreaLost_();
+    });
 }
 
 TrayIcons::~TrayIcons() {
@@ -80,6 +103,7 @@ bool TrayIcons::show(int key, const Picture* picture, const std::string& tip, On
     if (icons_.count(key)) return false;
     Icon& added = icons_[key] = Icon{picture, tip, std::move(onPress), false};
     added.shown = add(key, added);
+    watchArea();
     return true;
 }
 
@@ -88,6 +112,7 @@ bool TrayIcons::hide(int key) {
     if (it == icons_.end()) return false;
     if (it->second.shown) remove(key);
     icons_.erase(it);
+    watchArea();
     return true;
 }
 
@@ -95,6 +120,7 @@ void TrayIcons::hideAll() {
     for (auto& [key, icon] : icons_)
         if (icon.shown) remove(key);
     icons_.clear();
+    watchArea();
 }
 
 }  // namespace platform::win32

@@ -3,6 +3,7 @@
 // message numbers stay inside tray.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,6 +33,10 @@ public:
     bool hide(int key);
     void hideAll();
 
+    // Runs when the notification area goes away (the taskbar ended) while icons are
+    // shown; they appear again when it restarts.
+    void onAreaLost(std::function<void()> handler) { onAreaLost_ = std::move(handler); }
+
 private:
     struct Icon {
         const Picture* picture;
@@ -41,9 +46,14 @@ private:
     };
     bool add(int key, const Icon& icon);
     void remove(int key);
+    // The area is looked for every two seconds while there are icons.
+    void watchArea();
 
     Host& host_;
     std::map<int, Icon> icons_;
+    std::function<void()> onAreaLost_;
+    std::uintptr_t watch_ = 0;
+    bool areaThere_ = true;
 };
 
 }  // namespace platform::win32

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/form_window.h"
@@ -20,7 +21,11 @@ namespace platform::win32 {
 Win32Backend::Win32Backend()
     : host_(std::make_unique<Host>()),
       timers_(std::make_unique<Timers>(*host_)),
-      tray_(std::make_unique<TrayIcons>(*host_)) {}
+      tray_(std::make_unique<TrayIcons>(*host_)) {
+    tray_->onAreaLost([] {
+        if (Runtime::exists()) Runtime::current().trayHostLost();
+    });
+}
 
 Win32Backend::~Win32Backend() {
     tray_->hideAll();

@@ -69,3 +69,44 @@ pixel_at() {
 double_click() {
   xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1
 }
+
+# box_says TEXT [TIMEOUT]: waits for the message box titled "Brevant", checks
+# that its text holds TEXT (read with Ctrl+C, which copies a message box's
+# title and text), and closes it with Return.
+box_says() {
+  local box text
+  box=$(wait_for_named Brevant "${2:-10}")
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  sleep 0.2
+  xdotool key ctrl+c
+  sleep 0.2
+  text=$(timeout 5 xclip -selection clipboard -o 2>/dev/null) || text=""
+  [[ $text == *"$1"* ]] || fail "the message box does not say '$1'; it says: $text"
+  log "ok: the message box says '$1'"
+  BOXES_SEEN=$((${BOXES_SEEN:-0} + 1))
+  take_screenshot "box_$BOXES_SEEN"
+  xdotool key Return
+  wait_until 5 no_named Brevant || fail "the message box did not close"
+}
+
+# brevant_boxes: how many message boxes titled "Brevant" are shown.
+brevant_boxes() {
+  xdotool search --onlyvisible --name '^Brevant$' 2>/dev/null | wc -l
+}
+
+# shown_windows PID: the program's shown windows, its tray icon not counted.
+shown_windows() {
+  local tray w
+  tray=" $(_session_tray_windows | tr '\n' ' ') "
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    [[ $tray == *" $w "* ]] || echo "$w"
+  done
+}
+
+# tray_icons: how many programs have an icon in the tray (by their process ids).
+tray_icons() {
+  local id
+  _session_tray_windows | while read -r id; do
+    xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -nE 's/.* = ([0-9]+)$/\1/p'
+  done | sort -u | wc -l
+}

@@ -36,6 +36,7 @@
 SESSION_DIR=""
 SESSION_DISPLAY=""
 SESSION_TRAY_PANEL=""
+SESSION_TRAY_PID=""
 SESSION_PIDS=()
 SESSION_EXIT_HOOKS=()
 SPAWNED_PID=""
@@ -247,7 +248,8 @@ _session_find_panel() {
 # display, exported as DISPLAY, with a fresh XDG_RUNTIME_DIR (0700),
 # XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME; --wm adds openbox,
 # --tray adds trayer at the bottom right (SESSION_TRAY_PANEL is its panel
-# window). Sets SESSION_DIR (the temp dir) and installs the EXIT trap.
+# window, SESSION_TRAY_PID its process). Sets SESSION_DIR (the temp dir) and
+# installs the EXIT trap.
 session_start() {
   local want_wm=0 want_tray=0 arg
   for arg in "$@"; do
@@ -319,6 +321,7 @@ session_start() {
       session_spawn trayer trayer --edge bottom --align right --widthtype request \
       --height 32 --transparent false
     local trayer_pid=$SPAWNED_PID
+    SESSION_TRAY_PID=$trayer_pid
     wait_until 10 _session_find_panel "$trayer_pid" ||
       fail "trayer showed no panel window within 10s"
     log "trayer running, pid $trayer_pid, panel window $SESSION_TRAY_PANEL"

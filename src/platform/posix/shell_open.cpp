@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,8 +169,7 @@ Request prepare(const std::string& target) {
 }
 
 // The opener's full path, searched on PATH at each call as execvp searches it (an empty
-// entry is the current folder). Resolved here, before forking, so that the child only
-// needs execve.
+// entry is the current folder).
 std::optional<std::string> findOpener() {
     const char* env = std::getenv("PATH");
     const std::string_view path = env != nullptr ? env : kDefaultPath;
@@ -187,121 +188,105 @@ std::optional<std::string> findOpener() {
     }
 }
 
-// Keeps fd clear of 0, 1 and 2, which the opener's set-up may replace.
-int aboveStandardStreams(int fd) {
-    if (fd > STDERR_FILENO) return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    return moved;
+int pidfdOf(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+        return int(fd);
+    }
+#endif
+    (void)pid;
+    return -1;
 }
 
-// In the children only async-signal-safe calls are made: the program may have other
-// threads, whose locks may be held at the fork.
-
-[[noreturn]] void reportFailureAndExit(int report) {
-    const char byte = 1;
-    while (::write(report, &byte, 1) < 0 && errno == EINTR) {
+// Starts opener with one posix_spawn: the child gets stdin from /dev/null, keeps only
+// stdout and stderr besides, runs in a session of its own with default signal handling
+// and an empty signal mask. A failed exec is reported by posix_spawn itself.
+std::optional<pid_t> spawnOpener(const std::string& opener, const std::string& argument) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+    if (::posix_spawnattr_init(&attributes) != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return std::nullopt;
     }
-    ::_exit(127);
-}
-
-// The grandchild: stdin from /dev/null, no descriptor of the program's beyond stdout and
-// stderr, default signal handling, then the opener. The report pipe is close-on-exec, so
-// a successful exec closes it; a failed one writes a byte into it.
-[[noreturn]] void execOpener(const char* opener, char* const argv[], int report) {
-    const int devNull = ::open("/dev/null", O_RDONLY);
-    if (devNull < 0) reportFailureAndExit(report);
-    if (devNull != STDIN_FILENO) {
-        if (::dup2(devNull, STDIN_FILENO) < 0) reportFailureAndExit(report);
-        ::close(devNull);
-    }
-    if (report != 3) {
-        if (::dup3(report, 3, O_CLOEXEC) < 0) reportFailureAndExit(report);
-        report = 3;
-    }
-    ::closefrom(4);
-
-    // Ignored signals would stay ignored in the opener; all were blocked for the fork.
-    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    sigset_t all;
     sigset_t none;
+    sigfillset(&all);
     sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    ::execve(opener, argv, environ);
-    reportFailureAndExit(report);
+    bool ready =
+        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF |
+                                                    POSIX_SPAWN_SETSIGMASK) == 0 &&
+        ::posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+        ::posix_spawnattr_setsigmask(&attributes, &none) == 0;
+    std::optional<pid_t> started;
+    if (ready) {
+        std::string name(kOpener);
+        std::string target = argument;
+        char* argv[] = {name.data(), target.data(), nullptr};
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, opener.c_str(), &actions, &attributes, argv, environ) == 0)
+            started = pid;
+    }
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return started;
 }
 
-// The short-lived middle child: it starts the opener in a session of its own and exits
-// at once. The opener is then reparented to init, which reaps it.
-[[noreturn]] void startOpener(const char* opener, char* const argv[], int reportRead, int report) {
-    ::close(reportRead);
-    ::setsid();
-    const pid_t pid = ::fork();
-    if (pid < 0) reportFailureAndExit(report);
-    if (pid == 0) execOpener(opener, argv, report);
-    ::_exit(0);
+// What an opener's exit status says, 0 when it opened its target.
+std::int32_t codeForStatus(int status) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) return 0;
+    // xdg-open: 2 when the file does not exist; 1, 3 and 4 when nothing could open it.
+    return WEXITSTATUS(status) == 2 ? shell::FileNotFound : shell::NoAssociation;
 }
 
 }  // namespace
 
-std::int32_t openWithDesktop(const std::string& target) {
-    Request request = prepare(target);
-    if (request.failure != 0) return request.failure;
+DesktopOpener::~DesktopOpener() {
+    // Openers still running are left to run; at our exit they are handed to init.
+    for (const Child& child : children_)
+        if (child.endDescriptor >= 0) ::close(child.endDescriptor);
+}
 
-    std::optional<std::string> opener = findOpener();
-    if (!opener) return shell::NoAssociation;
-    std::string name(kOpener);
-    char* argv[] = {name.data(), request.argument.data(), nullptr};
-
-    // The children report a failed fork or exec through this pipe. The parent reads until
-    // end of file, which comes once the middle child has exited and the opener's exec has
-    // closed the last write end: it never waits for the opener itself.
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return shell::NoAssociation;
-    const int reportRead = aboveStandardStreams(fds[0]);
-    const int report = aboveStandardStreams(fds[1]);
-    if (reportRead < 0 || report < 0) {
-        if (reportRead >= 0) ::close(reportRead);
-        if (report >= 0) ::close(report);
-        return shell::NoAssociation;
+DesktopOpener::Started DesktopOpener::open(const std::string& target) {
+    Started started;
+    const Request request = prepare(target);
+    if (request.failure != 0) {
+        started.code = request.failure;
+        return started;
     }
+    const std::optional<std::string> opener = findOpener();
+    if (!opener) return started;
+    const std::optional<pid_t> pid = spawnOpener(*opener, request.argument);
+    if (!pid) return started;
+    started.code = shell::Accepted;
+    started.endDescriptor = pidfdOf(*pid);
+    children_.push_back({*pid, started.endDescriptor, std::chrono::steady_clock::now()});
+    return started;
+}
 
-    // No signal handler of the program may run in the children.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t child = ::fork();
-    if (child == 0) startOpener(opener->c_str(), argv, reportRead, report);
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-
-    ::close(report);
-    if (child < 0) {
-        ::close(reportRead);
-        return shell::NoAssociation;
-    }
-
-    bool failure = false;
-    char buffer[16];
-    while (true) {
-        const ssize_t n = ::read(reportRead, buffer, sizeof buffer);
-        if (n > 0) {
-            failure = true;
-        } else if (n == 0 || errno != EINTR) {
-            break;
+std::vector<std::int32_t> DesktopOpener::collectEnded() {
+    std::vector<std::int32_t> failures;
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(children_, [&](const Child& child) {
+        int status = 0;
+        pid_t waited;
+        do {
+            waited = ::waitpid(child.pid, &status, WNOHANG);
+        } while (waited < 0 && errno == EINTR);
+        if (waited == 0) return false;  // still running
+        if (child.endDescriptor >= 0) ::close(child.endDescriptor);
+        // Reaped elsewhere (ECHILD): nothing is known of how it ended.
+        if (waited == child.pid && now - child.started <= ReportWindow) {
+            if (const std::int32_t code = codeForStatus(status); code != 0)
+                failures.push_back(code);
         }
-    }
-    ::close(reportRead);
-
-    // ECHILD (SIGCHLD ignored, or reaped elsewhere) leaves the pipe's word as the answer.
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(child, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failure = true;
-
-    return failure ? shell::NoAssociation : shell::Accepted;
+        return true;
+    });
+    return failures;
 }
 
 }  // namespace platform
