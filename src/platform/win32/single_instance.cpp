@@ -16,9 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The mutex this process holds; one store per run.
-HANDLE g_held = nullptr;
-
 }  // namespace
 
 namespace win32 {
@@ -53,12 +50,9 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
     if (mutex == nullptr) return instance;
     const DWORD waited = WaitForSingleObject(mutex, 0);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-        // WAIT_ABANDONED: the last holder ended without letting go.
-        if (g_held) {
-            ReleaseMutex(g_held);
-            CloseHandle(g_held);
-        }
-        g_held = mutex;
+        // WAIT_ABANDONED: the last holder ended without letting go. The lock is kept as
+        // the handle's 32 significant bits, which is all a handle has.
+        instance->lockFd_ = HandleToLong(mutex);
         instance->holderPid_ = static_cast<long>(GetCurrentProcessId());
         return instance;
     }
@@ -92,11 +86,10 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
 }
 
 SingleInstance::~SingleInstance() {
-    if (outcome_ == Outcome::Holder && g_held) {
-        ReleaseMutex(g_held);
-        CloseHandle(g_held);
-        g_held = nullptr;
-    }
+    if (lockFd_ == -1) return;
+    HANDLE mutex = LongToHandle(lockFd_);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
 }
 
 int SingleInstance::takeRequests() {
