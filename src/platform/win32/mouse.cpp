@@ -8,6 +8,8 @@ namespace platform::win32 {
 
 namespace {
 
+POINT g_lastLeftPress{};
+
 std::int16_t shiftOf(WPARAM keys) {
     std::int16_t shift = 0;
     if (keys & MK_SHIFT) shift += 1;
@@ -26,12 +28,18 @@ std::int16_t buttonsHeld(WPARAM keys) {
 
 }  // namespace
 
+POINT lastLeftPress() {
+    return g_lastLeftPress;
+}
+
 void MouseEvents::handle(Control& control, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const Single x = toTwips(GET_X_LPARAM(lParam));
     const Single y = toTwips(GET_Y_LPARAM(lParam));
     const std::int16_t shift = shiftOf(wParam);
     switch (message) {
         case WM_LBUTTONDOWN:
+            g_lastLeftPress = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd, &g_lastLeftPress);
             pressedInside_ = true;
             if (captures_) SetCapture(hwnd);
             control.MouseDown(button::Left, shift, x, y);

@@ -24,4 +24,8 @@ private:
     bool pressedInside_ = false;
 };
 
+// Where the left button last went down on a control, on the screen: a move started
+// from a later mouse move keeps the window where it was grabbed.
+POINT lastLeftPress();
+
 }  // namespace platform::win32

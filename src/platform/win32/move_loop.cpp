@@ -17,12 +17,25 @@ bool at(HWND window, POINT where) {
 
 }  // namespace
 
-std::optional<POINT> runMoveLoop(HWND window) {
-    if (!IsWindowVisible(window) || GetKeyState(VK_LBUTTON) >= 0) return std::nullopt;
+std::optional<POINT> runMoveLoop(HWND window, POINT grabbedAt) {
+    // The loop hands on some of the pointer's moves (wine does): a move asked for from
+    // inside a move is the same move.
+    static bool moving = false;
+    if (moving || !IsWindowVisible(window) || GetKeyState(VK_LBUTTON) >= 0) return std::nullopt;
+    struct Moving {
+        Moving() { moving = true; }
+        ~Moving() { moving = false; }
+    } scope;
+    const POINT start = topLeft(window);
+    const POINT grip{grabbedAt.x - start.x, grabbedAt.y - start.y};
     POINT cursor;
     GetCursorPos(&cursor);
-    const POINT start = topLeft(window);
-    const POINT grip{cursor.x - start.x, cursor.y - start.y};
+    // A move started from a mouse move begins some way from where the button went down,
+    // and the desktop's loop moves the window from where the pointer is when it starts:
+    // the window catches up first, so that it stays where it was grabbed.
+    if (cursor.x != grabbedAt.x || cursor.y != grabbedAt.y)
+        ::SetWindowPos(window, nullptr, cursor.x - grip.x, cursor.y - grip.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     ::ReleaseCapture();
     SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));

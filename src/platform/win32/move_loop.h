@@ -8,9 +8,10 @@
 
 namespace platform::win32 {
 
-// While the left button is held, lets the desktop move the window with the pointer
-// and returns where the window was dropped (its top-left corner on the screen, in
-// pixels). Nothing when the window is hidden or the button is not held.
-std::optional<POINT> runMoveLoop(HWND window);
+// While the left button is held, lets the desktop move the window with the pointer,
+// as grabbed at the screen point where the button went down, and returns where the
+// window was dropped (its top-left corner on the screen, in pixels). Nothing when the
+// window is hidden or the button is not held.
+std::optional<POINT> runMoveLoop(HWND window, POINT grabbedAt);
 
 }  // namespace platform::win32

@@ -8,6 +8,7 @@
 #include "platform/win32/form_window.h"
 #include "platform/win32/host.h"
 #include "platform/win32/icons.h"
+#include "platform/win32/mouse.h"
 #include "platform/win32/move_loop.h"
 #include "platform/win32/paint_tools.h"
 #include "platform/win32/popup_menu.h"
@@ -93,7 +94,7 @@ std::optional<std::size_t> Win32Backend::popupMenu(Form& form, const Menu& menu)
 std::optional<std::pair<Single, Single>> Win32Backend::moveLoop(Form& form) {
     FormWindow* window = windowOf(form);
     if (window == nullptr) return std::nullopt;
-    const auto dropped = runMoveLoop(window->hwnd());
+    const auto dropped = runMoveLoop(window->hwnd(), lastLeftPress());
     if (!dropped) return std::nullopt;
     return std::make_pair(toTwips(dropped->x), toTwips(dropped->y));
 }

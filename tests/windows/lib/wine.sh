@@ -63,6 +63,12 @@ STORE_FILE() {
   printf '%s/drive_c/users/%s/AppData/Roaming/Brevant/Brevant.conf\n' "$WINEPREFIX" "$(id -un)"
 }
 
+# write_store TEXT: the settings file the next start reads.
+write_store() {
+  mkdir -p "$(dirname "$(STORE_FILE)")"
+  printf '%s' "$1" >"$(STORE_FILE)"
+}
+
 # start_bar: starts Brevant and waits for the launchbar; sets BAR_WINDOW. A start
 # that shows nothing in 10 s is tried once more (wine did not start at all in
 # about one start of 300).
