@@ -121,3 +121,28 @@ drop_text_to() {
   drag_text_to "$1" "$2" text "$3"
   expect_eq "drop taken" copy "$DRAG_RESULT"
 }
+
+# window_text TITLE: what the shown window with that title says (its static
+# texts, one per line), read by a Win32 helper in the same wine session.
+window_text() {
+  [[ -f ${WINDOW_TEXT_EXE:-} ]] || fail "WINDOW_TEXT_EXE is not set"
+  wine "$WINDOW_TEXT_EXE" "$1" >"$SESSION_DIR/window_text.out" 2>/dev/null </dev/null ||
+    fail "no window titled '$1' to read"
+  cat "$SESSION_DIR/window_text.out"
+}
+
+# box_says TEXT [TIMEOUT]: waits for the message box titled "Brevant", checks that
+# its text holds TEXT, and closes it with Return. (On Linux the text is copied
+# with Ctrl+C, which wine's message box does not do.)
+box_says() {
+  local box text
+  box=$(wait_for_named Brevant "${2:-10}")
+  text=$(window_text Brevant)
+  [[ $text == *"$1"* ]] || fail "the message box does not say '$1'; it says: $text"
+  log "ok: the message box says '$1'"
+  BOXES_SEEN=$((${BOXES_SEEN:-0} + 1))
+  take_screenshot "box_$BOXES_SEEN"
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_until 5 no_named Brevant || fail "the message box did not close"
+}
