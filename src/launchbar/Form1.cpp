@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bookmarks/bookmark_entry.h"
 #include "launchbar/bolt_picture.h"
 #include "platform/conversions.h"
 #include "platform/services.h"
@@ -26,6 +27,9 @@ Form1::Form1()
     ListBox2.onMouseDown = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
         ListBox2_MouseDown(b, s, x, y);
     };
+    ListBox2.onKeyDown = [this](std::int16_t& k, std::int16_t s) { ListBox2_KeyDown(k, s); };
+    // A row dragged out offers the address it stands for beside its text.
+    ListBox2.rowLink = bookmarks::expandEntry;
     Label6.onClick = [this] { Label6_Click(); };
     Label8.onMouseDown = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
         Label8_MouseDown(b, s, x, y);
@@ -67,6 +71,7 @@ void Form1::design() {
     setShowInTaskbar(false);
     setBackColor(0x00400000);
     setIcon(&launchbar::boltPicture());
+    setAccessibleName("Brevant launchbar");
     setDesignClientSize(1785, 4650);
 
     (void)Picture2.Move(780, 3690, 600, 600);
@@ -80,12 +85,14 @@ void Form1::design() {
     ListBox2.setDragOut(true);
     ListBox2.setAcceptsDrops(true);
     ListBox2.setTabIndex(0);
+    ListBox2.setAccessibleName("Bookmarks");
 
     (void)Label6.Move(0, 0, 525, 225);
     Label6.setCaption("Hide");
     (void)Label6.setBackColor(0x00800000);
     (void)Label6.setForeColor(0x000000FF);
     Label6.setTabIndex(3);
+    Label6.setAccessibleName("Hide the launchbar");
 
     (void)Label8.Move(495, 0, 1245, 225);
     Label8.setCaption("Move ");
@@ -93,6 +100,7 @@ void Form1::design() {
     (void)Label8.setBackColor(0x00800000);
     (void)Label8.setForeColor(0x00FFFF00);
     Label8.setTabIndex(2);
+    Label8.setAccessibleName("Move the launchbar");
 
     Docked = false;
 }

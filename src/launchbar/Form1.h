@@ -71,6 +71,7 @@ public:
     // Command menu.
     void ListBox2_MouseDown(std::int16_t Button, std::int16_t Shift, platform::Single X,
                             platform::Single Y);
+    void ListBox2_KeyDown(std::int16_t& KeyCode, std::int16_t Shift);
     void mnuAbout_Click();
 
 protected:

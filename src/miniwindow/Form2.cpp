@@ -32,6 +32,7 @@ void Form2::design() {
     setCaption("");
     setShowInTaskbar(false);
     setBackColor(0x00000000);
+    setAccessibleName("Brevant drop window");
     setDesignClientSize(690, 480);
 
     (void)Picture1.Move(30, 0, 480, 480);
@@ -39,11 +40,14 @@ void Form2::design() {
     (void)Picture1.setBackColor(0x00800000);
     Picture1.setToolTipText("Double-Click to restore");
     Picture1.setAcceptsDrops(true);
+    Picture1.setDragOut(true);
+    Picture1.setAccessibleName("Drop links here");
 
     (void)Label1.Move(510, 0, 165, 480);
     Label1.setCaption("");
     (void)Label1.setBackColor(0x00000080);
     Label1.setToolTipText("Drag red box to reposition");
+    Label1.setAccessibleName("Move the drop window");
 }
 
 void Form2::Form_Load() {

@@ -35,10 +35,14 @@ public:
     // The typed text, or nothing when cancelled.
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& initial) = 0;
-    // Opens the menu at the pointer; the index of the chosen item, or nothing.
-    virtual std::optional<std::size_t> popupMenu(Form& form, const Menu& menu) = 0;
+    // Opens the menu at the pointer, or with an anchor at the anchor's selected row
+    // (its top-left corner when nothing is selected); the index of the chosen item,
+    // or nothing.
+    virtual std::optional<std::size_t> popupMenu(Form& form, const Menu& menu,
+                                                 const Control* anchor) = 0;
     // Moves the window with the pointer until the button is released; returns the
-    // dropped position in twips.
+    // dropped position in twips. The runtime's modal loops (these four) pass on the
+    // event loop's events, timer ticks among them.
     virtual std::optional<std::pair<Single, Single>> moveLoop(Form& form) = 0;
 
     // Services.

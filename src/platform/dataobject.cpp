@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace platform {
 
@@ -105,7 +106,85 @@ bool isPlainText(const std::string& mimeLower) {
     return base == "text/plain" || base == "utf8_string" || base == "string" || base == "text";
 }
 
+// An address other programs take as a link: a scheme of two or more characters
+// followed by "://" (a drive letter or plain text is none).
+bool isLinkAddress(const std::string& address) {
+    const auto colon = address.find("://");
+    if (colon == std::string::npos || colon < 2) return false;
+    if (!std::isalpha(static_cast<unsigned char>(address[0]))) return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return address.size() > colon + 3;
+}
+
+// The address as a URI: blanks, controls, non-ASCII bytes and the characters a URI
+// never holds as they are, percent-encoded; everything else, '%' included, kept.
+std::string uriText(const std::string& address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : address) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7F ||
+            std::string_view("\"<>\\^`{|}").find(ch) != std::string_view::npos) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// UTF-8 text as UTF-16 in little-endian byte order, the form Mozilla's URL type takes.
+std::string toUtf16(const std::string& utf8) {
+    std::string out;
+    auto unit = [&out](char16_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+        bool valid = c < 0x80 || (c >= 0xC2 && c <= 0xF4);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+            if ((next & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            unit(0xFFFD);
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> dragOutFormats(const std::string& text,
+                                                                const std::string& link) {
+    std::vector<std::pair<std::string, std::string>> formats;
+    formats.emplace_back("text/plain", text);
+    if (isLinkAddress(link)) {
+        const std::string uri = uriText(link);
+        formats.emplace_back("text/uri-list", uri + "\r\n");
+        formats.emplace_back("text/x-moz-url", toUtf16(uri + "\n"));
+    }
+    return formats;
+}
 
 Result<std::string> DroppedData::GetData(int format) {
     if (format != vbCFText) return Error{err::DataFormatMismatch, "Invalid Clipboard format"};

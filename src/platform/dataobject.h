@@ -43,4 +43,11 @@ private:
     std::vector<std::pair<std::string, std::string>> formats_;
 };
 
+// What a drag out of the program offers, as (MIME type, bytes): the text as plain
+// text (UTF-8), and beside it a link address, when it is one, as a URI list and as
+// a Mozilla URL (UTF-16 "address\n", no title), the forms browsers and file
+// managers take a link in.
+std::vector<std::pair<std::string, std::string>> dragOutFormats(const std::string& text,
+                                                                const std::string& link);
+
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/dataobject.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -18,6 +20,12 @@ bool isColour(Colour c) {
 
 Status invalidValue() {
     return Status::fail(err::InvalidPropertyValue, "Invalid property value");
+}
+
+// The native value, unless it shows the same whole pixel as the held one.
+Single followNative(Single held, Single native, Single twipsPerPixel) {
+    if (!(twipsPerPixel > 0)) return native;
+    return std::lround(held / twipsPerPixel) == std::lround(native / twipsPerPixel) ? held : native;
 }
 
 Backend* backendIfAny() {
@@ -208,6 +216,16 @@ void Control::setToolTipText(std::string text) {
     changed(Change::ToolTip);
 }
 
+const std::string& Control::AccessibleName() {
+    touch();
+    return s_.accessibleName;
+}
+void Control::setAccessibleName(std::string name) {
+    touch();
+    s_.accessibleName = std::move(name);
+    changed(Change::AccessibleName);
+}
+
 void Control::Click() {
     dispatchEvent(onClick);
 }
@@ -227,6 +245,11 @@ void Control::OLEDragDrop(DataObject& data, std::int16_t b, std::int16_t shift, 
                           Single y) {
     std::int32_t effect = 1;  // copy
     if (onOLEDragDrop) dispatchEvent([&] { onOLEDragDrop(data, effect, b, shift, x, y); });
+}
+
+std::int16_t Control::KeyDown(std::int16_t keyCode, std::int16_t shift) {
+    if (onKeyDown) dispatchEvent([&] { onKeyDown(keyCode, shift); });
+    return keyCode;
 }
 
 // ---------------------------------------------------------------- Label
@@ -320,6 +343,12 @@ Status ListBox::setListIndex(int index) {
     return {};
 }
 
+std::vector<std::pair<std::string, std::string>> ListBox::dragFormats(int index) const {
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    const std::string& row = rows_[index];
+    return dragOutFormats(row, rowLink ? rowLink(row) : std::string());
+}
+
 void ListBox::nativeSelect(int index) {
     if (index >= -1 && index < static_cast<int>(rows_.size())) index_ = index;
 }
@@ -358,6 +387,7 @@ void PictureBox::reset() {
     picture_ = nullptr;
     border_ = false;
     acceptsDrops_ = false;
+    dragOut_ = false;
 }
 
 // ---------------------------------------------------------------- ComboBox
@@ -448,9 +478,10 @@ void Timer::setTimerEnabled(bool on) {
 
 void Timer::Tick() {
     if (!timerEnabled_ || interval_ <= 0 || !owner().loaded()) return;
-    // A tick that falls while a handler waits in a modal loop is dropped, as a
-    // late tick is: a timer never runs inside another handler.
-    if (Runtime::exists() && Runtime::current().inHandler()) return;
+    // Ticks come through the event loop: between handlers, or inside a modal loop
+    // that a handler waits in (a message box, a prompt, the pop-up menu, a window
+    // move). A tick that falls while handler code runs is dropped, as a late tick is.
+    if (Runtime::exists() && !Runtime::current().canTakeEvents()) return;
     dispatchEvent(onTimer);
 }
 
@@ -552,10 +583,14 @@ void Form::Refresh() {
     Runtime::current().backend().refresh(*this);
 }
 
-void Form::PopupMenu(Menu& menu) {
+void Form::PopupMenu(Menu& menu, const Control* anchor) {
     Load();
     if (!loaded_ || !Runtime::exists()) return;
-    auto chosen = Runtime::current().backend().popupMenu(*this, menu);
+    std::optional<std::size_t> chosen;
+    {
+        Runtime::ModalLoop waiting(Runtime::current());
+        chosen = Runtime::current().backend().popupMenu(*this, menu, anchor);
+    }
     if (!chosen || *chosen >= menu.items.size()) return;
     MenuItem& item = menu.items[*chosen];
     if (item.separator() || !item.onClick) return;
@@ -632,6 +667,11 @@ void Form::setCaption(std::string c) {
     changed(Change::Text);
 }
 
+void Form::setAccessibleName(std::string name) {
+    accessibleName_ = std::move(name);
+    changed(Change::AccessibleName);
+}
+
 void Form::setBackColor(Colour c) {
     if (!isColour(c)) return;
     backColor_ = c;
@@ -655,13 +695,22 @@ void Form::resized() {
 }
 
 void Form::nativeGeometry(Single left, Single top, Single width, Single height) {
-    if (!loaded_) return;
+    if (!loaded_ || !Runtime::exists()) return;
+    nativeMoved(left, top);
+    const ScreenMetrics m = Runtime::current().backend().screen();
+    width = followNative(width_, width, m.twipsPerPixelX);
+    height = followNative(height_, height, m.twipsPerPixelY);
     const bool sizeChanged = width != width_ || height != height_;
-    left_ = left;
-    top_ = top;
     width_ = width;
     height_ = height;
     if (sizeChanged) resized();
+}
+
+void Form::nativeMoved(Single left, Single top) {
+    if (!loaded_ || !Runtime::exists()) return;
+    const ScreenMetrics m = Runtime::current().backend().screen();
+    left_ = followNative(left_, left, m.twipsPerPixelX);
+    top_ = followNative(top_, top, m.twipsPerPixelY);
 }
 
 void Form::nativeClose() {

@@ -30,6 +30,7 @@ enum class Change {
     Selection,
     Picture,
     ToolTip,
+    AccessibleName,
     Topmost,
     Timer,
 };
@@ -44,10 +45,42 @@ inline constexpr std::int16_t Right = 2;
 inline constexpr std::int16_t Middle = 4;
 }  // namespace button
 
+// Shift states as a sum of 1 (Shift), 2 (Ctrl) and 4 (Alt).
+namespace shift {
+inline constexpr std::int16_t Shift = 1;
+inline constexpr std::int16_t Ctrl = 2;
+inline constexpr std::int16_t Alt = 4;
+}  // namespace shift
+
+// Key codes of the KeyDown event: the desktop's virtual key numbers (letters and
+// digits are their upper-case character codes).
+namespace key {
+inline constexpr std::int16_t Back = 8;
+inline constexpr std::int16_t Tab = 9;
+inline constexpr std::int16_t Return = 13;
+inline constexpr std::int16_t Escape = 27;
+inline constexpr std::int16_t Space = 32;
+inline constexpr std::int16_t PageUp = 33;
+inline constexpr std::int16_t PageDown = 34;
+inline constexpr std::int16_t End = 35;
+inline constexpr std::int16_t Home = 36;
+inline constexpr std::int16_t Left = 37;
+inline constexpr std::int16_t Up = 38;
+inline constexpr std::int16_t Right = 39;
+inline constexpr std::int16_t Down = 40;
+inline constexpr std::int16_t Insert = 45;
+inline constexpr std::int16_t Delete = 46;
+inline constexpr std::int16_t Apps = 93;  // the context-menu key
+inline constexpr std::int16_t F1 = 112;   // F1 to F12 follow in order
+inline constexpr std::int16_t F10 = 121;
+}  // namespace key
+
 using MouseHandler =
     std::function<void(std::int16_t button, std::int16_t shift, Single x, Single y)>;
 using DropHandler = std::function<void(DataObject& data, std::int32_t& effect, std::int16_t button,
                                        std::int16_t shift, Single x, Single y)>;
+// A handler that sets keyCode to 0 has used the key: the control's own handling skips it.
+using KeyHandler = std::function<void(std::int16_t& keyCode, std::int16_t shift)>;
 
 struct Font {
     std::string name;  // empty: the desktop's default font
@@ -96,6 +129,9 @@ public:
 
     const std::string& ToolTipText();
     void setToolTipText(std::string text);
+    // The name a screen reader announces for the control.
+    const std::string& AccessibleName();
+    void setAccessibleName(std::string name);
 
     int TabIndex() const { return tabIndex_; }
     void setTabIndex(int i) { tabIndex_ = i; }
@@ -109,6 +145,7 @@ public:
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
     DropHandler onOLEDragDrop;
+    KeyHandler onKeyDown;
 
     // Raise an event as the user's input does (used by backends and tests).
     void Click();
@@ -117,6 +154,9 @@ public:
     void MouseMove(std::int16_t button, std::int16_t shift = 0, Single x = 0, Single y = 0);
     void OLEDragDrop(DataObject& data, std::int16_t button = button::Left, std::int16_t shift = 0,
                      Single x = 0, Single y = 0);
+    // A key pressed while the control has the focus; the key code left after the
+    // handler (0 when the handler used the key).
+    std::int16_t KeyDown(std::int16_t keyCode, std::int16_t shift = 0);
 
     // State as it is, without loading the form (for backends building peers).
     struct State {
@@ -125,6 +165,7 @@ public:
         Colour backColor = 0x00FFFFFF, foreColor = 0x00000000;
         Font font;
         std::string toolTip;
+        std::string accessibleName;
     };
     const State& state() const { return s_; }
 
@@ -178,6 +219,12 @@ public:
     // Whether the user may drag the selected row out as text.
     bool dragOut() const { return dragOut_; }
     void setDragOut(bool b) { dragOut_ = b; }
+    // The address a row stands for, if the list's rows stand for addresses: a row
+    // dragged out offers it as a link beside the row's text.
+    std::function<std::string(const std::string& row)> rowLink;
+    // What a row dragged out offers, as (MIME type, bytes): the row's text as plain
+    // text, and its link, when it is one, as a URI list and a Mozilla URL.
+    std::vector<std::pair<std::string, std::string>> dragFormats(int index) const;
     bool acceptsDrops() const { return acceptsDrops_; }
     void setAcceptsDrops(bool b) { acceptsDrops_ = b; }
 
@@ -205,6 +252,9 @@ public:
     void setBorderSingle(bool b);
     bool acceptsDrops() const { return acceptsDrops_; }
     void setAcceptsDrops(bool b) { acceptsDrops_ = b; }
+    // Whether the user may drag the picture out to another program, as an image.
+    bool dragOut() const { return dragOut_; }
+    void setDragOut(bool b) { dragOut_ = b; }
     void reset() override;
 
 private:
@@ -212,6 +262,7 @@ private:
     const Picture* picture_ = nullptr;
     bool border_ = false;
     bool acceptsDrops_ = false;
+    bool dragOut_ = false;
 };
 
 class ComboBox : public Control {
@@ -311,7 +362,9 @@ public:
     void Show();  // modeless, without an owner
     void Hide();
     void Refresh();
-    void PopupMenu(Menu& menu);
+    // Opens the menu at the mouse pointer; with an anchor, at the anchor's selected
+    // row (or its top-left corner), where a keyboard user's attention is.
+    void PopupMenu(Menu& menu, const Control* anchor = nullptr);
 
     bool Visible() const { return visible_; }
     Single Left();
@@ -330,6 +383,9 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void setCaption(std::string c);
+    // The name a screen reader announces for the window (its caption when empty).
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(std::string name);
     Colour BackColor() const { return backColor_; }
     void setBackColor(Colour c);
     BorderStyle borderStyle() const { return border_; }
@@ -355,8 +411,12 @@ public:
     Single width() const { return width_; }
     Single height() const { return height_; }
 
-    // The user moved or resized the native window.
+    // The user moved or resized the native window (by its border, or through the
+    // window manager). A value is taken only when it differs in whole pixels from
+    // the one held: the held twips stay exact, so that 19000 twips shown as 1267
+    // pixels does not come back as 19005.
     void nativeGeometry(Single left, Single top, Single width, Single height);
+    void nativeMoved(Single left, Single top);
     // The user closed the window through the desktop (close box, or the window
     // manager's close command): only a window with a close box unloads.
     void nativeClose();
@@ -387,6 +447,7 @@ private:
     bool shownSinceLoad_ = false;
     Single left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::string caption_;
+    std::string accessibleName_;
     Colour backColor_ = 0x00F0F0F0;
     BorderStyle border_ = BorderStyle::None;
     bool showInTaskbar_ = true;

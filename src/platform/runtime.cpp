@@ -73,7 +73,7 @@ PictureBox* Runtime::pictureBoxByHandle(Handle h) {
 }
 
 void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
-                                 std::uint32_t mouseMessage) {
+                                 std::uint32_t mouseMessage, std::int16_t buttons) {
     // The only callback message a picture box turns into an event is the mouse move;
     // the mouse message number arrives in place of the X coordinate, in pixels.
     if (callbackMessage != WM_MOUSEMOVE) return;
@@ -81,17 +81,21 @@ void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessag
     if (box == nullptr || !box->owner().loaded()) return;
     const Single x =
         static_cast<Single>(mouseMessage & 0xFFFFu) * backend_->screen().twipsPerPixelX;
-    box->MouseMove(0, 0, x, 0);
+    box->MouseMove(buttons, 0, x, 0);
 }
 
 void Runtime::reportShellFailure(std::int32_t code) {
     if (ended_ || backend_->shellReportsFailures()) return;
     const std::string text = shell::failureText(code);
+    const auto show = [&] {
+        ModalLoop waiting(*this);
+        backend_->messageBox(text, app_.title);
+    };
     // Outside a handler (an opener that failed after the launch returned) it is an event.
     if (inHandler()) {
-        backend_->messageBox(text, app_.title);
+        show();
     } else {
-        dispatch([&] { backend_->messageBox(text, app_.title); });
+        dispatch(show);
     }
 }
 

@@ -62,7 +62,27 @@ public:
     void dispatch(const std::function<void()>& handler);
     bool ended() const { return ended_; }
     bool inHandler() const { return depth_ > 0; }
+    // Whether an event from the event loop may run now: between handlers, or while
+    // the innermost handler waits in a modal loop (never in the middle of its code).
+    bool canTakeEvents() const { return depth_ == 0 || waitingDepth_ == depth_; }
     void end();
+
+    // Marks a handler's wait in a modal loop (message box, prompt, pop-up menu,
+    // window move), for as long as it lives: the loop passes on the event loop's
+    // events, timer ticks among them, as the desktop's own modal loops do.
+    class ModalLoop {
+    public:
+        explicit ModalLoop(Runtime& rt) : rt_(rt), outer_(rt.waitingDepth_) {
+            rt_.waitingDepth_ = rt_.depth_;
+        }
+        ~ModalLoop() { rt_.waitingDepth_ = outer_; }
+        ModalLoop(const ModalLoop&) = delete;
+        ModalLoop& operator=(const ModalLoop&) = delete;
+
+    private:
+        Runtime& rt_;
+        int outer_;
+    };
 
     static Handle newHandle();
     void registerWindow(Handle h, Form* f) { windows_[h] = f; }
@@ -72,9 +92,9 @@ public:
     PictureBox* pictureBoxByHandle(Handle h);
 
     // Mouse activity over a notification icon: the callback message reaches the
-    // picture box whose handle the icon record named.
+    // picture box whose handle the icon record named, with the buttons then down.
     void notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
-                            std::uint32_t mouseMessage);
+                            std::uint32_t mouseMessage, std::int16_t buttons = 0);
 
     // Tells the user that a shell open failed (code 0 to 32), unless the desktop does.
     void reportShellFailure(std::int32_t code);
@@ -97,6 +117,7 @@ private:
     std::unordered_map<Handle, PictureBox*> pictureBoxes_;
     std::map<std::string, std::unique_ptr<SettingsStore>> stores_;
     int depth_ = 0;
+    int waitingDepth_ = -1;  // the handler depth that waits in a modal loop
     bool ended_ = false;
     std::uint32_t rndState_ = 0x50000;
 };

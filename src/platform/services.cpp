@@ -7,6 +7,7 @@ namespace platform {
 void MsgBox(const std::string& text) {
     auto& rt = Runtime::current();
     if (rt.ended()) return;
+    Runtime::ModalLoop waiting(rt);
     rt.backend().messageBox(text, rt.app().title);
 }
 
@@ -14,6 +15,7 @@ std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& initial) {
     auto& rt = Runtime::current();
     if (rt.ended()) return {};
+    Runtime::ModalLoop waiting(rt);
     return rt.backend().inputBox(prompt, title, initial).value_or(std::string());
 }
 

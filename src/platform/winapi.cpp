@@ -1,6 +1,8 @@
 #include "platform/winapi.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/runtime.h"
 #include "platform/shell_failures.h"
@@ -82,7 +84,11 @@ std::int32_t SendMessageA(Handle hwnd, std::uint32_t message, std::int32_t wPara
     Form* f = rt.windowByHandle(hwnd);
     if (f == nullptr || !f->loaded() || message != WM_NCLBUTTONDOWN || wParam != HTCAPTION)
         return 0;
-    auto dropped = rt.backend().moveLoop(*f);
+    std::optional<std::pair<Single, Single>> dropped;
+    {
+        Runtime::ModalLoop waiting(rt);
+        dropped = rt.backend().moveLoop(*f);
+    }
     if (dropped) {
         (void)f->setLeft(dropped->first);
         (void)f->setTop(dropped->second);

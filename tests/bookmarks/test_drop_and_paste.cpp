@@ -210,6 +210,29 @@ TEST(BookmarkDrop, EachDropAppendsAfterTheRowsBefore) {
     EXPECT_EQ(run.rows(), (std::vector<std::string>{"/old", "/a", "|b"}));
 }
 
+// A row dragged out offers, beside its text, the full address it stands for; dropped
+// on the list again, it adds the same row.
+TEST(BookmarkDragOut, OffersTheFullAddressBesideTheRowAndComesBackAsTheSameRow) {
+    LaunchbarRun run(
+        bookmark_tests::Settings{{"0", "|example.com/a"}, {"1", "/foo.org/b c"}, {"2", "notes"}});
+    const std::vector<std::string> uriLists = {"http://www.example.com/a\r\n",
+                                               "http://foo.org/b%20c\r\n", ""};
+    for (int row = 0; row < 3; ++row) {
+        const Formats offered = run.bar->ListBox2.dragFormats(row);
+        ASSERT_FALSE(offered.empty());
+        EXPECT_EQ(offered.front(),
+                  (std::pair<std::string, std::string>("text/plain", run.rows()[row])));
+        std::string uriList;
+        for (const auto& [type, bytes] : offered)
+            if (type == "text/uri-list") uriList = bytes;
+        EXPECT_EQ(uriList, uriLists[row]) << "row " << row;
+        DroppedData back(offered);
+        run.bar->ListBox2.OLEDragDrop(back);
+    }
+    EXPECT_EQ(run.rows(), (std::vector<std::string>{"|example.com/a", "/foo.org/b c", "notes",
+                                                    "|example.com/a", "/foo.org/b c", "notes"}));
+}
+
 struct PasteCase {
     const char* name;
     int rowsBefore;

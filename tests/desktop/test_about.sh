@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The About window from the menu: its look, "Set Colour" with "Yellow #2"
-# turns the list pale yellow at once and stores it; the next start applies it.
+# The About window from the menu: its look; text typed into the colour list is
+# no choice, even when it spells a colour; "Set Colour" with "Yellow #2" picked
+# from the list turns the list pale yellow at once and stores it; the next
+# start applies it.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
@@ -11,6 +13,24 @@ write_store $'[Settings]\n0=|example.com\n'
 start_bar
 LIST_X=60 LIST_Y=300
 expect_eq "list starts white" "#ffffff" "$(pixel_at 60 300)"
+
+# "Blu" typed (and Return pressed) in the colour list, then "Set Colour": the
+# window closes and nothing is applied or written.
+menu_pick "$MENU_ABOUT"
+about=$(wait_for_named "About Brevant" 10)
+read -r ax ay _ _ <<<"$(window_geometry "$about")"
+xdotool mousemove $((ax + 66 + 20)) $((ay + 148 + 10)) click 1
+xdotool key --delay 50 ctrl+a BackSpace
+xdotool type --delay 50 Blu
+xdotool key Return
+sleep 0.2
+take_screenshot about_typed_blu
+xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
+wait_until 5 no_named "About Brevant" || fail "the About window did not close"
+sleep 0.5
+xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
+expect_eq "typed text is no choice: list still white" "#ffffff" "$(pixel_at 60 300)"
+expect_eq "typed text is no choice: nothing stored" "" "$(stored BGCol)"
 
 menu_pick "$MENU_ABOUT"
 about=$(wait_for_named "About Brevant" 10)

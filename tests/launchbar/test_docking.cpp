@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "launchbar/Form1.h"
+#include "miniwindow/Form2.h"
 #include "support/headless_program.h"
 
 using platform::Single;
@@ -307,6 +308,28 @@ TEST_F(Docking, RightPressAtTheTopEdgeDocksWithoutMoving) {
     press(kRight);
     expectGeometry({0, 0, kDockedWidth, 800});
     EXPECT_TRUE(bar->docked());
+}
+
+// The window manager moved the window (an Alt+drag, a keyboard move): the rules read
+// where it really is.
+TEST_F(Docking, RulesReadWhereTheWindowManagerPutTheWindow) {
+    bar->nativeMoved(6000, 90);
+    press(kRight);
+    expectGeometry({0, 0, kDockedWidth, 800});
+    EXPECT_TRUE(bar->docked());
+
+    // Moved down by the window manager while docked: a right press undocks it there.
+    bar->nativeMoved(0, 4500);
+    press(kRight);
+    expectGeometry({1, 4500, 1905, 4770});
+    EXPECT_FALSE(bar->docked());
+
+    // Hidden and shown again, it stays where the window manager put it.
+    bar->nativeMoved(3000, 6000);
+    bar->Label6.Click();
+    program.fire([&] { platform::form<Form2>().Picture1.DblClick(); });
+    EXPECT_TRUE(bar->Visible());
+    expectGeometry({3000, 6000, 1905, 4770});
 }
 
 TEST_F(Docking, DockedLayoutFillsTheStrip) {

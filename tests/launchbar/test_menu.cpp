@@ -202,6 +202,49 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ListPress,
                                            Press{"rightAndMiddle", 6, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyCase {
+    const char* name;
+    std::int16_t keyCode, shift;
+    bool opensMenu;  // at the list's selected row, "Copy Selected" chosen
+    bool launches;   // the selected row, as a double-click does
+};
+
+class ListKey : public CommandMenu, public ::testing::WithParamInterface<KeyCase> {};
+
+// The keyboard's way to the commands, with the second row selected.
+TEST_P(ListKey, MenuKeysOpenTheMenuAtTheSelectionAndReturnLaunches) {
+    const KeyCase& k = GetParam();
+    Observed expected = observe();
+    if (k.opensMenu) expected.clipboard = "http://foo.org";
+    if (k.launches) expected.launched = {"http://foo.org"};
+
+    desktop().menuChoices.push_back("mnuCopy");
+    const std::int16_t left = bar->ListBox2.KeyDown(k.keyCode, k.shift);
+    EXPECT_EQ(desktop().menuAnchors,
+              k.opensMenu ? std::vector<std::string>{"ListBox2"} : std::vector<std::string>{});
+    EXPECT_EQ(left, k.opensMenu || k.launches ? 0 : k.keyCode)
+        << "a key the handler used does not reach the list's own handling";
+    expectSame(observe(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListKey,
+    ::testing::Values(KeyCase{"menuKey", platform::key::Apps, 0, true, false},
+                      KeyCase{"shiftF10", platform::key::F10, platform::shift::Shift, true, false},
+                      KeyCase{"f10Alone", platform::key::F10, 0, false, false},
+                      KeyCase{"ctrlShiftF10", platform::key::F10, 3, false, false},
+                      KeyCase{"returnKey", platform::key::Return, 0, false, true},
+                      KeyCase{"altReturn", platform::key::Return, platform::shift::Alt, false,
+                              false},
+                      KeyCase{"arrowDown", platform::key::Down, 0, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandMenu, ReturnWithNothingSelectedLaunchesNothing) {
+    bar->ListBox2.nativeSelect(-1);
+    EXPECT_EQ(bar->ListBox2.KeyDown(platform::key::Return), 0);
+    EXPECT_TRUE(desktop().shellCalls.empty());
+}
+
 TEST_F(CommandMenu, DismissingThePopUpChangesNothingAndKeepsTheSelection) {
     const Observed before = observe();
     rightPressChoosing(std::nullopt);

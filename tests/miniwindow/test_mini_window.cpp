@@ -148,6 +148,22 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MiniWindowMove,
                                            MoveCase{2, false}, MoveCase{3, false},
                                            MoveCase{4, false}, MoveCase{5, false}));
 
+// The platform's move loop passes timer ticks on: the first flash closes one second
+// after it appeared, also while the user drags the strip by its red box.
+TEST_F(MiniWindow, FlashClosesWhileTheStripIsDragged) {
+    hideBar();
+    ASSERT_TRUE(flash().Visible());
+    bool flashDuringTheDrag = true;
+    program.desktop->whileModal = [&] {
+        program.desktop->advance(1000);
+        flashDuringTheDrag = flash().loaded();
+    };
+    program.desktop->moveDrops.push_back(std::make_pair(Single{4000}, Single{3000}));
+    mini().Label1.MouseMove(platform::button::Left);
+    EXPECT_FALSE(flashDuringTheDrag);
+    EXPECT_FLOAT_EQ(mini().Left(), 4000);
+}
+
 struct DropCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> formats;

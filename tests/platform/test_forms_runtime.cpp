@@ -17,13 +17,17 @@ class Probe : public platform::Form {
 public:
     Probe() : Form("Probe"), List(*this, "List"), Box(*this, "Box"), Tick(*this, "Tick") {
         Tick.onTimer = [this] { ++ticks; };
-        Box.onMouseMove = [this](std::int16_t, std::int16_t, Single x, Single) { xs.push_back(x); };
+        Box.onMouseMove = [this](std::int16_t b, std::int16_t, Single x, Single) {
+            xs.push_back(x);
+            buttons.push_back(b);
+        };
     }
     platform::ListBox List;
     platform::PictureBox Box;
     platform::Timer Tick;
     int loads = 0, resizes = 0, unloads = 0, ticks = 0;
     std::vector<Single> xs;
+    std::vector<std::int16_t> buttons;
 
 protected:
     void design() override {
@@ -86,7 +90,7 @@ TEST(FormsRuntime, TimersTickOnTheClockButNeverInsideAHandler) {
     program.fire([&] { p.Show(); });
     program.desktop->advance(350);
     EXPECT_EQ(p.ticks, 3);
-    // A modal wait inside a handler lets the clock run; its ticks are dropped.
+    // Time that passes while handler code runs: its ticks are dropped.
     program.fire([&] { program.desktop->advance(300); });
     EXPECT_EQ(p.ticks, 3);
     program.desktop->advance(100);
@@ -95,6 +99,169 @@ TEST(FormsRuntime, TimersTickOnTheClockButNeverInsideAHandler) {
     program.desktop->advance(1000);
     EXPECT_EQ(p.ticks, 4) << "an unloaded window's timer is gone";
 }
+
+// Each way a handler waits in a modal loop.
+struct ModalCase {
+    const char* name;
+    void (*wait)(Probe& p);
+};
+
+class ModalLoops : public ::testing::TestWithParam<ModalCase> {};
+
+TEST_P(ModalLoops, PassTimerTicksOnButNotIntoTheTickHandlersOwnCode) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.Show(); });
+    int ticksSeenByTheWaitingHandler = -1;
+    program.desktop->whileModal = [&] { program.desktop->advance(350); };
+    program.fire([&] {
+        GetParam().wait(p);
+        ticksSeenByTheWaitingHandler = p.ticks;
+    });
+    EXPECT_EQ(ticksSeenByTheWaitingHandler, 3) << "the ticks ran while the handler waited";
+
+    // A tick's own handler code is no modal loop: time passing there ticks nothing more.
+    program.desktop->whileModal = nullptr;
+    p.Tick.onTimer = [&] {
+        ++p.ticks;
+        program.desktop->advance(1000);
+    };
+    program.desktop->advance(50);
+    EXPECT_EQ(p.ticks, 4);
+}
+
+platform::Menu g_menu{"mnuProbe", "&Probe", false, {{"mnuOne", "One", nullptr}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, ModalLoops,
+    ::testing::Values(ModalCase{"messageBox", [](Probe&) { platform::MsgBox("wait"); }},
+                      ModalCase{"inputPrompt", [](Probe&) { (void)platform::InputBox("?", "t"); }},
+                      ModalCase{"popUpMenu", [](Probe& p) { p.PopupMenu(g_menu); }},
+                      ModalCase{"windowMove",
+                                [](Probe& p) {
+                                    platform::ReleaseCapture();
+                                    platform::SendMessageA(p.hWnd(), platform::WM_NCLBUTTONDOWN,
+                                                           platform::HTCAPTION, 0);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NativeCase {
+    const char* name;
+    Single held, native, kept;
+};
+
+class NativeGeometry : public ::testing::TestWithParam<NativeCase> {};
+
+// Where the desktop moved or sized a window is taken in whole pixels: a value that
+// shows as the same pixel keeps the exact twips the program set.
+TEST_P(NativeGeometry, IsTakenOnlyWhenItDiffersInPixels) {
+    const NativeCase& c = GetParam();
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] {
+        p.Show();
+        (void)p.setLeft(c.held);
+        (void)p.setTop(c.held);
+        (void)p.setWidth(c.held + 200);
+        (void)p.setHeight(c.held + 200);
+    });
+    const int resizesBefore = p.resizes;
+    p.nativeMoved(c.native, c.native);
+    EXPECT_FLOAT_EQ(p.Left(), c.kept);
+    EXPECT_FLOAT_EQ(p.Top(), c.kept);
+    EXPECT_EQ(p.resizes, resizesBefore) << "a move is no resize";
+
+    // The size by the same rule (the window's border dragged).
+    program.fire([&] { p.nativeGeometry(c.native, c.native, c.native + 200, c.native + 200); });
+    EXPECT_FLOAT_EQ(p.Left(), c.kept);
+    EXPECT_FLOAT_EQ(p.Width(), c.kept + 200);
+    EXPECT_FLOAT_EQ(p.Height(), c.kept + 200);
+    EXPECT_EQ(p.resizes, resizesBefore + (c.kept == c.held ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NativeGeometry,
+                         ::testing::Values(NativeCase{"shownAs1267Pixels", 19000, 19005, 19000},
+                                           NativeCase{"oneTwipShownAsPixelZero", 1, 0, 1},
+                                           NativeCase{"movedByTheWindowManager", 1700, 4500, 4500},
+                                           NativeCase{"onePixelAway", 1695, 1710, 1710}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormsRuntime, KeyDownTellsWhetherAHandlerUsedTheKey) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.Show(); });
+    EXPECT_EQ(p.List.KeyDown(platform::key::Return), platform::key::Return) << "no handler";
+    std::vector<std::pair<int, int>> seen;
+    p.List.onKeyDown = [&](std::int16_t& code, std::int16_t shift) {
+        seen.emplace_back(code, shift);
+        if (code == platform::key::F10) code = 0;
+    };
+    EXPECT_EQ(p.List.KeyDown(platform::key::F10, platform::shift::Shift), 0);
+    EXPECT_EQ(p.List.KeyDown(platform::key::Down), platform::key::Down);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{121, 1}, {40, 0}}));
+}
+
+TEST(FormsRuntime, PopUpMenuOpensAtThePointerOrAtItsAnchor) {
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    platform::Menu menu = g_menu;
+    int chosen = 0;
+    menu.items[0].onClick = [&] { ++chosen; };
+    program.desktop->menuChoices = {"mnuOne", "mnuOne"};
+    program.fire([&] {
+        p.PopupMenu(menu);
+        p.PopupMenu(menu, &p.List);
+    });
+    EXPECT_EQ(program.desktop->menuAnchors, (std::vector<std::string>{"", "List"}));
+    EXPECT_EQ(chosen, 2);
+}
+
+struct DragOutCase {
+    const char* name;
+    std::string row;
+    std::string link;  // what the list's rows stand for; "" when they stand for nothing
+    std::vector<std::pair<std::string, std::string>> formats;
+};
+
+class ListDragOut : public ::testing::TestWithParam<DragOutCase> {};
+
+TEST_P(ListDragOut, OffersTheRowsTextAndItsLinkBesideIt) {
+    const DragOutCase& c = GetParam();
+    HeadlessProgram program;
+    Probe& p = platform::form<Probe>();
+    program.fire([&] { p.List.AddItem(c.row); });
+    if (!c.link.empty()) p.List.rowLink = [&](const std::string&) { return c.link; };
+    EXPECT_EQ(p.List.dragFormats(1), c.formats);
+    EXPECT_TRUE(p.List.dragFormats(2).empty()) << "no such row";
+}
+
+// UTF-16 in little-endian byte order, for ASCII text.
+std::string utf16(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ListDragOut,
+    ::testing::Values(
+        DragOutCase{"noLinks", "|example.com/a", "", {{"text/plain", "|example.com/a"}}},
+        DragOutCase{"webAddress",
+                    "|example.com/a",
+                    "http://www.example.com/a",
+                    {{"text/plain", "|example.com/a"},
+                     {"text/uri-list", "http://www.example.com/a\r\n"},
+                     {"text/x-moz-url", utf16("http://www.example.com/a\n")}}},
+        DragOutCase{"blanksAndNonAsciiEncoded",
+                    "/x.org/a b",
+                    "http://x.org/a b\xC3\xA9%41",
+                    {{"text/plain", "/x.org/a b"},
+                     {"text/uri-list", "http://x.org/a%20b%C3%A9%41\r\n"},
+                     {"text/x-moz-url", utf16("http://x.org/a%20b%C3%A9%41\n")}}},
+        DragOutCase{"plainWords", "three", "three", {{"text/plain", "three"}}},
+        DragOutCase{"driveLetterPath", "C://notes", "C://notes", {{"text/plain", "C://notes"}}},
+        DragOutCase{"schemeAlone", "ftp://", "ftp://", {{"text/plain", "ftp://"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormsRuntime, SetWindowPosOnlyChangesTheZOrder) {
     HeadlessProgram program;
@@ -136,9 +303,10 @@ TEST(FormsRuntime, IconRecordMustBeWholeAndItsPressesReachThePictureBox) {
     r.uCallbackMessage = platform::WM_MOUSEMOVE;
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 1);
     program.desktop->metrics.twipsPerPixelX = 12;
-    program.runtime->notifyIconCallback(p.Box.hWnd(), platform::WM_MOUSEMOVE, 513);
+    program.runtime->notifyIconCallback(p.Box.hWnd(), platform::WM_MOUSEMOVE, 513, 1);
     program.runtime->notifyIconCallback(p.Box.hWnd(), 0x400, 516);  // another message: nothing
     EXPECT_EQ(p.xs, (std::vector<Single>{513 * 12}));
+    EXPECT_EQ(p.buttons, (std::vector<std::int16_t>{1})) << "the buttons down at the press";
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 1);
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 0) << "already gone";
 }

@@ -2,9 +2,13 @@
 // tray host: the launchbar's native window mirrors the runtime's state.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSystemTrayIcon>
@@ -13,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "about/frmAbout.h"
 #include "launchbar/Form1.h"
+#include "miniwindow/Form2.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -114,6 +120,58 @@ TEST_F(QtProgram, ProgramResizeRelaysTheNativeControls) {
     EXPECT_EQ(window->size(), QSize(1267, 53));
     EXPECT_EQ(bar.Width(), 19000) << "geometry is never read back from pixels";
     EXPECT_EQ(nativeOf<QListWidget>(bar.ListBox2)->width(), 1259);
+}
+
+TEST_F(QtProgram, MovesByTheDesktopReachTheFormInWholePixels) {
+    Form1& bar = start();
+    auto* window = static_cast<QWidget*>(bar.peer);
+    EXPECT_EQ(bar.Left(), 1) << "shown at pixel 0, the exact twip is kept";
+    EXPECT_EQ(bar.Top(), 1700);
+    window->move(400, 300);
+    QTest::qWait(100);
+    EXPECT_EQ(bar.Left(), 6000);
+    EXPECT_EQ(bar.Top(), 4500);
+}
+
+TEST_F(QtProgram, ControlsAndTheMiniWindowHaveAccessibleNames) {
+    Form1& bar = start();
+    runtime_->dispatch([&] { bar.Label6.Click(); });
+    Form2& mini = platform::form<Form2>();
+    QTest::qWait(100);
+    const std::vector<std::pair<QObject*, QString>> named = {
+        {static_cast<QWidget*>(bar.peer), "Brevant launchbar"},
+        {nativeOf<QWidget>(bar.ListBox2), "Bookmarks"},
+        {nativeOf<QWidget>(bar.Label6), "Hide the launchbar"},
+        {nativeOf<QWidget>(bar.Label8), "Move the launchbar"},
+        {static_cast<QWidget*>(mini.peer), "Brevant drop window"},
+        {nativeOf<QWidget>(mini.Picture1), "Drop links here"},
+        {nativeOf<QWidget>(mini.Label1), "Move the drop window"},
+    };
+    for (const auto& [object, name] : named) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        EXPECT_EQ(a->text(QAccessible::Name), name);
+    }
+    QAccessibleInterface* bolt =
+        QAccessible::queryAccessibleInterface(nativeOf<QWidget>(mini.Picture1));
+    EXPECT_EQ(bolt->text(QAccessible::Description), "Double-Click to restore")
+        << "the tool tip describes it";
+}
+
+TEST_F(QtProgram, AboutComboBoxesShowTheirWholeTextFromItsStart) {
+    start();
+    frmAbout& about = platform::form<frmAbout>();
+    runtime_->dispatch([&] { about.Show(); });
+    QTest::qWait(100);
+    for (platform::ComboBox* combo : {&about.Combo1, &about.Combo2}) {
+        auto* native = nativeOf<QComboBox>(*combo);
+        QLineEdit* edit = native->lineEdit();
+        EXPECT_EQ(edit->text(), QString::fromStdString(combo->text()));
+        EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), edit->width() - 4)
+            << combo->text();
+        EXPECT_EQ(edit->cursorPosition(), 0) << "scrolled to its start";
+        EXPECT_EQ(native->completer(), nullptr) << "typed text is never completed to an item";
+    }
 }
 
 TEST_F(QtProgram, ClipboardHoldsPlainText) {

@@ -54,22 +54,31 @@ void HeadlessBackend::advance(int milliseconds) {
     now_ = until;
 }
 
+void HeadlessBackend::modalWait() {
+    if (whileModal) whileModal();
+}
+
 void HeadlessBackend::messageBox(const std::string& text, const std::string& caption) {
     messages.push_back(text);
     captions.push_back(caption);
+    modalWait();
 }
 
 std::optional<std::string> HeadlessBackend::inputBox(const std::string& prompt,
                                                      const std::string& title, const std::string&) {
     prompts.emplace_back(prompt, title);
+    modalWait();
     if (inputAnswers.empty()) return std::nullopt;
     auto answer = inputAnswers.front();
     inputAnswers.pop_front();
     return answer;
 }
 
-std::optional<std::size_t> HeadlessBackend::popupMenu(Form&, const Menu& menu) {
+std::optional<std::size_t> HeadlessBackend::popupMenu(Form&, const Menu& menu,
+                                                      const Control* anchor) {
     menusOpened.push_back(menu.name);
+    menuAnchors.push_back(anchor ? anchor->name() : std::string());
+    modalWait();
     if (menuChoices.empty()) return std::nullopt;
     auto choice = menuChoices.front();
     menuChoices.pop_front();
@@ -81,6 +90,7 @@ std::optional<std::size_t> HeadlessBackend::popupMenu(Form&, const Menu& menu) {
 
 std::optional<std::pair<Single, Single>> HeadlessBackend::moveLoop(Form& form) {
     log.push_back("move " + form.name());
+    modalWait();
     if (moveDrops.empty()) return std::nullopt;
     auto drop = moveDrops.front();
     moveDrops.pop_front();

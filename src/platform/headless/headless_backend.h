@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ public:
     std::vector<IconCall> iconCalls;
     std::vector<std::string> log;  // "show Form1", "topmost Form1 1", "icon add", ...
     std::vector<std::string> menusOpened;
+    std::vector<std::string> menuAnchors;  // the anchor control's name; "" at the pointer
     int refreshes = 0;
     bool endCalled = false;
 
@@ -39,6 +41,9 @@ public:
     std::deque<std::optional<std::string>> menuChoices;   // item name, or nothing: dismissed
     std::deque<std::optional<std::pair<Single, Single>>> moveDrops;  // dropped Left/Top in twips
     std::deque<std::int32_t> shellResults;                           // default 42
+    // Runs inside each modal loop (message box, prompt, pop-up menu, window move),
+    // as what happens while the user takes their time there (advance the clock, ...).
+    std::function<void()> whileModal;
     ScreenMetrics metrics;
     std::optional<std::string> clipboard;  // nothing: no text on the clipboard
     bool trayAvailable = true;
@@ -59,7 +64,8 @@ public:
     void messageBox(const std::string& text, const std::string& caption) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& initial) override;
-    std::optional<std::size_t> popupMenu(Form& form, const Menu& menu) override;
+    std::optional<std::size_t> popupMenu(Form& form, const Menu& menu,
+                                         const Control* anchor) override;
     std::optional<std::pair<Single, Single>> moveLoop(Form& form) override;
     std::string clipboardText() override;
     void clipboardClear() override;
@@ -77,6 +83,7 @@ private:
         Form* owner;  // kept apart: the timer may be gone when its window is destroyed
         long due;
     };
+    void modalWait();
     std::vector<Armed> timers_;
     long now_ = 0;
 };

@@ -18,12 +18,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -85,6 +89,35 @@ std::int16_t shiftOf(Qt::KeyboardModifiers m) {
     return s;
 }
 
+// The desktop's virtual key number of a key; 0 for keys without one.
+std::int16_t keyCodeOf(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<std::int16_t>(qtKey);  // the same numbers
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return static_cast<std::int16_t>(key::F1 + (qtKey - Qt::Key_F1));
+    switch (qtKey) {
+        case Qt::Key_Backspace: return key::Back;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return key::Tab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return key::Return;
+        case Qt::Key_Escape: return key::Escape;
+        case Qt::Key_Space: return key::Space;
+        case Qt::Key_PageUp: return key::PageUp;
+        case Qt::Key_PageDown: return key::PageDown;
+        case Qt::Key_End: return key::End;
+        case Qt::Key_Home: return key::Home;
+        case Qt::Key_Left: return key::Left;
+        case Qt::Key_Up: return key::Up;
+        case Qt::Key_Right: return key::Right;
+        case Qt::Key_Down: return key::Down;
+        case Qt::Key_Insert: return key::Insert;
+        case Qt::Key_Delete: return key::Delete;
+        case Qt::Key_Menu: return key::Apps;
+        default: return 0;
+    }
+}
+
 QPixmap pixmapOf(const Picture* p) {
     if (p == nullptr || p->xpm().empty()) return {};
     std::vector<const char*> lines;
@@ -129,7 +162,8 @@ protected:
         if (e->button() == Qt::LeftButton) g_lastLeftPress = e->globalPosition().toPoint();
         if (!(e->button() == Qt::RightButton && control_.kind() == ControlKind::ListBox))
             Base::mousePressEvent(e);
-        control_.MouseDown(buttonsOf(e->button()), shiftOf(e->modifiers()),
+        // The event carries every button that is down, the one just pressed among them.
+        control_.MouseDown(buttonsOf(e->buttons()), shiftOf(e->modifiers()),
                            toTwips(e->position().x()), toTwips(e->position().y()));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -148,7 +182,21 @@ protected:
         Base::mouseDoubleClickEvent(e);
         if (e->button() == Qt::LeftButton) control_.DblClick();
     }
+    void keyPressEvent(QKeyEvent* e) override {
+        const std::int16_t code = keyCodeOf(e->key());
+        if (code != 0 && control_.KeyDown(code, shiftOf(e->modifiers())) == 0) {
+            e->accept();
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
     void dragEnterEvent(QDragEnterEvent* e) override {
+        // What the control's own drag-out carries (a row moved within the list, the
+        // picture let go over itself) is no drop of new data.
+        if (e->source() == this) {
+            e->ignore();
+            return;
+        }
         if (acceptsDrops()) e->acceptProposedAction();
     }
     void dragMoveEvent(QDragMoveEvent* e) override {
@@ -214,13 +262,16 @@ public:
     }
 
 protected:
-    // The selected row leaves as text, exactly as the list holds it.
+    // The selected row leaves as text, exactly as the list holds it, with its link beside it.
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
         auto* m = new QMimeData;
-        if (!items.isEmpty()) {
-            const int row = this->row(items.front());
-            const auto& rows = static_cast<ListBox&>(control_).rows();
-            if (row >= 0 && row < static_cast<int>(rows.size())) m->setText(qs(rows[row]));
+        if (items.isEmpty()) return m;
+        const auto formats = static_cast<ListBox&>(control_).dragFormats(row(items.front()));
+        for (const auto& [type, bytes] : formats) {
+            // Qt's X11 drag serves Mozilla's URL type from the URI list by itself (the
+            // same bytes); offered here as well, it would be listed twice.
+            if (type == "text/x-moz-url") continue;
+            m->setData(qs(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
         }
         return m;
     }
@@ -235,14 +286,6 @@ protected:
         drag->setMimeData(mimeData({item}));
         drag->exec(Qt::CopyAction);
     }
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        // A row dragged within the list is not a drop of new text.
-        if (e->source() == this) {
-            e->ignore();
-            return;
-        }
-        Mirror::dragEnterEvent(e);
-    }
 };
 
 class LabelWidget : public Mirror<QLabel> {
@@ -255,21 +298,121 @@ public:
 
 class PictureWidget : public Mirror<QLabel> {
 public:
-    PictureWidget(PictureBox& c, QWidget* parent) : Mirror(c, parent) {
+    PictureWidget(PictureBox& c, QWidget* parent) : Mirror(c, parent), box_(c) {
         setAutoFillBackground(true);
         setAlignment(Qt::AlignCenter);
     }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) dragFrom_ = e->position().toPoint();
+        Mirror::mousePressEvent(e);
+    }
+    // A picture that may be dragged out leaves as an image once the pointer has
+    // moved far enough with the left button held.
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Mirror::mouseMoveEvent(e);
+        if (!box_.dragOut() || box_.picture() == nullptr || !(e->buttons() & Qt::LeftButton) ||
+            (e->position().toPoint() - dragFrom_).manhattanLength() <
+                QApplication::startDragDistance())
+            return;
+        const QPixmap picture = pixmapOf(box_.picture());
+        auto* drag = new QDrag(this);
+        auto* m = new QMimeData;
+        m->setImageData(picture.toImage());
+        drag->setMimeData(m);
+        drag->setPixmap(picture);
+        drag->setHotSpot(
+            dragFrom_ - QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2));
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    PictureBox& box_;
+    QPoint dragFrom_;
 };
 
+// The design's combo boxes are narrow: their drop-down arrow takes less room than
+// this desktop's style gives it, so that the text beside it keeps what it needs.
+class NarrowComboArrowStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_ComboBox) return r;
+        const int spare =
+            QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget).width() -
+            kArrowWidth;
+        if (spare <= 0) return r;
+        if (part == SC_ComboBoxArrow) r.setLeft(r.left() + spare);
+        if (part == SC_ComboBoxEditField) r.setRight(r.right() + spare);
+        return r;
+    }
+
+private:
+    static constexpr int kArrowWidth = 13;
+};
+
+QStyle* narrowComboArrowStyle() {
+    static auto* style = new NarrowComboArrowStyle;  // lives as long as the application
+    return style;
+}
+
+// An editable combo box whose choice is only ever an item picked from its list (with
+// the mouse, the arrow keys or the wheel). Typed text is never completed to an item,
+// and Return in the edit field picks nothing.
 class ComboWidget : public QComboBox {
 public:
     ComboWidget(ComboBox& c, QWidget* parent) : QComboBox(parent) {
+        setStyle(narrowComboArrowStyle());
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
-        QObject::connect(this, &QComboBox::activated, [&c](int i) { c.nativePick(i); });
+        setCompleter(nullptr);
+        lineEdit()->installEventFilter(this);
+        QObject::connect(this, &QComboBox::activated, [this, &c](int i) {
+            c.nativePick(i);
+            showTextFromItsStart();
+        });
         QObject::connect(lineEdit(), &QLineEdit::textEdited,
                          [&c](const QString& t) { c.nativeType(ss(t)); });
     }
+
+    // The edit field shows its text from the beginning, not scrolled to its end.
+    void showTextFromItsStart() {
+        if (!lineEdit()->hasFocus()) lineEdit()->setCursorPosition(0);
+    }
+
+    // Narrows the font until the text fits the edit field beside the arrow, as it
+    // does in the narrower dialog face of the design.
+    void fitText() {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        const int room = field.width() - 2 * kEditMargin;
+        QFont f = font();
+        while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(currentText()) > room) {
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+            setFont(f);
+        }
+        showTextFromItsStart();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == lineEdit() && e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) return true;
+        }
+        return QComboBox::eventFilter(watched, e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QComboBox::focusOutEvent(e);
+        lineEdit()->setCursorPosition(0);
+    }
+
+private:
+    static constexpr int kEditMargin = 2;  // the edit field's own margin on each side
 };
 
 // The top-level window of a form. For a sizable frame without a title bar it
@@ -278,6 +421,8 @@ class FormWidget : public QWidget {
 public:
     FormWidget(Form& f) : QWidget(nullptr, flagsFor(f)), form_(f) {
         setAttribute(Qt::WA_DeleteOnClose, false);
+        // Tool tips show whenever the pointer rests on a control, active window or not.
+        setAttribute(Qt::WA_AlwaysShowToolTips, true);
         setAutoFillBackground(true);
         setMouseTracking(true);
     }
@@ -366,6 +511,15 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent*) override { resizing_ = {}; }
+
+    // The window manager moved the window (the user's Alt+drag, a keyboard move, a
+    // panel that pushes it aside): the form holds where it really is. A Wayland
+    // client is never told where its windows are.
+    void moveEvent(QMoveEvent* e) override {
+        QWidget::moveEvent(e);
+        if (isVisible() && !QGuiApplication::platformName().startsWith("wayland"))
+            form_.nativeMoved(toTwips(pos().x()), toTwips(pos().y()));
+    }
 
     void closeEvent(QCloseEvent* e) override {
         // The desktop's close command unloads the form through its handlers.
@@ -481,6 +635,7 @@ void applyItems(QWidget* w, Control& c) {
         for (const auto& item : cb.items()) q->addItem(qs(item));
         q->setCurrentIndex(cb.listIndex());
         q->setEditText(qs(cb.text()));
+        static_cast<ComboWidget*>(q)->showTextFromItsStart();
     }
 }
 
@@ -497,6 +652,7 @@ void applySelection(QWidget* w, Control& c) {
         const QSignalBlocker block(q);
         q->setCurrentIndex(cb.listIndex());
         q->setEditText(qs(cb.text()));
+        static_cast<ComboWidget*>(q)->showTextFromItsStart();
     }
 }
 
@@ -538,8 +694,10 @@ void applyAll(QWidget* w, Control& c) {
     if (c.kind() == ControlKind::ListBox)
         w->setAcceptDrops(static_cast<ListBox&>(c).acceptsDrops());
     w->setToolTip(qs(c.state().toolTip));
+    w->setAccessibleName(qs(c.state().accessibleName));
     w->setEnabled(c.state().enabled);
     w->setVisible(c.state().visible);
+    if (c.kind() == ControlKind::ComboBox) static_cast<ComboWidget*>(w)->fitText();
 }
 
 void placeWindow(Form& f) {
@@ -586,6 +744,7 @@ void QtBackend::createWindow(Form& f) {
     auto* w = new FormWidget(f);
     f.peer = w;
     w->setWindowTitle(qs(f.Caption()));
+    w->setAccessibleName(qs(f.accessibleName()));
     if (f.icon()) w->setWindowIcon(QIcon(pixmapOf(f.icon())));
     QPalette p = w->palette();
     p.setColor(QPalette::Window, toQColor(f.BackColor()));
@@ -672,6 +831,7 @@ void QtBackend::windowChanged(Form& f, Change what) {
             break;
         case Change::Topmost: x11::keepAbove(w, f.topmost()); break;
         case Change::Text: w->setWindowTitle(qs(f.Caption())); break;
+        case Change::AccessibleName: w->setAccessibleName(qs(f.accessibleName())); break;
         case Change::Colours: {
             QPalette p = w->palette();
             p.setColor(QPalette::Window, toQColor(f.BackColor()));
@@ -717,6 +877,7 @@ void QtBackend::controlChanged(Control& c, Change what) {
         case Change::Selection: applySelection(w, c); break;
         case Change::Picture: applyPicture(w, c); break;
         case Change::ToolTip: w->setToolTip(qs(c.state().toolTip)); break;
+        case Change::AccessibleName: w->setAccessibleName(qs(c.state().accessibleName)); break;
         default: break;
     }
 }
@@ -761,7 +922,28 @@ std::optional<std::string> QtBackend::inputBox(const std::string& prompt, const 
     return ss(dialog.textValue());
 }
 
-std::optional<std::size_t> QtBackend::popupMenu(Form& f, const Menu& menu) {
+namespace {
+
+// Where a menu opened from the keyboard goes: below the anchor's selected row, or
+// at the anchor's top-left corner.
+QPoint menuPlace(const Control& anchor) {
+    auto* w = static_cast<QWidget*>(anchor.peer);
+    if (w == nullptr) return QCursor::pos();
+    if (anchor.kind() == ControlKind::ListBox) {
+        auto* list = static_cast<QListWidget*>(w);
+        const int row = static_cast<const ListBox&>(anchor).listIndex();
+        if (QListWidgetItem* item = row >= 0 ? list->item(row) : nullptr) {
+            list->scrollToItem(item);
+            const QRect r = list->visualItemRect(item);
+            return list->viewport()->mapToGlobal(QPoint(r.left() + r.height() / 2, r.bottom()));
+        }
+    }
+    return w->mapToGlobal(QPoint(0, 0));
+}
+
+}  // namespace
+
+std::optional<std::size_t> QtBackend::popupMenu(Form& f, const Menu& menu, const Control* anchor) {
     QMenu popup(formWidget(f));
     std::map<QAction*, std::size_t> index;
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
@@ -774,7 +956,7 @@ std::optional<std::size_t> QtBackend::popupMenu(Form& f, const Menu& menu) {
         a->setObjectName(qs(item.name));
         index[a] = i;
     }
-    QAction* chosen = popup.exec(QCursor::pos());
+    QAction* chosen = popup.exec(anchor ? menuPlace(*anchor) : QCursor::pos());
     if (chosen == nullptr) return std::nullopt;
     return index[chosen];
 }
@@ -914,7 +1096,9 @@ bool QtBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) 
                                  case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONDOWN; break;
                                  default: return;
                              }
-                             Runtime::current().notifyIconCallback(owner, callback, mouse);
+                             Runtime::current().notifyIconCallback(
+                                 owner, callback, mouse,
+                                 buttonsOf(QGuiApplication::mouseButtons()));
                          });
     }
     // With no tray yet, the icon appears when one starts.

@@ -110,3 +110,95 @@ tray_icons() {
     xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -nE 's/.* = ([0-9]+)$/\1/p'
   done | sort -u | wc -l
 }
+
+_geometry_is() {
+  [[ $(window_geometry "$1" 2>/dev/null) == "$2" ]]
+}
+
+# expect_geometry WHAT WID "X Y W H" [TIMEOUT]: waits up to TIMEOUT seconds
+# (default 3) for the window to settle there (window managers move
+# asynchronously), then checks it.
+expect_geometry() {
+  wait_until "${4:-3}" _geometry_is "$2" "$3" || true
+  expect_eq "$1" "$3" "$(window_geometry "$2")"
+}
+
+# wm_move WID X Y: the window manager moves the window, as a tiling rule or a
+# panel would; waits until it is there.
+wm_move() {
+  local w h
+  read -r _ _ w h <<<"$(window_geometry "$1")"
+  xdotool windowmove "$1" "$2" "$3"
+  wait_until 3 _geometry_is "$1" "$2 $3 $w $h" || fail "the window manager did not move $1 to $2,$3"
+}
+
+# alt_drag X Y TX TY: the user moves the window under X Y by the window
+# manager's Alt+drag (openbox) to put that point at TX TY.
+alt_drag() {
+  xdotool mousemove "$1" "$2" keydown alt sleep 0.1 mousedown 1 sleep 0.2 \
+    mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.2 mousemove "$3" "$4" sleep 0.3 \
+    mouseup 1 sleep 0.1 keyup alt
+  sleep 0.3
+}
+
+# drag_by X Y DX DY: presses the left button at X Y, moves the pointer by DX DY
+# in two steps and releases it there.
+drag_by() {
+  xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) \
+    sleep 0.2 mousemove $(($1 + $3)) $(($2 + $4)) sleep 0.3 mouseup 1
+  sleep 0.3
+}
+
+# window_sized PID "W H": prints the id of a visible window of the process
+# with that size (the mini window is 46 32, the flash 42 42).
+window_sized() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    if [[ $(window_geometry "$w" 2>/dev/null) == *" $2" ]]; then
+      printf '%s\n' "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# is_viewable WID: true while the window is mapped.
+is_viewable() {
+  xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
+}
+
+# wait_for_window_sized PID "W H" [TIMEOUT]: waits for such a window (see
+# window_sized) and prints its id.
+wait_for_window_sized() {
+  wait_until "${3:-5}" window_sized "$1" "$2" >/dev/null ||
+    fail "no window of pid $1 sized $2 within ${3:-5}s"
+  window_sized "$1" "$2"
+}
+
+# shown_tip PID: prints "ID X Y W H" of a tool tip the process shows.
+shown_tip() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_TOOLTIP'; then
+      printf '%s %s\n' "$w" "$(window_geometry "$w")"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# shown_menu PID: prints "ID X Y W H" of a pop-up menu the process shows: a
+# window the window manager does not manage, other than a tool tip or the
+# tray icon.
+shown_menu() {
+  local w tray
+  tray=$(_session_tray_windows)
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    grep -qxF -- "$w" <<<"$tray" && continue
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_TOOLTIP' && continue
+    printf '%s %s\n' "$w" "$(window_geometry "$w")"
+    return 0
+  done
+  return 1
+}
