@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win32/controls.h"
+#include "platform/win32/paint_tools.h"
 #include "platform/win32/screen.h"
 #include "platform/win32/text.h"
 
@@ -57,6 +58,7 @@ protected:
         if (what == Change::Items || what == Change::Selection) {
             SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.listIndex()), 0);
             SetWindowTextW(hwnd_, wide(combo_.text()).c_str());
+            fitText();
             // The whole text in view, from its beginning.
             SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
         }
@@ -64,6 +66,28 @@ protected:
     }
 
 private:
+    // The face drawn may be wider than the one the window was laid out for: the font
+    // narrows until the text fits the field beside the arrow, as it does in the design.
+    void fitText() {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetComboBoxInfo(hwnd_, &info)) return;
+        const int room = info.rcItem.right - info.rcItem.left - 4;  // the field's margins
+        const std::wstring text = wide(combo_.text());
+        Font font = control_.state().font;
+        HDC dc = GetDC(hwnd_);
+        for (;;) {
+            HGDIOBJ previous = SelectObject(dc, fontOf(font));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(dc, previous);
+            if (size.cx <= room || font.size <= 6.0f) break;
+            font.size -= 0.25f;
+        }
+        ReleaseDC(hwnd_, dc);
+        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(font)), TRUE);
+    }
+
     std::string windowText() const {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
         const int n = GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()));

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/accessibility.h"
 #include "platform/win32/paint_tools.h"
 #include "platform/win32/screen.h"
 
@@ -76,7 +77,27 @@ LRESULT ControlPeer::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
     return DefSubclassProc(hwnd_, message, wParam, lParam);
 }
 
+bool ControlPeer::keyUsed(WPARAM virtualKey) {
+    // The runtime's key codes are the desktop's virtual key numbers.
+    return attached_ && control_.KeyDown(static_cast<std::int16_t>(virtualKey), shiftNow()) == 0;
+}
+
 LRESULT ControlPeer::message(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:  // F10 and keys with Alt
+            if (control_.onKeyDown && keyUsed(wParam)) return 0;
+            return defaultHandling(message, wParam, lParam);
+        case WM_GETDLGCODE: {
+            // A control whose key handler may use Return gets it before the dialog keys do.
+            LRESULT code = defaultHandling(message, wParam, lParam);
+            const auto* msg = reinterpret_cast<const MSG*>(lParam);
+            if (control_.onKeyDown && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+                code |= DLGC_WANTMESSAGE;
+            return code;
+        }
+        default: break;
+    }
     // The control handles the input first (a press selects a row), then its events run.
     const LRESULT result = defaultHandling(message, wParam, lParam);
     if (attached_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
@@ -112,6 +133,12 @@ HBRUSH ControlPeer::colours(HDC) {
 
 void ControlPeer::notified(WORD) {}
 
+POINT ControlPeer::menuAnchor() const {
+    POINT corner{0, 0};
+    ClientToScreen(hwnd_, &corner);
+    return corner;
+}
+
 void ControlPeer::applyGeometry() {
     const auto& s = control_.state();
     ::SetWindowPos(hwnd_, nullptr, toPixels(s.left), toPixels(s.top), toPixels(s.width),
@@ -132,6 +159,7 @@ void ControlPeer::apply(Change what) {
             applyOwn(what);
             break;
         case Change::ToolTip: context_.tips.set(hwnd_, s.toolTip); break;
+        case Change::AccessibleName: setAccessibleName(hwnd_, s.accessibleName); break;
         default: applyOwn(what); break;
     }
 }
@@ -145,6 +173,7 @@ void ControlPeer::applyAll() {
          {Change::Colours, Change::Text, Change::Items, Change::Selection, Change::Picture})
         applyOwn(what);
     if (!s.toolTip.empty()) context_.tips.set(hwnd_, s.toolTip);
+    if (!s.accessibleName.empty()) setAccessibleName(hwnd_, s.accessibleName);
     EnableWindow(hwnd_, s.enabled ? TRUE : FALSE);
     ShowWindow(hwnd_, s.visible ? SW_SHOWNA : SW_HIDE);
 }

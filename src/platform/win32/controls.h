@@ -41,6 +41,8 @@ public:
     virtual HBRUSH colours(HDC dc);
     // A WM_COMMAND notification of this control.
     virtual void notified(WORD code);
+    // Where a menu opened from the keyboard for this control goes, on the screen.
+    virtual POINT menuAnchor() const;
 
     // The window is going away: nothing more is raised from it.
     void detach();
@@ -63,6 +65,8 @@ protected:
     // own windows) the class's handling.
     virtual LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+    // A key pressed on the control: its KeyDown event; true when the handler used it.
+    bool keyUsed(WPARAM virtualKey);
 
     Control& control_;
     PeerContext& context_;

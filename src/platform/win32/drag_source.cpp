@@ -6,7 +6,6 @@
 #include <shlobj.h>
 
 #include <cstring>
-#include <vector>
 
 #include "platform/win32/text.h"
 
@@ -40,41 +39,68 @@ private:
     ULONG refs_ = 1;
 };
 
-HGLOBAL globalCopy(const void* bytes, std::size_t size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (memory == nullptr) return nullptr;
-    std::memcpy(GlobalLock(memory), bytes, size);
-    GlobalUnlock(memory);
-    return memory;
+struct Offer {
+    CLIPFORMAT format;
+    std::string bytes;  // what goes in the global memory block
+};
+
+std::string bytesOf(const std::wstring& text) {
+    std::string bytes(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
+    return bytes;
 }
 
-// Text in two formats: UTF-16 and the ANSI code page, each ended by a NUL.
-class TextData : public ComObject<IDataObject> {
-public:
-    explicit TextData(const std::string& text) : wide_(wide(text)) {
-        const int n =
-            WideCharToMultiByte(CP_ACP, 0, wide_.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        ansi_.resize(static_cast<std::size_t>(n > 0 ? n : 1));
-        WideCharToMultiByte(CP_ACP, 0, wide_.c_str(), -1, ansi_.data(), n, nullptr, nullptr);
+std::string ansiOf(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+CLIPFORMAT registered(const wchar_t* name) {
+    return static_cast<CLIPFORMAT>(RegisterClipboardFormatW(name));
+}
+
+std::vector<Offer> offersOf(const std::vector<std::pair<std::string, std::string>>& formats) {
+    std::vector<Offer> offers;
+    for (const auto& [type, bytes] : formats) {
+        if (type.rfind("text/plain", 0) == 0) {
+            const std::wstring text = wide(bytes);
+            offers.push_back({CF_UNICODETEXT, bytesOf(text)});
+            offers.push_back({CF_TEXT, ansiOf(text)});
+        } else if (type == "text/uri-list") {
+            std::string first = bytes.substr(0, bytes.find_first_of("\r\n"));
+            const std::wstring url = wide(first);
+            offers.push_back({registered(L"UniformResourceLocatorW"), bytesOf(url)});
+            offers.push_back({registered(L"UniformResourceLocator"), ansiOf(url)});
+        } else if (type == "text/x-moz-url") {
+            offers.push_back({registered(L"text/x-moz-url"), bytes + std::string(2, '\0')});
+        } else if (type == "image/bmp" && bytes.size() > sizeof(BITMAPFILEHEADER)) {
+            // A .bmp file without its file header is a packed DIB.
+            offers.push_back({CF_DIB, bytes.substr(sizeof(BITMAPFILEHEADER))});
+        }
     }
+    return offers;
+}
+
+class Data : public ComObject<IDataObject> {
+public:
+    explicit Data(std::vector<Offer> offers) : offers_(std::move(offers)) {}
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
-        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        const Offer* offer = find(format);
+        if (offer == nullptr) return DV_E_FORMATETC;
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, offer->bytes.size());
+        if (memory == nullptr) return E_OUTOFMEMORY;
+        std::memcpy(GlobalLock(memory), offer->bytes.data(), offer->bytes.size());
+        GlobalUnlock(memory);
         medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
         medium->pUnkForRelease = nullptr;
-        medium->hGlobal = format->cfFormat == CF_UNICODETEXT
-                              ? globalCopy(wide_.c_str(), (wide_.size() + 1) * sizeof(wchar_t))
-                              : globalCopy(ansi_.data(), ansi_.size());
-        return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-        if (format == nullptr) return E_INVALIDARG;
-        if (format->cfFormat != CF_UNICODETEXT && format->cfFormat != CF_TEXT)
-            return DV_E_FORMATETC;
-        if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
-        if (format->dwAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-        return S_OK;
+        return find(format) ? S_OK : DV_E_FORMATETC;
     }
     HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
         out->ptd = nullptr;
@@ -83,11 +109,10 @@ public:
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
         if (direction != DATADIR_GET) return E_NOTIMPL;
-        FORMATETC formats[] = {
-            {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
-            {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
-        };
-        return SHCreateStdEnumFmtEtc(2, formats, out);
+        std::vector<FORMATETC> formats;
+        for (const Offer& o : offers_)
+            formats.push_back({o.format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+        return SHCreateStdEnumFmtEtc(static_cast<UINT>(formats.size()), formats.data(), out);
     }
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
         return OLE_E_ADVISENOTSUPPORTED;
@@ -98,8 +123,16 @@ public:
     }
 
 private:
-    std::wstring wide_;
-    std::vector<char> ansi_;
+    const Offer* find(const FORMATETC* format) const {
+        if (format == nullptr || !(format->tymed & TYMED_HGLOBAL) ||
+            format->dwAspect != DVASPECT_CONTENT)
+            return nullptr;
+        for (const Offer& o : offers_)
+            if (o.format == format->cfFormat) return &o;
+        return nullptr;
+    }
+
+    std::vector<Offer> offers_;
 };
 
 class Source : public ComObject<IDropSource> {
@@ -114,8 +147,10 @@ public:
 
 }  // namespace
 
-bool dragTextOut(const std::string& text) {
-    auto* data = new TextData(text);
+bool dragOut(const std::vector<std::pair<std::string, std::string>>& formats) {
+    std::vector<Offer> offers = offersOf(formats);
+    if (offers.empty()) return false;
+    auto* data = new Data(std::move(offers));
     auto* source = new Source;
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT result = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/frame.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/paint_tools.h"
@@ -87,6 +88,7 @@ FormWindow::FormWindow(Form& form, Host& host) : form_(form), host_(host) {
         peer->applyAll();
         peers_.push_back(std::move(peer));
     }
+    if (!form.accessibleName().empty()) setAccessibleName(hwnd_, form.accessibleName());
     if (HICON icon = iconOf(form.icon())) {
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -183,6 +185,7 @@ void FormWindow::windowChanged(Change what) {
             break;
         case Change::Text: SetWindowTextW(hwnd_, wide(form_.Caption()).c_str()); break;
         case Change::Colours: InvalidateRect(hwnd_, nullptr, TRUE); break;
+        case Change::AccessibleName: setAccessibleName(hwnd_, form_.accessibleName()); break;
         default: break;
     }
 }
@@ -220,9 +223,22 @@ void FormWindow::paintBackground(HDC dc) {
     FillRect(dc, &client, brushOf(form_.BackColor()));
 }
 
+void FormWindow::nativeChanged(const WINDOWPOS& pos) {
+    const bool moved = !(pos.flags & SWP_NOMOVE) && (pos.x != placed_.left || pos.y != placed_.top);
+    const bool resized = !(pos.flags & SWP_NOSIZE) && !sameSize(placed_, pos);
+    if (resized) {
+        nativeResized(pos);
+    } else if (moved && IsWindowVisible(hwnd_)) {
+        // The window manager or the user moved the window (an Alt+drag, a keyboard move,
+        // the desktop's move loop): the form holds where it really is.
+        OffsetRect(&placed_, pos.x - placed_.left, pos.y - placed_.top);
+        Form* form = &form_;
+        const Single left = toTwips(pos.x), top = toTwips(pos.y);
+        Runtime::current().dispatch([=] { form->nativeMoved(left, top); });
+    }
+}
+
 void FormWindow::nativeResized(const WINDOWPOS& pos) {
-    // Only a size the program did not ask for is news: the user dragged the border.
-    if ((pos.flags & SWP_NOSIZE) || sameSize(placed_, pos)) return;
     RECT window{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
     placed_ = window;
     int width = pos.cx, height = pos.cy;
@@ -267,7 +283,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_WINDOWPOSCHANGED:
-            if (attached_) nativeResized(*reinterpret_cast<WINDOWPOS*>(lParam));
+            if (attached_) nativeChanged(*reinterpret_cast<WINDOWPOS*>(lParam));
             break;
         case WM_CLOSE:
             // The desktop's close command goes through the form; only some forms close.

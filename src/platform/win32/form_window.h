@@ -1,7 +1,8 @@
 // The native top-level window of a form, mirroring the runtime's state:
 // position and size (the runtime's outer geometry, in twips), visibility,
 // keep-on-top, caption, icon, background colour, and its controls. It reports
-// what the user does to the window itself: a resize by the border, the close box.
+// what the user or the desktop does to the window itself: a move, a resize by the
+// border, the close box.
 #pragma once
 
 #include "platform/win32/windows_api.h"
@@ -54,6 +55,8 @@ private:
     void centre();
     void show();
     void paintBackground(HDC dc);
+    // What the desktop or the user did to the window: a move, or a new size.
+    void nativeChanged(const WINDOWPOS& pos);
     void nativeResized(const WINDOWPOS& pos);
     ControlPeer* peerOf(HWND child) const;
 

@@ -102,6 +102,11 @@ HICON makeIcon(const Picture& picture) {
     return icon;
 }
 
+template <class T>
+void append(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 std::map<const Picture*, HICON>& icons() {
     static std::map<const Picture*, HICON> made;
     return made;
@@ -114,6 +119,32 @@ HICON iconOf(const Picture* picture) {
     auto [it, added] = icons().try_emplace(picture, nullptr);
     if (added) it->second = makeIcon(*picture);
     return it->second;
+}
+
+std::string bitmapFileOf(const Picture* picture) {
+    if (picture == nullptr) return {};
+    int width = 0, height = 0;
+    const auto pixels = decodeXpm(picture->xpm(), width, height);
+    if (!pixels) return {};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;  // bottom-up, as most readers expect
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = static_cast<DWORD>(pixels->size() * sizeof(Pixel));
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::string out;
+    append(out, file);
+    append(out, info);
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            append(out, (*pixels)[static_cast<std::size_t>(y) * width + x]);
+    return out;
 }
 
 void freeIcons() {

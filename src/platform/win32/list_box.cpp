@@ -59,6 +59,24 @@ public:
         return brushOf(s.backColor);
     }
 
+    // Below the selected row, brought into view; the list's corner when none is selected.
+    POINT menuAnchor() const override {
+        const int row = list_.listIndex();
+        RECT r;
+        if (row < 0 ||
+            SendMessageW(hwnd_, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            return ControlPeer::menuAnchor();
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        if (r.top < 0 || r.bottom > client.bottom) {
+            SendMessageW(hwnd_, LB_SETTOPINDEX, row, 0);
+            SendMessageW(hwnd_, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+        }
+        POINT at{r.left + (r.bottom - r.top) / 2, r.bottom};
+        ClientToScreen(hwnd_, &at);
+        return at;
+    }
+
     void notified(WORD code) override {
         if (!attached_ || code != LBN_SELCHANGE) return;
         // The selected row, not the row with the focus rectangle, is the list's choice.
@@ -101,14 +119,14 @@ private:
                std::abs(dy) > GetSystemMetrics(SM_CYDRAG);
     }
 
-    // The selected row leaves exactly as the list holds it.
+    // The selected row leaves exactly as the list holds it, with its link beside it.
     void dragOut() {
         const int row = list_.listIndex();
         if (row < 0 || row >= static_cast<int>(list_.rows().size())) return;
-        const std::string text = list_.rows()[row];
+        const auto formats = list_.dragFormats(row);
         // The list stops following the pointer; the desktop's drag loop takes over.
         ::ReleaseCapture();
-        dragTextOut(text);
+        win32::dragOut(formats);
     }
 
     // Rows are only ever appended, removed or cleared: mend the difference.

@@ -12,9 +12,9 @@ POINT g_lastLeftPress{};
 
 std::int16_t shiftOf(WPARAM keys) {
     std::int16_t shift = 0;
-    if (keys & MK_SHIFT) shift += 1;
-    if (keys & MK_CONTROL) shift += 2;
-    if (GetKeyState(VK_MENU) < 0) shift += 4;
+    if (keys & MK_SHIFT) shift += shift::Shift;
+    if (keys & MK_CONTROL) shift += shift::Ctrl;
+    if (GetKeyState(VK_MENU) < 0) shift += shift::Alt;
     return shift;
 }
 
@@ -32,6 +32,14 @@ POINT lastLeftPress() {
     return g_lastLeftPress;
 }
 
+std::int16_t shiftNow() {
+    std::int16_t shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift += shift::Shift;
+    if (GetKeyState(VK_CONTROL) < 0) shift += shift::Ctrl;
+    if (GetKeyState(VK_MENU) < 0) shift += shift::Alt;
+    return shift;
+}
+
 void MouseEvents::handle(Control& control, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const Single x = toTwips(GET_X_LPARAM(lParam));
     const Single y = toTwips(GET_Y_LPARAM(lParam));
@@ -42,12 +50,13 @@ void MouseEvents::handle(Control& control, HWND hwnd, UINT message, WPARAM wPara
             ClientToScreen(hwnd, &g_lastLeftPress);
             pressedInside_ = true;
             if (captures_) SetCapture(hwnd);
-            control.MouseDown(button::Left, shift, x, y);
+            control.MouseDown(buttonsHeld(wParam), shift, x, y);
             break;
+        // A press carries every button that is down, the one just pressed among them.
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONDBLCLK: control.MouseDown(button::Right, shift, x, y); break;
+        case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONDBLCLK: control.MouseDown(button::Middle, shift, x, y); break;
+        case WM_MBUTTONDBLCLK: control.MouseDown(buttonsHeld(wParam), shift, x, y); break;
         case WM_MOUSEMOVE: control.MouseMove(buttonsHeld(wParam), shift, x, y); break;
         case WM_LBUTTONUP: {
             RECT client;

@@ -1,6 +1,6 @@
-// A control's mouse events from its native mouse messages: presses with the
-// button that went down, moves with the buttons held, clicks (press and
-// release on the control) and double-clicks; positions in twips.
+// A control's mouse events from its native mouse messages: presses and moves
+// with the buttons held, clicks (press and release on the control) and
+// double-clicks; positions in twips. Also the keys of the keyboard (KeyDown).
 #pragma once
 
 #include "platform/win32/windows_api.h"
@@ -27,5 +27,8 @@ private:
 // Where the left button last went down on a control, on the screen: a move started
 // from a later mouse move keeps the window where it was grabbed.
 POINT lastLeftPress();
+
+// The runtime's shift state (1 Shift, 2 Ctrl, 4 Alt) as the keyboard has it now.
+std::int16_t shiftNow();
 
 }  // namespace platform::win32

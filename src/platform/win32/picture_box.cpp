@@ -2,7 +2,10 @@
 // an optional sunken border, and drops onto it.
 #include <memory>
 
+#include <cstdlib>
+
 #include "platform/win32/controls.h"
+#include "platform/win32/drag_source.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/paint_tools.h"
 
@@ -39,11 +42,39 @@ protected:
         switch (message) {
             case WM_ERASEBKGND: return 1;
             case WM_PAINT: paint(); return 0;
-            default: return ControlPeer::message(message, wParam, lParam);
+            case WM_LBUTTONDOWN:
+                pressedAt_ =
+                    POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                break;
+            case WM_MOUSEMOVE: {
+                const LRESULT result = ControlPeer::message(message, wParam, lParam);
+                if ((wParam & MK_LBUTTON) && GetCapture() == hwnd_ && beyondDragThreshold(lParam))
+                    dragOut();
+                return result;
+            }
+            default: break;
         }
+        return ControlPeer::message(message, wParam, lParam);
     }
 
 private:
+    bool beyondDragThreshold(LPARAM lParam) const {
+        const int dx = static_cast<short>(LOWORD(lParam)) - pressedAt_.x;
+        const int dy = static_cast<short>(HIWORD(lParam)) - pressedAt_.y;
+        return std::abs(dx) > GetSystemMetrics(SM_CXDRAG) ||
+               std::abs(dy) > GetSystemMetrics(SM_CYDRAG);
+    }
+
+    // A picture that may be dragged out leaves as an image.
+    void dragOut() {
+        if (!attached_ || !box_.dragOut() || box_.picture() == nullptr) return;
+        const std::string image = bitmapFileOf(box_.picture());
+        if (image.empty()) return;
+        // The press made no click: the desktop's drag loop takes the mouse.
+        ::ReleaseCapture();
+        win32::dragOut({{"image/bmp", image}});
+    }
+
     void paint() {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
@@ -62,6 +93,7 @@ private:
     }
 
     PictureBox& box_;
+    POINT pressedAt_{};
 };
 
 }  // namespace

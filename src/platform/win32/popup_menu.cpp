@@ -4,7 +4,7 @@
 
 namespace platform::win32 {
 
-std::optional<std::size_t> trackPopupMenu(HWND owner, const Menu& menu) {
+std::optional<std::size_t> trackPopupMenu(HWND owner, const Menu& menu, POINT at) {
     HMENU popup = CreatePopupMenu();
     if (popup == nullptr) return std::nullopt;
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
@@ -16,8 +16,6 @@ std::optional<std::size_t> trackPopupMenu(HWND owner, const Menu& menu) {
             AppendMenuW(popup, MF_STRING, i + 1, wide(item.caption).c_str());
         }
     }
-    POINT at;
-    GetCursorPos(&at);
     // The menu closes when the user clicks elsewhere only if its owner is in the foreground.
     SetForegroundWindow(owner);
     const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(

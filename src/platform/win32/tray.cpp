@@ -32,6 +32,17 @@ bool areaPresent() {
     return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
 }
 
+// The buttons down now; the one the press was made with counts as down.
+std::int16_t buttonsWith(TrayPress press) {
+    std::int16_t buttons = 0;
+    if (press == TrayPress::Left || press == TrayPress::LeftDouble ||
+        GetAsyncKeyState(VK_LBUTTON) < 0)
+        buttons += 1;
+    if (press == TrayPress::Right || GetAsyncKeyState(VK_RBUTTON) < 0) buttons += 2;
+    if (press == TrayPress::Middle || GetAsyncKeyState(VK_MBUTTON) < 0) buttons += 4;
+    return buttons;
+}
+
 NOTIFYICONDATAW recordFor(HWND host, int key) {
     NOTIFYICONDATAW record{};
     record.cbSize = sizeof record;
@@ -48,7 +59,7 @@ TrayIcons::TrayIcons(Host& host) : host_(host) {
         const auto press = pressOf(mouse);
         if (it != icons_.end() && press && it->second.onPress) {
             const OnPress onPress = it->second.onPress;  // the press may hide the icon
-            onPress(*press);
+            onPress(*press, buttonsWith(*press));
         }
         return 0;
     });

@@ -18,7 +18,8 @@ enum class TrayPress { Left, Right, LeftDouble, Middle };
 
 class TrayIcons {
 public:
-    using OnPress = std::function<void(TrayPress)>;
+    // The press, and every mouse button down then (a sum of 1 left, 2 right, 4 middle).
+    using OnPress = std::function<void(TrayPress, std::int16_t buttons)>;
 
     explicit TrayIcons(Host& host);
     ~TrayIcons();

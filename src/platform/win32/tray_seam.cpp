@@ -38,8 +38,8 @@ bool Win32Backend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& recor
     if (record.uFlags & NIF_MESSAGE) {
         const Handle owner = record.hWnd;
         const std::uint32_t callback = record.uCallbackMessage;
-        onPress = [owner, callback](TrayPress press) {
-            Runtime::current().notifyIconCallback(owner, callback, mouseMessageOf(press));
+        onPress = [owner, callback](TrayPress press, std::int16_t buttons) {
+            Runtime::current().notifyIconCallback(owner, callback, mouseMessageOf(press), buttons);
         };
     }
     const int key = nextIconKey_++;

@@ -86,9 +86,15 @@ std::optional<std::string> Win32Backend::inputBox(const std::string& prompt,
     return askForText(prompt, title, initial);
 }
 
-std::optional<std::size_t> Win32Backend::popupMenu(Form& form, const Menu& menu) {
+std::optional<std::size_t> Win32Backend::popupMenu(Form& form, const Menu& menu,
+                                                   const Control* anchor) {
     FormWindow* window = windowOf(form);
-    return trackPopupMenu(window ? window->hwnd() : host_->hwnd(), menu);
+    // At the pointer; from the keyboard, at the control the user is on.
+    POINT at;
+    GetCursorPos(&at);
+    if (anchor != nullptr && anchor->peer != nullptr)
+        at = static_cast<const ControlPeer*>(anchor->peer)->menuAnchor();
+    return trackPopupMenu(window ? window->hwnd() : host_->hwnd(), menu, at);
 }
 
 std::optional<std::pair<Single, Single>> Win32Backend::moveLoop(Form& form) {

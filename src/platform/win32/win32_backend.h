@@ -31,7 +31,8 @@ public:
     void messageBox(const std::string& text, const std::string& caption) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& initial) override;
-    std::optional<std::size_t> popupMenu(Form& form, const Menu& menu) override;
+    std::optional<std::size_t> popupMenu(Form& form, const Menu& menu,
+                                         const Control* anchor) override;
     std::optional<std::pair<Single, Single>> moveLoop(Form& form) override;
     std::string clipboardText() override;
     void clipboardClear() override;
