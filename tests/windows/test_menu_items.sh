@@ -34,6 +34,19 @@ wait_until 10 bash -c "[[ -s $FAKE_OPENER_LOG ]]" || fail "Launch Selected opene
 # bare host.
 expect_eq "launched" "http://two.example/" "$(fake_opener_arg 1)"
 
+# The keyboard's way: Shift+F10 opens the menu at the selected row; Return launches it.
+shown_count() { shown_windows "$BREVANT_PID" | wc -l; }
+windows_before=$(shown_count)
+xdotool key shift+F10
+menu_open() { (($(shown_count) > windows_before)); }
+wait_until 3 menu_open || fail "Shift+F10 opened no menu"
+take_screenshot 02b_menu_from_keyboard
+xdotool key Escape
+sleep 0.3
+xdotool key Return
+wait_until 10 bash -c "[[ \$(tr -cd '\\0' <$FAKE_OPENER_LOG | wc -c) -ge 4 ]]" || fail "Return launched nothing"
+expect_eq "launched by Return" "http://two.example/" "$(fake_opener_arg 2)"
+
 # "Copy Selected" puts the whole address on the clipboard.
 menu_pick "$MENU_COPY"
 expect_eq "copied" "http://two.example" "$(clip_get)"

@@ -72,7 +72,11 @@ private:
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (!GetComboBoxInfo(hwnd_, &info)) return;
-        const int room = info.rcItem.right - info.rcItem.left - 4;  // the field's margins
+        // The field keeps a pixel on each side; the rest is room for the text.
+        if (info.hwndItem)
+            SendMessageW(info.hwndItem, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELPARAM(1, 1));
+        const int room = info.rcItem.right - info.rcItem.left - 2;
         const std::wstring text = wide(combo_.text());
         Font font = control_.state().font;
         HDC dc = GetDC(hwnd_);
@@ -81,7 +85,8 @@ private:
             SIZE size{};
             GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
             SelectObject(dc, previous);
-            if (size.cx <= room || font.size <= 6.0f) break;
+            // Not below 7 points, still easy to read: a text longer than that is cut at its end.
+            if (size.cx <= room || font.size <= 7.0f) break;
             font.size -= 0.25f;
         }
         ReleaseDC(hwnd_, dc);
