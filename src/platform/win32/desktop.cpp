@@ -64,8 +64,9 @@ public:
         // Paint messages come last, once nothing else waits: none left means all is drawn.
         if (painted_ && (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0) {
             armed_ = false;
-            std::fputs("first-paint\n", stdout);
-            std::fflush(stdout);
+            // As it is: the C runtime's text mode would end the line with CR LF.
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "first-paint\n", 12, &written, nullptr);
             PostQuitMessage(0);
         }
     }
