@@ -5,6 +5,7 @@
 #include "platform/win32/accessibility.h"
 #include "platform/win32/paint_tools.h"
 #include "platform/win32/screen.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 
@@ -12,19 +13,6 @@ namespace {
 constexpr wchar_t kOwnClass[] = L"BrevantControl";
 constexpr UINT_PTR kSubclassId = 1;
 
-void registerOwnClass(WNDPROC proc) {
-    static const bool registered = [proc] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kOwnClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-}
 }  // namespace
 
 ControlPeer::ControlPeer(Control& control, PeerContext& context)
@@ -45,7 +33,7 @@ void ControlPeer::adopt(HWND hwnd) {
 }
 
 HWND createOwnWindow(ControlPeer* peer, HWND parent, int id, DWORD style, DWORD exStyle) {
-    registerOwnClass(&ControlPeer::ownProc);
+    registerWindowClass(kOwnClass, &ControlPeer::ownProc);
     peer->ownClass_ = true;
     peer->mouse_ = MouseEvents(true);
     return CreateWindowExW(exStyle, kOwnClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,

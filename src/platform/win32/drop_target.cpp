@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/text.h"
+#include "platform/win32/window_class.h"
 #include "platform/win32/wine.h"
 
 namespace platform::win32 {
@@ -56,25 +57,9 @@ std::string fileUrl(const std::wstring& path) {
     return url;
 }
 
-class Target : public IDropTarget {
+class Target : public ComObject<IDropTarget> {
 public:
     Target(HWND hwnd, OnDrop onDrop) : hwnd_(hwnd), onDrop_(std::move(onDrop)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-            *out = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
         forget();
@@ -109,7 +94,7 @@ public:
     }
 
 private:
-    virtual ~Target() { forget(); }
+    ~Target() override { forget(); }
 
     // A copy when the source allows it; the handler decides what the data is worth.
     static DWORD chosen(DWORD allowed) {
@@ -127,7 +112,6 @@ private:
     HWND hwnd_;
     OnDrop onDrop_;
     IDataObject* entered_ = nullptr;
-    ULONG refs_ = 1;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/win32/paint_tools.h"
 #include "platform/win32/screen.h"
 #include "platform/win32/text.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 
@@ -37,20 +38,6 @@ DWORD exStyleFor(const Form& f) {
     return ex;
 }
 
-void registerClass(WNDPROC proc) {
-    static const bool registered = [proc] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-}
-
 bool sameSize(const RECT& a, const WINDOWPOS& b) {
     return a.right - a.left == b.cx && a.bottom - a.top == b.cy;
 }
@@ -58,7 +45,7 @@ bool sameSize(const RECT& a, const WINDOWPOS& b) {
 }  // namespace
 
 FormWindow::FormWindow(Form& form, Host& host) : form_(form), host_(host) {
-    registerClass(&FormWindow::proc);
+    registerWindowClass(kClassName, &FormWindow::proc);
     placed_ = wantedRect();
     HWND owner = nullptr;
     if (form.borderStyle() == BorderStyle::FixedDialog && !form.showInTaskbar())

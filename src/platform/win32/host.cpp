@@ -1,6 +1,7 @@
 #include "platform/win32/host.h"
 
 #include "platform/win32/instance_window.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 
@@ -9,16 +10,11 @@ constexpr UINT kRunLater = WM_APP + 1;
 }  // namespace
 
 Host::Host() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Host::proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kHostWindowClass;
-    RegisterClassExW(&wc);
+    registerWindowClass(kHostWindowClass, &Host::proc);
     // A top-level window that is never shown, not a message-only one: the desktop's
     // broadcasts (such as a restarted taskbar's) reach top-level windows only.
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kHostWindowClass, L"Brevant", WS_POPUP, 0, 0, 0, 0,
-                            nullptr, nullptr, wc.hInstance, this);
+                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
 }
 
 Host::~Host() {

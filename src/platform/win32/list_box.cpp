@@ -1,6 +1,5 @@
 // The list box: rows, selection, colours, drops onto it, and dragging the
 // selected row out as text.
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +102,7 @@ protected:
         } else if (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED) {
             dragArmed_ = false;
         } else if (message == WM_MOUSEMOVE && dragArmed_ && (wParam & MK_LBUTTON) &&
-                   beyondDragThreshold(lParam)) {
+                   beyondDragThreshold(pressedAt_, lParam)) {
             dragArmed_ = false;
             dragOut();
             return 0;
@@ -112,13 +111,6 @@ protected:
     }
 
 private:
-    bool beyondDragThreshold(LPARAM lParam) const {
-        const int dx = static_cast<short>(LOWORD(lParam)) - pressedAt_.x;
-        const int dy = static_cast<short>(HIWORD(lParam)) - pressedAt_.y;
-        return std::abs(dx) > GetSystemMetrics(SM_CXDRAG) ||
-               std::abs(dy) > GetSystemMetrics(SM_CYDRAG);
-    }
-
     // The selected row leaves exactly as the list holds it, with its link beside it.
     void dragOut() {
         const int row = list_.listIndex();

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <cstdlib>
+
 #include "platform/win32/screen.h"
 
 namespace platform::win32 {
@@ -30,6 +32,11 @@ std::int16_t buttonsHeld(WPARAM keys) {
 
 POINT lastLeftPress() {
     return g_lastLeftPress;
+}
+
+bool beyondDragThreshold(POINT pressedAt, LPARAM lParam) {
+    return std::abs(GET_X_LPARAM(lParam) - pressedAt.x) > GetSystemMetrics(SM_CXDRAG) ||
+           std::abs(GET_Y_LPARAM(lParam) - pressedAt.y) > GetSystemMetrics(SM_CYDRAG);
 }
 
 std::int16_t shiftNow() {

@@ -28,6 +28,10 @@ private:
 // from a later mouse move keeps the window where it was grabbed.
 POINT lastLeftPress();
 
+// Whether the pointer, at lParam's point, has gone from pressedAt (both in the
+// window's client area) far enough to start a drag.
+bool beyondDragThreshold(POINT pressedAt, LPARAM lParam);
+
 // The runtime's shift state (1 Shift, 2 Ctrl, 4 Alt) as the keyboard has it now.
 std::int16_t shiftNow();
 

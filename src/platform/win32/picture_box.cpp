@@ -2,8 +2,6 @@
 // an optional sunken border, and drops onto it.
 #include <memory>
 
-#include <cstdlib>
-
 #include "platform/win32/controls.h"
 #include "platform/win32/drag_source.h"
 #include "platform/win32/icons.h"
@@ -48,7 +46,8 @@ protected:
                 break;
             case WM_MOUSEMOVE: {
                 const LRESULT result = ControlPeer::message(message, wParam, lParam);
-                if ((wParam & MK_LBUTTON) && GetCapture() == hwnd_ && beyondDragThreshold(lParam))
+                if ((wParam & MK_LBUTTON) && GetCapture() == hwnd_ &&
+                    beyondDragThreshold(pressedAt_, lParam))
                     dragOut();
                 return result;
             }
@@ -58,13 +57,6 @@ protected:
     }
 
 private:
-    bool beyondDragThreshold(LPARAM lParam) const {
-        const int dx = static_cast<short>(LOWORD(lParam)) - pressedAt_.x;
-        const int dy = static_cast<short>(HIWORD(lParam)) - pressedAt_.y;
-        return std::abs(dx) > GetSystemMetrics(SM_CXDRAG) ||
-               std::abs(dy) > GetSystemMetrics(SM_CYDRAG);
-    }
-
     // A picture that may be dragged out leaves as an image.
     void dragOut() {
         if (!attached_ || !box_.dragOut() || box_.picture() == nullptr) return;
