@@ -6,15 +6,15 @@
 // Each iteration runs every handler once, one after the other, through
 // Runtime::dispatch, so that a handler's settings writes are committed to
 // disk inside the timed call, as they are in the program:
-//   add         Module2::Procedure_AddURL on 59 rows (the list becomes 60)
+//   add         bookmarks::addUrl on 59 rows (the list becomes 60)
 //   add, full   the same on 60 rows: refused with a message box (headless only:
 //               on Qt the box is modal and waits for the user)
-//   copy        Form1::mnuCopy_Click on a selected row
-//   launch      Form1::ListBox2_DblClick on that row (headless: the shell call is
+//   copy        LaunchbarWindow::copySelected on a selected row
+//   launch      LaunchbarWindow::onListDoubleClick on that row (headless: the shell call is
 //               only recorded; Qt: the opener is really started)
 //   open        platform::DesktopOpener::open itself, the real cost behind launch
-//   Save List   Form1::mnuSaveAll_Click: 61 settings, one file replacement
-//   Wipe List   Form1::mnuWipeList_Click
+//   Save List   LaunchbarWindow::saveList: 61 settings, one file replacement
+//   Wipe List   LaunchbarWindow::wipeList
 // Yardsticks run alongside, outside the verdict: putting the 59 rows back after
 // the wipe (one AddItem each, as the stored list is loaded at start-up) and, on Qt, the
 // same rows added to a plain QListWidget; on the headless backend, starting
@@ -52,12 +52,12 @@
 #include <string_view>
 #include <vector>
 
-#include "bookmarks/Module2.h"
-#include "launchbar/Form1.h"
+#include "bookmarks/add_url.h"
+#include "launchbar/launchbar_window.h"
+#include "platform/desktop_opener.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
-#include "platform/shell_open.h"
 
 extern char** environ;
 
@@ -278,13 +278,13 @@ private:
 };
 
 int Bench::run(const fs::path& store) {
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
     runtime_->dispatch([&] {
-        bar = &platform::form<Form1>();
+        bar = &platform::form<LaunchbarWindow>();
         bar->Show();
     });
     if (options_.qt) settle(300);
-    if (!check(bar->ListBox2.ListCount() == kStoredRows, "the stored rows did not load")) return 1;
+    if (!check(bar->list.ListCount() == kStoredRows, "the stored rows did not load")) return 1;
 
     Series add{"add (59 -> 60 rows)", {}};
     Series refused{"add, list full (message box)", {}};
@@ -316,21 +316,21 @@ int Bench::run(const fs::path& store) {
 
     for (int i = 0; i < options_.iterations; ++i) {
         const std::string extra = "http://www.example59.com/path";
-        timed(add, [&] { Module2::Procedure_AddURL(extra); });
-        check(bar->ListBox2.ListCount() == 60, "add did not make 60 rows");
+        timed(add, [&] { bookmarks::addUrl(bar->list, extra); });
+        check(bar->list.ListCount() == 60, "add did not make 60 rows");
 
         if (!options_.qt) {
-            timed(refused, [&] { Module2::Procedure_AddURL("http://www.one-too-many.org/"); });
-            check(headless_->messages.size() == 1 && bar->ListBox2.ListCount() == 60,
+            timed(refused, [&] { bookmarks::addUrl(bar->list, "http://www.one-too-many.org/"); });
+            check(headless_->messages.size() == 1 && bar->list.ListCount() == 60,
                   "a full list did not refuse with a message");
             headless_->messages.clear();
             headless_->captions.clear();
         }
 
-        untimed([&] { (void)bar->ListBox2.setListIndex(i % 60); });
-        timed(copy, [&] { bar->mnuCopy_Click(); });
+        untimed([&] { (void)bar->list.setListIndex(i % 60); });
+        timed(copy, [&] { bar->copySelected(); });
 
-        timed(launch, [&] { bar->ListBox2_DblClick(); });
+        timed(launch, [&] { bar->onListDoubleClick(); });
         if (headless_ != nullptr) {
             check(headless_->shellCalls.size() == 1, "launch made no shell call");
             headless_->shellCalls.clear();
@@ -351,7 +351,7 @@ int Bench::run(const fs::path& store) {
 
         watch.take();
         const ino_t before = inodeOf(store);
-        timed(save, [&] { bar->mnuSaveAll_Click(); });
+        timed(save, [&] { bar->saveList(); });
         const ino_t after = inodeOf(store);
         const std::string saved = readFile(store);
         const FolderWatch::Counts c = watch.take();
@@ -362,9 +362,9 @@ int Bench::run(const fs::path& store) {
         maxReplaced = std::max(maxReplaced, c.replaced);
         writtenInPlace += c.writtenInPlace;
 
-        timed(wipe, [&] { bar->mnuWipeList_Click(); });
+        timed(wipe, [&] { bar->wipeList(); });
         wipeReplaced += watch.take().replaced;
-        check(bar->ListBox2.ListCount() == 0, "Wipe List left rows");
+        check(bar->list.ListCount() == 0, "Wipe List left rows");
 
         if (!options_.qt) {
             bool replaced = false;
@@ -373,7 +373,7 @@ int Bench::run(const fs::path& store) {
         }
 
         timed(refill, [&] {
-            for (int r = 0; r < kStoredRows; ++r) bar->ListBox2.AddItem(row(r));
+            for (int r = 0; r < kStoredRows; ++r) bar->list.AddItem(row(r));
         });
         if (plain) {
             plain->clear();
@@ -385,7 +385,7 @@ int Bench::run(const fs::path& store) {
         }
     }
     // The store as it was, for anyone who looks at it afterwards.
-    untimed([&] { bar->mnuSaveAll_Click(); });
+    untimed([&] { bar->saveList(); });
 
     const char* backend = options_.qt ? "Qt backend (xcb, in the session)" : "headless backend";
     std::printf("Handlers, 60-row list, %s: %d iterations, the handlers interleaved.\n", backend,

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "launchbar/bolt_picture.h"
+#include "pictures/bolt.h"
 
 namespace {
 
 // The bolt through Qt's XPM reader, as the program shows it, with every fully
 // transparent pixel made the same transparent black.
 QImage boltImage() {
-    const platform::Picture& bolt = launchbar::boltPicture();
+    const platform::Picture& bolt = pictures::bolt();
     std::vector<const char*> lines;
     for (const auto& l : bolt.xpm()) lines.push_back(l.c_str());
     QImage image = QImage(lines.data()).convertToFormat(QImage::Format_ARGB32);

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "bookmarks/Module2.h"
+#include "bookmarks/add_url.h"
 #include "bookmarks/bookmark_entry.h"
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "platform/dataobject.h"
 #include "support/headless_program.h"
 
@@ -45,7 +45,7 @@ std::string trimBlanks(const std::string& s) {
 // The program, started once on the headless backend with a store of its own.
 struct Launchbar {
     testing_support::HeadlessProgram program;
-    Form1* bar = &program.start<Form1>();
+    LaunchbarWindow* bar = &program.start<LaunchbarWindow>();
 };
 
 Launchbar& launchbar() {
@@ -82,14 +82,14 @@ void checkEntry(const std::string& text) {
 
 void checkAdd(std::size_t rowsBefore, const std::string& text) {
     Launchbar& run = launchbar();
-    platform::ListBox& list = run.bar->ListBox2;
+    platform::ListBox& list = run.bar->list;
     run.program.desktop->messages.clear();
     run.program.fire([&] {
         list.Clear();
         for (std::size_t i = 0; i < rowsBefore; ++i) list.AddItem("row" + std::to_string(i));
     });
 
-    run.program.fire([&] { Module2::Procedure_AddURL(text); });
+    run.program.fire([&] { bookmarks::addUrl(list, text); });
 
     const std::vector<std::string>& rows = list.rows();
     const auto& messages = run.program.desktop->messages;
@@ -104,7 +104,7 @@ void checkAdd(std::size_t rowsBefore, const std::string& text) {
         require(rows.size() == rowsBefore && messages.empty(), "an empty text is ignored");
     } else if (rowsBefore >= capacity) {
         require(rows.size() == rowsBefore, "a full list takes no more rows");
-        require(messages.size() == 1 && messages[0] == Module2::CapacityMessage,
+        require(messages.size() == 1 && messages[0] == bookmarks::CapacityMessage,
                 "a full list says so once");
     } else {
         require(messages.empty(), "an add within the capacity shows no message");

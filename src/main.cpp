@@ -1,10 +1,11 @@
 // Brevant: a bookmark launchbar. The launchbar is the start-up window.
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "platform/desktop.h"
 #include "platform/runtime.h"
 
 int main(int argc, char** argv) {
-    return platform::runOnDesktop(argc, argv,
-                                  {.start = [] { platform::form<Form1>().Show(); },
-                                   .comeForward = [] { platform::form<Form1>().comeForward(); }});
+    return platform::runOnDesktop(
+        argc, argv,
+        {.start = [] { platform::form<LaunchbarWindow>().Show(); },
+         .comeForward = [] { platform::form<LaunchbarWindow>().comeForward(); }});
 }

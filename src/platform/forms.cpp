@@ -539,12 +539,12 @@ void Form::Load() {
         for (Control* c : controls_)
             if (c->kind() == ControlKind::Timer) b->controlChanged(*c, Change::Timer);
     }
-    Form_Load();
+    onLoad();
 }
 
 void Form::Unload() {
     if (!loaded_) return;
-    Form_Unload();
+    onUnload();
     if (!loaded_) return;  // unloaded again from inside its own handler
     loaded_ = false;
     visible_ = false;
@@ -691,7 +691,7 @@ void Form::changed(Change what) {
 
 void Form::resized() {
     if (!loaded_ || loading_ || !Runtime::exists()) return;
-    Runtime::current().dispatch([this] { Form_Resize(); });
+    Runtime::current().dispatch([this] { onResize(); });
 }
 
 void Form::nativeGeometry(Single left, Single top, Single width, Single height) {

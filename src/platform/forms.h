@@ -355,7 +355,7 @@ public:
     const std::string& name() const { return name_; }
     Handle hWnd() const { return hwnd_; }
 
-    // Loading runs the design, builds the native window, then Form_Load.
+    // Loading runs the design, builds the native window, then onLoad.
     void Load();
     void Unload();
     bool loaded() const { return loaded_; }
@@ -425,10 +425,10 @@ public:
 
 protected:
     virtual void design() {}
-    virtual void Form_Initialize() {}
-    virtual void Form_Load() {}
-    virtual void Form_Resize() {}
-    virtual void Form_Unload() {}
+    virtual void onInitialize() {}
+    virtual void onLoad() {}
+    virtual void onResize() {}
+    virtual void onUnload() {}
 
 private:
     friend class Control;

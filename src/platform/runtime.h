@@ -13,12 +13,13 @@
 #include "platform/forms.h"
 #include "platform/picture.h"
 #include "platform/settings_store.h"
+#include "platform/version.h"
 
 namespace platform {
 
 struct AppInfo {
     std::string title = "Brevant";
-    int major = 1, minor = 0, revision = 23;
+    int major = version::Major, minor = version::Minor, revision = version::Revision;
     std::string path;     // folder of the executable
     std::string exeName;  // base name of the executable
 };
@@ -46,7 +47,7 @@ public:
         F& f = *made;
         forms_.emplace(std::type_index(typeid(F)), std::move(made));
         Form& created = f;
-        dispatch([&] { created.Form_Initialize(); });
+        dispatch([&] { created.onInitialize(); });
         return f;
     }
 

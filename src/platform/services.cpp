@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include <cmath>
+
 #include "platform/runtime.h"
 
 namespace platform {
@@ -77,6 +79,12 @@ void setHelpFile(std::string path) {
 
 Single Rnd() {
     return Runtime::current().nextRandom();
+}
+
+int RandomIndex(Single r, int count) {
+    // Worked in double precision: in single precision the largest r below 1, times 8,
+    // plus 1, would round up to 9.
+    return static_cast<int>(std::floor(static_cast<double>(r) * count + 1.0));
 }
 
 std::string GetSetting(const std::string& application, const std::string& section,

@@ -45,6 +45,9 @@ void setHelpFile(std::string path);
 // never seeded, the same in every run.
 Single Rnd();
 
+// Int(r * count + 1): the whole number from 1 to count that a number r from Rnd picks.
+int RandomIndex(Single r, int count);
+
 // Per-user settings of an application; "" for a missing key. Key names compare
 // without regard to case. What a command writes is on disk when the command returns.
 std::string GetSetting(const std::string& application, const std::string& section,

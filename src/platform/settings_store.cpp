@@ -4,20 +4,18 @@
 #include <utility>
 
 #include "platform/store_file.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+using text::appendUtf8;
+using text::isHexDigit;
 
 char32_t hexValue(char c) {
-    if (c >= '0' && c <= '9') return char32_t(c - '0');
-    if (c >= 'a' && c <= 'f') return char32_t(c - 'a' + 10);
-    return char32_t(c - 'A' + 10);
+    return char32_t(text::hexValue(c));
 }
 
 bool isOctDigit(char c) {
@@ -44,29 +42,7 @@ std::string_view trim(std::string_view s) {
 
 // Names compare without regard to ASCII case only; other bytes compare as they are.
 std::string fold(std::string_view s) {
-    std::string folded(s);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return folded;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    return text::asciiLower(s);
 }
 
 // Decodes the UTF-8 sequence at s[i] and advances i. An invalid sequence consumes one byte and

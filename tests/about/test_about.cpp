@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "about/frmAbout.h"
-#include "launchbar/Form1.h"
+#include "about/about_window.h"
+#include "launchbar/launchbar_window.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -51,26 +51,26 @@ std::size_t count(const std::vector<std::string>& log, const std::string& line) 
 }
 
 // The launchbar running with a colour and a font chosen at an earlier run.
-class AboutWindow : public ::testing::Test {
+class AboutTest : public ::testing::Test {
 protected:
     static constexpr int kDraws = 200;
     static inline const std::map<std::string, std::string> kEarlierChoices = {
         {"0", "|example.com"}, {"BgCol", "255"}, {"Font", "10"}};
 
-    AboutWindow() : randoms(firstRandoms(kDraws)) {
+    AboutTest() : randoms(firstRandoms(kDraws)) {
         program = std::make_unique<HeadlessProgram>();
         program->writeStore(kEarlierChoices);
-        bar = &program->start<Form1>();
+        bar = &program->start<LaunchbarWindow>();
     }
 
     platform::HeadlessBackend& desktop() { return *program->desktop; }
     std::vector<std::string>& log() { return desktop().log; }
 
     // "About Brevant" chosen from the list's pop-up menu.
-    frmAbout& chooseAbout() {
+    AboutWindow& chooseAbout() {
         desktop().menuChoices.push_back("mnuAbout");
-        bar->ListBox2.MouseDown(platform::button::Right);
-        return platform::form<frmAbout>();
+        bar->list.MouseDown(platform::button::Right);
+        return platform::form<AboutWindow>();
     }
 
     // How many random numbers the run has drawn: each version tick draws one. This
@@ -88,21 +88,21 @@ protected:
         program.reset();
         program = std::make_unique<HeadlessProgram>();
         program->writeStoreText(text);
-        bar = &program->start<Form1>();
+        bar = &program->start<LaunchbarWindow>();
     }
 
     std::vector<Single> randoms;
     std::unique_ptr<HeadlessProgram> program;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
 };
 
 }  // namespace
 
 // ---------------------------------------------------------------- opening
 
-TEST_F(AboutWindow, OpeningHidesTheBarThenShowsAndRefreshesTheWindow) {
+TEST_F(AboutTest, OpeningHidesTheBarThenShowsAndRefreshesTheWindow) {
     const std::size_t mark = log().size();
-    frmAbout& about = chooseAbout();
+    AboutWindow& about = chooseAbout();
 
     const std::vector<std::string> after(log().begin() + mark, log().end());
     auto at = [&](const std::string& line) {
@@ -115,13 +115,13 @@ TEST_F(AboutWindow, OpeningHidesTheBarThenShowsAndRefreshesTheWindow) {
 
     EXPECT_FALSE(bar->Visible());
     EXPECT_TRUE(about.Visible());
-    EXPECT_TRUE(about.Timer1.isEnabled());
-    EXPECT_EQ(about.Timer1.Interval(), 1000);
+    EXPECT_TRUE(about.versionTimer.isEnabled());
+    EXPECT_EQ(about.versionTimer.Interval(), 1000);
 }
 
-TEST_F(AboutWindow, ChoosingAboutAgainWhileOpenKeepsTheSameWindowRunning) {
-    frmAbout& about = chooseAbout();
-    about.Combo1.nativePick(3);
+TEST_F(AboutTest, ChoosingAboutAgainWhileOpenKeepsTheSameWindowRunning) {
+    AboutWindow& about = chooseAbout();
+    about.colourChoice.nativePick(3);
     desktop().advance(600);
 
     program->fire([&] { bar->Show(); });  // the bar restored while the window is open
@@ -134,7 +134,7 @@ TEST_F(AboutWindow, ChoosingAboutAgainWhileOpenKeepsTheSameWindowRunning) {
     EXPECT_EQ(count(log(), "load frmAbout"), 1u) << "not loaded a second time";
     EXPECT_FALSE(bar->Visible());
     EXPECT_TRUE(about.Visible());
-    EXPECT_EQ(about.Combo1.ListIndex(), 3) << "the user's pick survives";
+    EXPECT_EQ(about.colourChoice.ListIndex(), 3) << "the user's pick survives";
 
     // The timer was not started again: its first tick is still due one second after opening.
     desktop().advance(400);
@@ -149,8 +149,8 @@ struct ControlDesign {
     const char* text;  // caption or combo text; nullptr: none
 };
 
-TEST_F(AboutWindow, LoadsItsDesign) {
-    frmAbout& about = chooseAbout();
+TEST_F(AboutTest, LoadsItsDesign) {
+    AboutWindow& about = chooseAbout();
 
     EXPECT_EQ(about.Caption(), "About Brevant");
     EXPECT_EQ(about.borderStyle(), platform::BorderStyle::FixedDialog);
@@ -202,11 +202,12 @@ TEST_F(AboutWindow, LoadsItsDesign) {
         }
     }
 
-    EXPECT_EQ(about.Combo2.items(), (std::vector<std::string>{"8", "10", "12", "14", "18"}));
-    EXPECT_EQ(about.Combo1.items(), (std::vector<std::string>{"White", "Green", "Yellow", "Blue",
-                                                              "Magenta", "Cyan", "Yellow #2"}));
+    EXPECT_EQ(about.fontChoice.items(), (std::vector<std::string>{"8", "10", "12", "14", "18"}));
+    EXPECT_EQ(about.colourChoice.items(),
+              (std::vector<std::string>{"White", "Green", "Yellow", "Blue", "Magenta", "Cyan",
+                                        "Yellow #2"}));
 
-    EXPECT_EQ(about.focusControl(), &about.cmdOK);
+    EXPECT_EQ(about.focusControl(), &about.setColourButton);
     std::vector<platform::Control*> focusable;
     for (platform::Control* c : about.controls())
         if (c->kind() == platform::ControlKind::Button ||
@@ -229,7 +230,7 @@ class VersionText : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionText, JoinsTheRevisionToTheMinorWithoutASeparator) {
     const VersionCase& c = GetParam();
-    EXPECT_EQ(frmAbout::versionText(c.major, c.minor, c.revision), c.text);
+    EXPECT_EQ(AboutWindow::versionText(c.major, c.minor, c.revision), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionText,
@@ -239,25 +240,25 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionText,
                                            VersionCase{"wide", 10, 12, 345, "v10.12345"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AboutWindow, CaptionAndVersionComeFromTheApplicationAtLoad) {
+TEST_F(AboutTest, CaptionAndVersionComeFromTheApplicationAtLoad) {
     auto& app = program->runtime->app();
     app.title = "Quickbar";
     app.major = 2;
     app.minor = 1;
     app.revision = 5;
-    frmAbout& about = chooseAbout();
+    AboutWindow& about = chooseAbout();
     EXPECT_EQ(about.Caption(), "About Quickbar");
-    EXPECT_EQ(about.lblVersion.Caption(), "v2.15");
+    EXPECT_EQ(about.versionLabel.Caption(), "v2.15");
 }
 
 // ---------------------------------------------------------------- version colours
 
-TEST_F(AboutWindow, VersionColourChangesOncePerSecondFromTheTable) {
-    frmAbout& about = chooseAbout();
+TEST_F(AboutTest, VersionColourChangesOncePerSecondFromTheTable) {
+    AboutWindow& about = chooseAbout();
     const Colour designed = platform::Control::State{}.foreColor;
 
     desktop().advance(999);
-    EXPECT_EQ(about.lblVersion.ForeColor(), designed) << "no tick before the first second";
+    EXPECT_EQ(about.versionLabel.ForeColor(), designed) << "no tick before the first second";
 
     std::set<int> indexesSeen;
     for (int tick = 0; tick < kDraws - 1; ++tick) {
@@ -266,7 +267,7 @@ TEST_F(AboutWindow, VersionColourChangesOncePerSecondFromTheTable) {
         ASSERT_GE(i, 1);
         ASSERT_LE(i, 8);
         indexesSeen.insert(i);
-        ASSERT_EQ(about.lblVersion.ForeColor(), kVersionColours[i - 1]) << "tick " << tick;
+        ASSERT_EQ(about.versionLabel.ForeColor(), kVersionColours[i - 1]) << "tick " << tick;
     }
     EXPECT_EQ(indexesSeen.size(), 8u) << "the sequence reached every row of the table";
     EXPECT_EQ(drawsSoFar(), kDraws - 1) << "one draw per tick, none elsewhere";
@@ -276,7 +277,7 @@ TEST_F(AboutWindow, VersionColourChangesOncePerSecondFromTheTable) {
 
 struct Choice {
     const char* name;
-    bool colour;  // Combo1 with "Set Colour", else Combo2 with "Set Font"
+    bool colour;  // colourChoice with "Set Colour", else fontChoice with "Set Font"
     int row;
     const char* item;    // the row's text in the list
     const char* stored;  // what is written
@@ -284,13 +285,13 @@ struct Choice {
     float fontSize;      // the list's font size after it
 };
 
-class AboutChoice : public AboutWindow, public ::testing::WithParamInterface<Choice> {};
+class AboutChoice : public AboutTest, public ::testing::WithParamInterface<Choice> {};
 
 TEST_P(AboutChoice, IsAppliedStoredAndUsedAtTheNextStart) {
     const Choice& c = GetParam();
-    frmAbout& about = chooseAbout();
-    platform::ComboBox& combo = c.colour ? about.Combo1 : about.Combo2;
-    platform::CommandButton& button = c.colour ? about.cmdOK : about.Command1;
+    AboutWindow& about = chooseAbout();
+    platform::ComboBox& combo = c.colour ? about.colourChoice : about.fontChoice;
+    platform::CommandButton& button = c.colour ? about.setColourButton : about.setFontButton;
     const char* key = c.colour ? "BGCol" : "Font";
     const char* otherKey = c.colour ? "Font" : "BGCol";
     const std::string otherBefore = c.colour ? "10" : "255";
@@ -300,8 +301,8 @@ TEST_P(AboutChoice, IsAppliedStoredAndUsedAtTheNextStart) {
     const std::size_t mark = log().size();
     button.Click();
 
-    EXPECT_EQ(bar->ListBox2.BackColor(), c.back);
-    EXPECT_FLOAT_EQ(bar->ListBox2.FontSize(), c.fontSize);
+    EXPECT_EQ(bar->list.BackColor(), c.back);
+    EXPECT_FLOAT_EQ(bar->list.FontSize(), c.fontSize);
     EXPECT_EQ(program->stored(key), c.stored);
     EXPECT_EQ(program->stored(otherKey), otherBefore) << "the other setting is left alone";
 
@@ -315,8 +316,8 @@ TEST_P(AboutChoice, IsAppliedStoredAndUsedAtTheNextStart) {
     EXPECT_EQ(drawsSoFar(), 0);
 
     restart();
-    EXPECT_EQ(bar->ListBox2.BackColor(), c.back);
-    EXPECT_FLOAT_EQ(bar->ListBox2.FontSize(), c.fontSize);
+    EXPECT_EQ(bar->list.BackColor(), c.back);
+    EXPECT_FLOAT_EQ(bar->list.FontSize(), c.fontSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,46 +336,46 @@ INSTANTIATE_TEST_SUITE_P(
                       Choice{"Font18", false, 4, "18", "18", 255, 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AboutWindow, ColourIsStoredUnderItsKeyOnAFreshStore) {
+TEST_F(AboutTest, ColourIsStoredUnderItsKeyOnAFreshStore) {
     program.reset();
     program = std::make_unique<HeadlessProgram>();
-    bar = &program->start<Form1>();
+    bar = &program->start<LaunchbarWindow>();
 
-    frmAbout& about = chooseAbout();
-    about.Combo1.nativePick(1);
-    about.cmdOK.Click();
+    AboutWindow& about = chooseAbout();
+    about.colourChoice.nativePick(1);
+    about.setColourButton.Click();
     EXPECT_NE(program->storeText().find("BGCol=65280"), std::string::npos);
     EXPECT_EQ(program->storeText().find("Font"), std::string::npos);
 
     ASSERT_EQ(&chooseAbout(), &about);
-    about.Combo2.nativePick(2);
-    about.Command1.Click();
+    about.fontChoice.nativePick(2);
+    about.setFontButton.Click();
     EXPECT_EQ(program->stored("Font"), "12");
     EXPECT_EQ(program->stored("BgCol"), "65280");
 
     restart();
-    EXPECT_EQ(bar->ListBox2.BackColor(), 65280);
-    EXPECT_FLOAT_EQ(bar->ListBox2.FontSize(), 12);
+    EXPECT_EQ(bar->list.BackColor(), 65280);
+    EXPECT_FLOAT_EQ(bar->list.FontSize(), 12);
 }
 
 // ---------------------------------------------------------------- closing without a choice
 
 struct Closing {
     const char* name;
-    void (*close)(frmAbout&);
+    void (*close)(AboutWindow&);
 };
 
-class AboutClosing : public AboutWindow, public ::testing::WithParamInterface<Closing> {};
+class AboutClosing : public AboutTest, public ::testing::WithParamInterface<Closing> {};
 
 TEST_P(AboutClosing, ShowsTheBarAndUnloadsWithoutApplyingOrWriting) {
-    frmAbout& about = chooseAbout();
+    AboutWindow& about = chooseAbout();
     const std::string storeBefore = program->storeText();
     const std::size_t mark = log().size();
 
     GetParam().close(about);
 
-    EXPECT_EQ(bar->ListBox2.BackColor(), 255);
-    EXPECT_FLOAT_EQ(bar->ListBox2.FontSize(), 10);
+    EXPECT_EQ(bar->list.BackColor(), 255);
+    EXPECT_FLOAT_EQ(bar->list.FontSize(), 10);
     EXPECT_EQ(program->storeText(), storeBefore);
     const std::vector<std::string> after(log().begin() + mark, log().end());
     EXPECT_EQ(count(after, "show Form1"), 1u);
@@ -387,51 +388,52 @@ TEST_P(AboutClosing, ShowsTheBarAndUnloadsWithoutApplyingOrWriting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, AboutClosing,
-    ::testing::Values(Closing{"SetColourWithNothingPicked", [](frmAbout& a) { a.cmdOK.Click(); }},
-                      Closing{"SetFontWithNothingPicked", [](frmAbout& a) { a.Command1.Click(); }},
-                      Closing{"SetColourAfterTypingAnItemsName",
-                              [](frmAbout& a) {
-                                  a.Combo1.nativeType("Yellow #2");
-                                  a.cmdOK.Click();
-                              }},
-                      Closing{"SetFontAfterTypingAnItemsName",
-                              [](frmAbout& a) {
-                                  a.Combo2.nativeType("14");
-                                  a.Command1.Click();
-                              }},
-                      Closing{"SetColourAfterPickingThenTyping",
-                              [](frmAbout& a) {
-                                  a.Combo1.nativePick(3);
-                                  a.Combo1.nativeType("Blue");
-                                  a.cmdOK.Click();
-                              }},
-                      Closing{"SetColourWithOnlyAFontPicked",
-                              [](frmAbout& a) {
-                                  a.Combo2.nativePick(4);
-                                  a.cmdOK.Click();
-                              }},
-                      Closing{"SetFontWithOnlyAColourPicked",
-                              [](frmAbout& a) {
-                                  a.Combo1.nativePick(3);
-                                  a.Command1.Click();
-                              }},
-                      Closing{"CloseBox", [](frmAbout& a) { a.nativeClose(); }},
-                      Closing{"CloseBoxAfterPickingBoth",
-                              [](frmAbout& a) {
-                                  a.Combo1.nativePick(3);
-                                  a.Combo2.nativePick(4);
-                                  a.nativeClose();
-                              }}),
+    ::testing::Values(
+        Closing{"SetColourWithNothingPicked", [](AboutWindow& a) { a.setColourButton.Click(); }},
+        Closing{"SetFontWithNothingPicked", [](AboutWindow& a) { a.setFontButton.Click(); }},
+        Closing{"SetColourAfterTypingAnItemsName",
+                [](AboutWindow& a) {
+                    a.colourChoice.nativeType("Yellow #2");
+                    a.setColourButton.Click();
+                }},
+        Closing{"SetFontAfterTypingAnItemsName",
+                [](AboutWindow& a) {
+                    a.fontChoice.nativeType("14");
+                    a.setFontButton.Click();
+                }},
+        Closing{"SetColourAfterPickingThenTyping",
+                [](AboutWindow& a) {
+                    a.colourChoice.nativePick(3);
+                    a.colourChoice.nativeType("Blue");
+                    a.setColourButton.Click();
+                }},
+        Closing{"SetColourWithOnlyAFontPicked",
+                [](AboutWindow& a) {
+                    a.fontChoice.nativePick(4);
+                    a.setColourButton.Click();
+                }},
+        Closing{"SetFontWithOnlyAColourPicked",
+                [](AboutWindow& a) {
+                    a.colourChoice.nativePick(3);
+                    a.setFontButton.Click();
+                }},
+        Closing{"CloseBox", [](AboutWindow& a) { a.nativeClose(); }},
+        Closing{"CloseBoxAfterPickingBoth",
+                [](AboutWindow& a) {
+                    a.colourChoice.nativePick(3);
+                    a.fontChoice.nativePick(4);
+                    a.nativeClose();
+                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AboutWindow, ReopeningLoadsAfreshWithNoChoice) {
-    frmAbout& about = chooseAbout();
-    about.Combo1.nativePick(5);
-    about.Combo2.nativeType("16");
+TEST_F(AboutTest, ReopeningLoadsAfreshWithNoChoice) {
+    AboutWindow& about = chooseAbout();
+    about.colourChoice.nativePick(5);
+    about.fontChoice.nativeType("16");
     const Colour designed = platform::Control::State{}.foreColor;
-    for (int i = 0; i < 20 && about.lblVersion.ForeColor() == designed; ++i)
+    for (int i = 0; i < 20 && about.versionLabel.ForeColor() == designed; ++i)
         desktop().advance(1000);
-    ASSERT_NE(about.lblVersion.ForeColor(), designed);
+    ASSERT_NE(about.versionLabel.ForeColor(), designed);
     about.nativeClose();
     ASSERT_FALSE(about.loaded());
 
@@ -439,16 +441,16 @@ TEST_F(AboutWindow, ReopeningLoadsAfreshWithNoChoice) {
     EXPECT_EQ(count(log(), "load frmAbout"), 2u);
     EXPECT_TRUE(about.Visible());
     EXPECT_FALSE(bar->Visible());
-    EXPECT_EQ(about.Combo1.Text(), "Colour");
-    EXPECT_EQ(about.Combo1.ListIndex(), -1);
-    EXPECT_EQ(about.Combo2.Text(), "Font");
-    EXPECT_EQ(about.Combo2.ListIndex(), -1);
-    EXPECT_EQ(about.lblVersion.ForeColor(), designed);
-    EXPECT_TRUE(about.Timer1.isEnabled());
-    EXPECT_EQ(about.focusControl(), &about.cmdOK);
+    EXPECT_EQ(about.colourChoice.Text(), "Colour");
+    EXPECT_EQ(about.colourChoice.ListIndex(), -1);
+    EXPECT_EQ(about.fontChoice.Text(), "Font");
+    EXPECT_EQ(about.fontChoice.ListIndex(), -1);
+    EXPECT_EQ(about.versionLabel.ForeColor(), designed);
+    EXPECT_TRUE(about.versionTimer.isEnabled());
+    EXPECT_EQ(about.focusControl(), &about.setColourButton);
 
     const std::string storeBefore = program->storeText();
-    about.cmdOK.Click();
+    about.setColourButton.Click();
     EXPECT_EQ(program->storeText(), storeBefore);
-    EXPECT_EQ(bar->ListBox2.BackColor(), 255);
+    EXPECT_EQ(bar->list.BackColor(), 255);
 }

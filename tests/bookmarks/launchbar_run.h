@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "support/headless_program.h"
 #ifdef _WIN32
 #include "windows/store_file_watch.h"  // the same watch, on Windows' file notifications
@@ -50,11 +50,11 @@ public:
     // at all when there are none.
     explicit LaunchbarRun(const std::map<std::string, std::string>& settings = {}) {
         if (!settings.empty()) program.writeStore(settings);
-        bar = &program.start<Form1>();
+        bar = &program.start<LaunchbarWindow>();
     }
 
     // Ends this run and starts the program again on the same store.
-    Form1& restart() {
+    LaunchbarWindow& restart() {
         bar = nullptr;
         program.runtime.reset();
         auto backend = std::make_unique<platform::HeadlessBackend>();
@@ -63,20 +63,20 @@ public:
         info.path = "/opt/brevant";
         info.exeName = "brevant";
         program.runtime = std::make_unique<platform::Runtime>(std::move(backend), info);
-        bar = &program.start<Form1>();
+        bar = &program.start<LaunchbarWindow>();
         return *bar;
     }
 
-    // Runs one command of Form1 as the handler of one event.
-    void command(void (Form1::*handler)()) {
+    // Runs one command of LaunchbarWindow as the handler of one event.
+    void command(void (LaunchbarWindow::*handler)()) {
         program.fire([&] { (bar->*handler)(); });
     }
 
-    const std::vector<std::string>& rows() const { return bar->ListBox2.rows(); }
+    const std::vector<std::string>& rows() const { return bar->list.rows(); }
     platform::HeadlessBackend& desktop() { return *program.desktop; }
 
     testing_support::HeadlessProgram program;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
 };
 
 #ifdef _WIN32

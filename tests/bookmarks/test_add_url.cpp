@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bookmarks/Module2.h"
+#include "bookmarks/add_url.h"
 #include "bookmarks/bookmark_entry.h"
 #include "launchbar_run.h"
 
@@ -28,15 +28,15 @@ class BookmarkAdd : public ::testing::TestWithParam<AddCase> {};
 
 TEST_P(BookmarkAdd, TextIsCleanedAndAppendedAsTheLastRow) {
     LaunchbarRun run({{"0", "first"}, {"1", "second"}, {"BgCol", "255"}});
-    ASSERT_TRUE(run.bar->ListBox2.setListIndex(0).ok());
+    ASSERT_TRUE(run.bar->list.setListIndex(0).ok());
     const std::string storeBefore = run.program.storeText();
 
-    run.program.fire([&] { Module2::Procedure_AddURL(GetParam().text); });
+    run.program.fire([&] { bookmarks::addUrl(run.bar->list, GetParam().text); });
 
     std::vector<std::string> expected{"first", "second"};
     if (GetParam().entry) expected.push_back(*GetParam().entry);
     EXPECT_EQ(run.rows(), expected);
-    EXPECT_EQ(run.bar->ListBox2.listIndex(), 0) << "the selection stays where it was";
+    EXPECT_EQ(run.bar->list.listIndex(), 0) << "the selection stays where it was";
     EXPECT_TRUE(run.desktop().messages.empty());
     EXPECT_EQ(run.program.storeText(), storeBefore) << "adding never writes the store";
 }
@@ -97,7 +97,7 @@ TEST_P(BookmarkAddCapacity, ListTakesSixtyRowsThenSaysItIsFull) {
     LaunchbarRun run(bookmark_tests::storedRows(c.rowsBefore));
     ASSERT_EQ(static_cast<int>(run.rows().size()), c.rowsBefore);
 
-    run.program.fire([&] { Module2::Procedure_AddURL(c.text); });
+    run.program.fire([&] { bookmarks::addUrl(run.bar->list, c.text); });
 
     EXPECT_EQ(static_cast<int>(run.rows().size()), c.rowsBefore + (c.added ? 1 : 0));
     if (c.added) {

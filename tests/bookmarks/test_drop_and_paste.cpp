@@ -145,7 +145,7 @@ TEST_P(BookmarkDrop, DroppedTextIsAddedOrTheDropIsExplained) {
     LaunchbarRun run;
     DroppedData data(GetParam().formats);
 
-    run.bar->ListBox2.OLEDragDrop(data);
+    run.bar->list.OLEDragDrop(data);
 
     EXPECT_EQ(run.rows(), GetParam().rows);
     EXPECT_EQ(run.desktop().messages, GetParam().messages);
@@ -192,8 +192,8 @@ TEST(BookmarkDrop, DropOnAFullListSaysItIsFull) {
     auto text = DroppedData::text("http://x.com");
     DroppedData image(Formats{{"image/png", kPng}});
 
-    run.bar->ListBox2.OLEDragDrop(text);
-    run.bar->ListBox2.OLEDragDrop(image);
+    run.bar->list.OLEDragDrop(text);
+    run.bar->list.OLEDragDrop(image);
 
     EXPECT_EQ(run.rows().size(), 60u);
     EXPECT_EQ(run.desktop().messages, (std::vector<std::string>{kCapacityMessage, kNoTextMessage}));
@@ -204,8 +204,8 @@ TEST(BookmarkDrop, EachDropAppendsAfterTheRowsBefore) {
     auto first = DroppedData::text("http://a");
     DroppedData second(Formats{{"text/uri-list", "http://www.b\r\n"}});
 
-    run.bar->ListBox2.OLEDragDrop(first);
-    run.bar->ListBox2.OLEDragDrop(second);
+    run.bar->list.OLEDragDrop(first);
+    run.bar->list.OLEDragDrop(second);
 
     EXPECT_EQ(run.rows(), (std::vector<std::string>{"/old", "/a", "|b"}));
 }
@@ -218,7 +218,7 @@ TEST(BookmarkDragOut, OffersTheFullAddressBesideTheRowAndComesBackAsTheSameRow) 
     const std::vector<std::string> uriLists = {"http://www.example.com/a\r\n",
                                                "http://foo.org/b%20c\r\n", ""};
     for (int row = 0; row < 3; ++row) {
-        const Formats offered = run.bar->ListBox2.dragFormats(row);
+        const Formats offered = run.bar->list.dragFormats(row);
         ASSERT_FALSE(offered.empty());
         EXPECT_EQ(offered.front(),
                   (std::pair<std::string, std::string>("text/plain", run.rows()[row])));
@@ -227,7 +227,7 @@ TEST(BookmarkDragOut, OffersTheFullAddressBesideTheRowAndComesBackAsTheSameRow) 
             if (type == "text/uri-list") uriList = bytes;
         EXPECT_EQ(uriList, uriLists[row]) << "row " << row;
         DroppedData back(offered);
-        run.bar->ListBox2.OLEDragDrop(back);
+        run.bar->list.OLEDragDrop(back);
     }
     EXPECT_EQ(run.rows(), (std::vector<std::string>{"|example.com/a", "/foo.org/b c", "notes",
                                                     "|example.com/a", "/foo.org/b c", "notes"}));
@@ -251,7 +251,7 @@ TEST_P(BookmarkPaste, ClipboardTextIsAddedLikeADrop) {
     LaunchbarRun run(bookmark_tests::storedRows(c.rowsBefore));
     run.desktop().clipboard = c.clipboard;
 
-    run.command(&Form1::mnuAddClip_Click);
+    run.command(&LaunchbarWindow::pasteFromClipboard);
 
     auto expected = bookmark_tests::numberedRows(c.rowsBefore);
     if (c.entry) expected.push_back(*c.entry);

@@ -31,13 +31,13 @@ class BookmarkRemove : public ::testing::TestWithParam<RemoveCase> {};
 
 TEST_P(BookmarkRemove, SelectedRowGoesAndNothingIsSelectedAfter) {
     LaunchbarRun run(kFourRows);
-    ASSERT_TRUE(run.bar->ListBox2.setListIndex(GetParam().selected).ok());
+    ASSERT_TRUE(run.bar->list.setListIndex(GetParam().selected).ok());
     const std::string storeBefore = run.program.storeText();
 
-    run.command(&Form1::mnuRemove_Click);
+    run.command(&LaunchbarWindow::removeSelected);
 
     EXPECT_EQ(run.rows(), GetParam().rows);
-    EXPECT_EQ(run.bar->ListBox2.listIndex(), -1);
+    EXPECT_EQ(run.bar->list.listIndex(), -1);
     EXPECT_TRUE(run.desktop().messages.empty());
     EXPECT_EQ(run.program.storeText(), storeBefore) << "removing never writes the store";
 }
@@ -53,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(Selections, BookmarkRemove,
 
 TEST(BookmarkRemove, RepeatedRemovalNeedsANewSelection) {
     LaunchbarRun run(kFourRows);
-    ASSERT_TRUE(run.bar->ListBox2.setListIndex(2).ok());
+    ASSERT_TRUE(run.bar->list.setListIndex(2).ok());
 
-    run.command(&Form1::mnuRemove_Click);
-    run.command(&Form1::mnuRemove_Click);
+    run.command(&LaunchbarWindow::removeSelected);
+    run.command(&LaunchbarWindow::removeSelected);
 
     EXPECT_EQ(run.rows(), (std::vector<std::string>{"|a.com", "/b.org", "|d.net"}));
 }
@@ -64,7 +64,7 @@ TEST(BookmarkRemove, RepeatedRemovalNeedsANewSelection) {
 TEST(BookmarkRemove, EmptyListWithNoSelectionSaysNothing) {
     LaunchbarRun run;
 
-    run.command(&Form1::mnuRemove_Click);
+    run.command(&LaunchbarWindow::removeSelected);
 
     EXPECT_TRUE(run.rows().empty());
     EXPECT_TRUE(run.desktop().messages.empty());
@@ -72,15 +72,15 @@ TEST(BookmarkRemove, EmptyListWithNoSelectionSaysNothing) {
 
 TEST(BookmarkClear, EmptiesTheListButKeepsTheSavedOne) {
     LaunchbarRun run(kFourRows);
-    ASSERT_TRUE(run.bar->ListBox2.setListIndex(1).ok());
+    ASSERT_TRUE(run.bar->list.setListIndex(1).ok());
     const std::string storeBefore = run.program.storeText();
 
-    run.command(&Form1::mnuClearList_Click);
+    run.command(&LaunchbarWindow::clearList);
 
     EXPECT_TRUE(run.rows().empty());
-    EXPECT_EQ(run.bar->ListBox2.listIndex(), -1);
+    EXPECT_EQ(run.bar->list.listIndex(), -1);
     EXPECT_EQ(run.program.storeText(), storeBefore);
-    EXPECT_EQ(run.restart().ListBox2.rows(),
+    EXPECT_EQ(run.restart().list.rows(),
               (std::vector<std::string>{"|a.com", "/b.org", "plain", "|d.net"}));
 }
 
@@ -98,14 +98,14 @@ TEST_P(BookmarkWipe, EmptiesTheListAndEverySavedSlot) {
     LaunchbarRun run(GetParam().store);
     StoreFileWatch watch(run.program.storeFile());
 
-    run.command(&Form1::mnuWipeList_Click);
+    run.command(&LaunchbarWindow::wipeList);
 
     EXPECT_TRUE(run.rows().empty());
     EXPECT_EQ(watch.take().replaced, 1);
     for (int i = 0; i < kSlots; ++i)
         EXPECT_EQ(run.program.stored(std::to_string(i)), "") << "slot " << i;
     EXPECT_EQ(run.program.stored("BgCol"), "255");
-    EXPECT_TRUE(run.restart().ListBox2.rows().empty());
+    EXPECT_TRUE(run.restart().list.rows().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BookmarkWipe,
@@ -131,18 +131,18 @@ class BookmarkCopy : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(BookmarkCopy, SelectedRowGoesToTheClipboardAsAFullAddress) {
     LaunchbarRun run({{"0", "first"}, {"1", GetParam().row}});
-    ASSERT_TRUE(run.bar->ListBox2.setListIndex(1).ok());
+    ASSERT_TRUE(run.bar->list.setListIndex(1).ok());
     run.desktop().clipboard = "before";
     const std::string storeBefore = run.program.storeText();
 
-    run.command(&Form1::mnuCopy_Click);
+    run.command(&LaunchbarWindow::copySelected);
 
     EXPECT_EQ(run.desktop().clipboard, GetParam().address);
-    EXPECT_EQ(run.bar->CopyIndex, 1);
-    EXPECT_EQ(run.bar->CopyText, GetParam().row);
-    EXPECT_EQ(run.bar->SelectedURL, GetParam().address);
+    EXPECT_EQ(run.bar->copyIndex, 1);
+    EXPECT_EQ(run.bar->copyText, GetParam().row);
+    EXPECT_EQ(run.bar->selectedUrl, GetParam().address);
     EXPECT_EQ(run.rows(), (std::vector<std::string>{"first", GetParam().row}));
-    EXPECT_EQ(run.bar->ListBox2.listIndex(), 1);
+    EXPECT_EQ(run.bar->list.listIndex(), 1);
     EXPECT_EQ(run.program.storeText(), storeBefore);
 }
 
@@ -158,15 +158,15 @@ class BookmarkCopyNoSelection : public ::testing::TestWithParam<std::optional<st
 
 TEST_P(BookmarkCopyNoSelection, LeavesTheClipboardAsItWas) {
     LaunchbarRun run(bookmark_tests::Settings{{"0", "|a.com"}});
-    run.bar->SelectedURL = "http://earlier";
+    run.bar->selectedUrl = "http://earlier";
     run.desktop().clipboard = GetParam();
 
-    run.command(&Form1::mnuCopy_Click);
+    run.command(&LaunchbarWindow::copySelected);
 
     EXPECT_EQ(run.desktop().clipboard, GetParam());
-    EXPECT_EQ(run.bar->CopyIndex, -1);
-    EXPECT_EQ(run.bar->CopyText, "");
-    EXPECT_EQ(run.bar->SelectedURL, "http://earlier");
+    EXPECT_EQ(run.bar->copyIndex, -1);
+    EXPECT_EQ(run.bar->copyText, "");
+    EXPECT_EQ(run.bar->selectedUrl, "http://earlier");
     EXPECT_TRUE(run.desktop().messages.empty());
 }
 
@@ -193,11 +193,11 @@ class BookmarkMenu : public ::testing::TestWithParam<MenuCase> {};
 TEST_P(BookmarkMenu, ItemRunsItsCommand) {
     // Slot "3" lies past the first empty slot: not loaded, emptied by saving.
     LaunchbarRun run({{"0", "|a.com"}, {"1", "/b.org"}, {"3", "stale"}});
-    ASSERT_TRUE(run.bar->ListBox2.setListIndex(0).ok());
+    ASSERT_TRUE(run.bar->list.setListIndex(0).ok());
     run.desktop().clipboard = "http://c.com";
     run.desktop().menuChoices.push_back(GetParam().item);
 
-    run.bar->ListBox2.MouseDown(platform::button::Right);
+    run.bar->list.MouseDown(platform::button::Right);
 
     EXPECT_EQ(run.rows(), GetParam().rows);
     EXPECT_EQ(run.desktop().clipboard, GetParam().clipboard);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bookmarks/Module2.h"
+#include "bookmarks/add_url.h"
 #include "launchbar_run.h"
 
 using bookmark_tests::kSlots;
@@ -40,10 +40,10 @@ TEST_P(BookmarkLoad, SlotsAreReadInOrderUpToTheFirstEmptyOne) {
     testing_support::HeadlessProgram program;
     if (!GetParam().storeText.empty()) program.writeStoreText(GetParam().storeText);
 
-    Form1& bar = program.start<Form1>();
+    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
 
-    EXPECT_EQ(bar.ListBox2.rows(), GetParam().rows);
-    EXPECT_EQ(bar.ListBox2.listIndex(), -1);
+    EXPECT_EQ(bar.list.rows(), GetParam().rows);
+    EXPECT_EQ(bar.list.listIndex(), -1);
     EXPECT_TRUE(program.desktop->messages.empty());
 }
 
@@ -86,13 +86,13 @@ TEST_P(BookmarkSave, AllSlotsAreWrittenInOneReplacementOfTheFile) {
     before["Zed"] = "kept";
     LaunchbarRun run(before);
     run.program.fire([&] {
-        run.bar->ListBox2.Clear();
-        for (const auto& row : c.list) run.bar->ListBox2.AddItem(row);
+        run.bar->list.Clear();
+        for (const auto& row : c.list) run.bar->list.AddItem(row);
     });
     StoreFileWatch watch(run.program.storeFile());
     ASSERT_TRUE(watch.watching());
 
-    run.command(&Form1::mnuSaveAll_Click);
+    run.command(&LaunchbarWindow::saveList);
 
     const auto counts = watch.take();
     EXPECT_EQ(counts.replaced, 1) << "the file is replaced once for the command";
@@ -107,8 +107,8 @@ TEST_P(BookmarkSave, AllSlotsAreWrittenInOneReplacementOfTheFile) {
     EXPECT_EQ(run.program.stored("Zed"), "kept");
     EXPECT_EQ(run.rows(), c.list) << "saving leaves the list as it is";
 
-    Form1& again = run.restart();
-    EXPECT_EQ(again.ListBox2.rows(), c.list);
+    LaunchbarWindow& again = run.restart();
+    EXPECT_EQ(again.list.rows(), c.list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BookmarkSave, SavingCreatesAMissingStore) {
     LaunchbarRun run;
-    run.program.fire([&] { Module2::Procedure_AddURL("http://www.x.com"); });
+    run.program.fire([&] { bookmarks::addUrl(run.bar->list, "http://www.x.com"); });
 
-    run.command(&Form1::mnuSaveAll_Click);
+    run.command(&LaunchbarWindow::saveList);
 
     EXPECT_EQ(run.program.stored("0"), "|x.com");
     EXPECT_EQ(run.program.stored("1"), "");
-    EXPECT_EQ(run.restart().ListBox2.rows(), std::vector<std::string>{"|x.com"});
+    EXPECT_EQ(run.restart().list.rows(), std::vector<std::string>{"|x.com"});
 }
 
 TEST(BookmarkSave, ValuesSurviveARestartWhateverTheirCharacters) {
@@ -152,16 +152,16 @@ TEST(BookmarkSave, ValuesSurviveARestartWhateverTheirCharacters) {
     rows.back() = "|y.com";
     LaunchbarRun run(bookmark_tests::Settings{{"BgCol", "255"}});
     run.program.fire([&] {
-        for (const auto& text : texts) Module2::Procedure_AddURL(text);
+        for (const auto& text : texts) bookmarks::addUrl(run.bar->list, text);
     });
     ASSERT_EQ(run.rows(), rows);
 
-    run.command(&Form1::mnuSaveAll_Click);
+    run.command(&LaunchbarWindow::saveList);
 
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(run.program.stored(std::to_string(i)), rows[i]) << "slot " << i;
-    EXPECT_EQ(run.restart().ListBox2.rows(), rows);
-    EXPECT_EQ(run.bar->ListBox2.BackColor(), 255);
+    EXPECT_EQ(run.restart().list.rows(), rows);
+    EXPECT_EQ(run.bar->list.BackColor(), 255);
 }
 
 // --- when the store cannot be used ------------------------------------------------------------
@@ -173,14 +173,14 @@ bool says(const std::string& message, const std::string& part) {
 TEST(BookmarkStoreTrouble, StoreThatCannotBeReadIsToldOnceAndNeverSavedOver) {
     testing_support::HeadlessProgram program;
     std::filesystem::create_directories(program.storeFile());  // a folder where the file goes
-    Form1& bar = program.start<Form1>();
+    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
     ASSERT_EQ(program.desktop->messages.size(), 1u);
     EXPECT_TRUE(says(program.desktop->messages[0], "could not read its settings"));
     EXPECT_TRUE(says(program.desktop->messages[0], program.storeFile().string() + " is a folder"));
     EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
 
-    program.fire([&] { Module2::Procedure_AddURL("http://www.x.com"); });
-    program.fire([&] { bar.mnuSaveAll_Click(); });
+    program.fire([&] { bookmarks::addUrl(bar.list, "http://www.x.com"); });
+    program.fire([&] { bar.saveList(); });
     ASSERT_EQ(program.desktop->messages.size(), 2u) << "the start-up problem is told once";
     EXPECT_TRUE(says(program.desktop->messages[1], "could not save its settings"));
     EXPECT_TRUE(says(program.desktop->messages[1], "was left as it was"));
@@ -192,12 +192,12 @@ TEST(BookmarkStoreTrouble, FailedSaveIsToldAndNothingOfItIsWrittenLater) {
     const std::string before = run.program.storeText();
     const std::filesystem::path folder = run.program.storeFile().parent_path();
     const std::filesystem::path aside = folder.string() + ".aside";
-    run.program.fire([&] { Module2::Procedure_AddURL("http://www.new.com"); });
+    run.program.fire([&] { bookmarks::addUrl(run.bar->list, "http://www.new.com"); });
 
     // The store's folder becomes a file: the save cannot reach the disk.
     std::filesystem::rename(folder, aside);
     std::ofstream(folder) << "not a folder";
-    run.command(&Form1::mnuSaveAll_Click);
+    run.command(&LaunchbarWindow::saveList);
     ASSERT_EQ(run.desktop().messages.size(), 1u);
     EXPECT_TRUE(says(run.desktop().messages[0], "could not save its settings"));
     EXPECT_TRUE(says(run.desktop().messages[0], run.program.storeFile().string()));
@@ -208,13 +208,13 @@ TEST(BookmarkStoreTrouble, FailedSaveIsToldAndNothingOfItIsWrittenLater) {
     // The disk is back; an unrelated command saves nothing behind the user's back.
     std::filesystem::remove(folder);
     std::filesystem::rename(aside, folder);
-    ASSERT_TRUE(run.bar->ListBox2.setListIndex(0).ok());
-    run.command(&Form1::mnuCopy_Click);
+    ASSERT_TRUE(run.bar->list.setListIndex(0).ok());
+    run.command(&LaunchbarWindow::copySelected);
     EXPECT_EQ(run.program.storeText(), before);
     EXPECT_EQ(run.desktop().messages.size(), 1u);
 
     // Saving again works.
-    run.command(&Form1::mnuSaveAll_Click);
+    run.command(&LaunchbarWindow::saveList);
     EXPECT_EQ(run.program.stored("2"), "|new.com");
 }
 

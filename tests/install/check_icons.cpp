@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "launchbar/bolt_picture.h"
+#include "pictures/bolt.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    const Pixels bolt = readXpm(launchbar::boltPicture().xpm());
+    const Pixels bolt = readXpm(pictures::bolt().xpm());
     if (bolt.argb.empty()) return 1;
 
     for (int i = 2; i < argc; ++i) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "support/headless_program.h"
 
 using testing_support::HeadlessProgram;
@@ -25,11 +25,11 @@ protected:
         for (std::size_t i = 0; i < kRows.size(); ++i) store[std::to_string(i)] = kRows[i];
         program.writeStore(store);
         storeBefore = program.storeText();
-        bar = &program.start<Form1>();
-        ASSERT_EQ(bar->ListBox2.rows(), kRows);
+        bar = &program.start<LaunchbarWindow>();
+        ASSERT_EQ(bar->list.rows(), kRows);
     }
 
-    void select(int index) { bar->ListBox2.nativeSelect(index); }
+    void select(int index) { bar->list.nativeSelect(index); }
 
     // The one shell request made since the last look, or nothing.
     std::optional<platform::HeadlessBackend::ShellCall> takeCall() {
@@ -53,14 +53,14 @@ protected:
 
     // Launching never edits the list, its selection or the store.
     void expectListUntouched(int selected) {
-        EXPECT_EQ(bar->ListBox2.rows(), kRows);
-        EXPECT_EQ(bar->ListBox2.listIndex(), selected);
+        EXPECT_EQ(bar->list.rows(), kRows);
+        EXPECT_EQ(bar->list.listIndex(), selected);
         EXPECT_EQ(program.storeText(), storeBefore);
         EXPECT_TRUE(program.desktop->messages.empty());
     }
 
     HeadlessProgram program;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
     std::string storeBefore;
 };
 
@@ -74,20 +74,20 @@ class LaunchRow : public LaunchCommands, public ::testing::WithParamInterface<Ro
 TEST_P(LaunchRow, DoubleClickOpensTheExpandedRow) {
     const auto& c = GetParam();
     select(c.index);
-    bar->ListBox2.DblClick();
+    bar->list.DblClick();
     expectLaunched(c.target);
-    EXPECT_EQ(bar->SelectedIndex, c.index);
-    EXPECT_EQ(bar->SelectedURL, c.target);
+    EXPECT_EQ(bar->selectedIndex, c.index);
+    EXPECT_EQ(bar->selectedUrl, c.target);
     expectListUntouched(c.index);
 }
 
 TEST_P(LaunchRow, LaunchSelectedOpensTheSameAsADoubleClick) {
     const auto& c = GetParam();
     select(c.index);
-    program.fire([&] { bar->mnuLaunch_Click(); });
+    program.fire([&] { bar->launchSelected(); });
     expectLaunched(c.target);
-    EXPECT_EQ(bar->SelectedIndex, c.index);
-    EXPECT_EQ(bar->SelectedURL, c.target);
+    EXPECT_EQ(bar->selectedIndex, c.index);
+    EXPECT_EQ(bar->selectedUrl, c.target);
     expectListUntouched(c.index);
 }
 
@@ -101,33 +101,33 @@ INSTANTIATE_TEST_SUITE_P(Rows, LaunchRow,
 
 TEST_F(LaunchCommands, DoubleClickWithNoRowSelectedStillAsksToOpenNothing) {
     select(2);
-    bar->ListBox2.DblClick();
+    bar->list.DblClick();
     (void)takeCall();
     select(-1);
-    bar->ListBox2.DblClick();
+    bar->list.DblClick();
     expectLaunched("");
-    EXPECT_EQ(bar->SelectedIndex, -1);
-    EXPECT_EQ(bar->SelectedURL, "");
+    EXPECT_EQ(bar->selectedIndex, -1);
+    EXPECT_EQ(bar->selectedUrl, "");
     expectListUntouched(-1);
 }
 
 TEST_F(LaunchCommands, LaunchSelectedWithNoRowSelectedDoesNothing) {
     select(0);
-    bar->ListBox2.DblClick();
+    bar->list.DblClick();
     (void)takeCall();
     select(-1);
-    program.fire([&] { bar->mnuLaunch_Click(); });
+    program.fire([&] { bar->launchSelected(); });
     EXPECT_FALSE(takeCall().has_value());
     // The fields keep what the last launch left.
-    EXPECT_EQ(bar->SelectedIndex, 0);
-    EXPECT_EQ(bar->SelectedURL, "http://www.example.com/x");
+    EXPECT_EQ(bar->selectedIndex, 0);
+    EXPECT_EQ(bar->selectedUrl, "http://www.example.com/x");
     expectListUntouched(-1);
 }
 
 TEST_F(LaunchCommands, LaunchSelectedFromTheCommandMenu) {
     select(1);
     program.desktop->menuChoices.push_back("mnuLaunch");
-    bar->ListBox2.MouseDown(platform::button::Right);
+    bar->list.MouseDown(platform::button::Right);
     EXPECT_EQ(program.desktop->menusOpened, std::vector<std::string>{"mnuCommands"});
     expectLaunched("http://foo.org/a?b=1");
     expectListUntouched(1);
@@ -136,10 +136,10 @@ TEST_F(LaunchCommands, LaunchSelectedFromTheCommandMenu) {
 TEST_F(LaunchCommands, RefusedLaunchSaysWhyOnceAndChangesNothing) {
     program.desktop->shellResults = {2, 31};
     select(0);
-    bar->ListBox2.DblClick();
+    bar->list.DblClick();
     expectLaunched("http://www.example.com/x");
     program.desktop->inputAnswers.push_back("missing.html");
-    program.fire([&] { bar->mnuOpenURL_Click(); });
+    program.fire([&] { bar->openUrl(); });
     expectLaunched("missing.html");
     // This desktop's opener shows nothing when it fails: the shell open says it.
     EXPECT_EQ(program.desktop->messages,
@@ -162,15 +162,15 @@ class OpenURL : public LaunchCommands, public ::testing::WithParamInterface<Type
 TEST_P(OpenURL, OpensWhatWasTypedExactly) {
     const auto& c = GetParam();
     select(3);
-    program.fire([&] { bar->TypedURL = "left over"; });
+    program.fire([&] { bar->typedUrl = "left over"; });
     program.desktop->inputAnswers.push_back(c.answer);
-    program.fire([&] { bar->mnuOpenURL_Click(); });
+    program.fire([&] { bar->openUrl(); });
 
     ASSERT_EQ(program.desktop->prompts.size(), 1u);
     EXPECT_EQ(program.desktop->prompts[0].first,
               "Enter the URL of the site you would like to view");
     EXPECT_EQ(program.desktop->prompts[0].second, "Open URL");
-    EXPECT_EQ(bar->TypedURL, c.answer.value_or(""));
+    EXPECT_EQ(bar->typedUrl, c.answer.value_or(""));
     if (c.launched) {
         expectLaunched(*c.launched);
     } else {
@@ -193,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LaunchCommands, HelpOpensTheHelpFileBesideTheProgram) {
     select(4);
-    program.fire([&] { bar->mnuHelp_Click(); });
+    program.fire([&] { bar->showHelp(); });
     expectLaunched("/opt/brevant/BrevantHelp.chm");
 
     program.runtime->app().path = "/usr/lib/brevant";
-    program.fire([&] { bar->mnuHelp_Click(); });
+    program.fire([&] { bar->showHelp(); });
     expectLaunched("/usr/lib/brevant/BrevantHelp.chm");
     expectListUntouched(4);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "launchbar/Form1.h"
-#include "miniwindow/Form2.h"
+#include "launchbar/launchbar_window.h"
+#include "miniwindow/mini_window.h"
 #include "support/headless_program.h"
 
 using platform::Single;
@@ -27,12 +27,12 @@ struct Geometry {
 
 class Docking : public ::testing::Test {
 protected:
-    void SetUp() override { bar = &program.start<Form1>(); }
+    void SetUp() override { bar = &program.start<LaunchbarWindow>(); }
 
     // A press on the label; a left press drags the window to drop (if any).
     void press(std::int16_t button, std::optional<std::pair<Single, Single>> drop = std::nullopt) {
         if (drop) program.desktop->moveDrops.push_back(drop);
-        bar->Label8.MouseDown(button);
+        bar->moveLabel.MouseDown(button);
     }
 
     void dockAt(Single left, Single top) {
@@ -55,7 +55,7 @@ protected:
     }
 
     HeadlessProgram program;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
 };
 
 struct DropCase {
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  true,
                  1},
-        // Docked, dropped near the top: stays a strip where it was dropped.
+        // docked_, dropped near the top: stays a strip where it was dropped.
         DropCase{"dockedStaysAt150",
                  true,
                  0,
@@ -326,25 +326,25 @@ TEST_F(Docking, RulesReadWhereTheWindowManagerPutTheWindow) {
 
     // Hidden and shown again, it stays where the window manager put it.
     bar->nativeMoved(3000, 6000);
-    bar->Label6.Click();
-    program.fire([&] { platform::form<Form2>().Picture1.DblClick(); });
+    bar->hideLabel.Click();
+    program.fire([&] { platform::form<MiniWindow>().bolt.DblClick(); });
     EXPECT_TRUE(bar->Visible());
     expectGeometry({3000, 6000, 1905, 4770});
 }
 
 TEST_F(Docking, DockedLayoutFillsTheStrip) {
     dockAt(300, 60);
-    EXPECT_FLOAT_EQ(bar->ListBox2.Left(), 0);
-    EXPECT_FLOAT_EQ(bar->ListBox2.Top(), 200);
-    EXPECT_FLOAT_EQ(bar->ListBox2.Width(), kDockedWidth - 120);
-    EXPECT_FLOAT_EQ(bar->ListBox2.Height(), 480);
-    EXPECT_FLOAT_EQ(bar->Label8.Width(), kDockedWidth - 625);
+    EXPECT_FLOAT_EQ(bar->list.Left(), 0);
+    EXPECT_FLOAT_EQ(bar->list.Top(), 200);
+    EXPECT_FLOAT_EQ(bar->list.Width(), kDockedWidth - 120);
+    EXPECT_FLOAT_EQ(bar->list.Height(), 480);
+    EXPECT_FLOAT_EQ(bar->moveLabel.Width(), kDockedWidth - 625);
 
     // Undocked again: the standard layout comes back.
     press(kLeft, at(40, 2000));
-    EXPECT_FLOAT_EQ(bar->ListBox2.Width(), 1785);
-    EXPECT_FLOAT_EQ(bar->ListBox2.Height(), 4450);
-    EXPECT_FLOAT_EQ(bar->Label8.Width(), 1280);
+    EXPECT_FLOAT_EQ(bar->list.Width(), 1785);
+    EXPECT_FLOAT_EQ(bar->list.Height(), 4450);
+    EXPECT_FLOAT_EQ(bar->moveLabel.Width(), 1280);
 }
 
 TEST_F(Docking, DockUndockDockRoundTrip) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "support/headless_program.h"
 
 using testing_support::HeadlessProgram;
@@ -46,9 +46,9 @@ class CommandMenu : public ::testing::Test {
 protected:
     CommandMenu() {
         program.writeStore({{"0", "|example.com"}, {"1", "/foo.org"}});
-        bar = &program.start<Form1>();
-        program.fire([&] { bar->ListBox2.AddItem("/added.org"); });
-        bar->ListBox2.nativeSelect(1);
+        bar = &program.start<LaunchbarWindow>();
+        program.fire([&] { bar->list.AddItem("/added.org"); });
+        bar->list.nativeSelect(1);
         desktop().clipboard = "http://www.paste.net";
         desktop().inputAnswers.push_back("http://typed.org");
         logMark = desktop().log.size();
@@ -60,13 +60,13 @@ protected:
     void rightPressChoosing(std::optional<std::string> item, std::int16_t button = 2,
                             std::int16_t shift = 0) {
         desktop().menuChoices.push_back(std::move(item));
-        bar->ListBox2.MouseDown(button, shift);
+        bar->list.MouseDown(button, shift);
     }
 
     Observed observe() {
         Observed o;
-        o.rows = bar->ListBox2.rows();
-        o.selected = bar->ListBox2.listIndex();
+        o.rows = bar->list.rows();
+        o.selected = bar->list.listIndex();
         o.slot0 = program.stored("0");
         o.slot2 = program.stored("2");
         o.clipboard = desktop().clipboard;
@@ -83,7 +83,7 @@ protected:
     }
 
     HeadlessProgram program;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
     std::size_t logMark = 0;
 };
 
@@ -148,10 +148,10 @@ constexpr std::size_t kMenuSize = std::size(kMenu);
 }  // namespace
 
 TEST_F(CommandMenu, IsAHiddenTopLevelMenuOfSixteenItems) {
-    EXPECT_EQ(bar->mnuCommands.name, "mnuCommands");
-    EXPECT_EQ(bar->mnuCommands.caption, "&Commands");
-    EXPECT_FALSE(bar->mnuCommands.visible) << "a pop-up only, never a menu bar";
-    EXPECT_EQ(bar->mnuCommands.items.size(), kMenuSize);
+    EXPECT_EQ(bar->commandMenu.name, "mnuCommands");
+    EXPECT_EQ(bar->commandMenu.caption, "&Commands");
+    EXPECT_FALSE(bar->commandMenu.visible) << "a pop-up only, never a menu bar";
+    EXPECT_EQ(bar->commandMenu.items.size(), kMenuSize);
 }
 
 class CommandMenuItem : public CommandMenu, public ::testing::WithParamInterface<std::size_t> {};
@@ -159,9 +159,9 @@ class CommandMenuItem : public CommandMenu, public ::testing::WithParamInterface
 TEST_P(CommandMenuItem, HasItsNameAndCaptionAndRunsItsHandlerWhenChosen) {
     const std::size_t at = GetParam();
     const MenuRow& row = kMenu[at];
-    ASSERT_LT(at, bar->mnuCommands.items.size());
-    EXPECT_EQ(bar->mnuCommands.items[at].name, row.name);
-    EXPECT_EQ(bar->mnuCommands.items[at].caption, row.caption);
+    ASSERT_LT(at, bar->commandMenu.items.size());
+    EXPECT_EQ(bar->commandMenu.items[at].name, row.name);
+    EXPECT_EQ(bar->commandMenu.items[at].caption, row.caption);
 
     Observed expected = observe();
     ASSERT_EQ(expected.rows, (std::vector<std::string>{"|example.com", "/foo.org", "/added.org"}));
@@ -219,7 +219,7 @@ TEST_P(ListKey, MenuKeysOpenTheMenuAtTheSelectionAndReturnLaunches) {
     if (k.launches) expected.launched = {"http://foo.org"};
 
     desktop().menuChoices.push_back("mnuCopy");
-    const std::int16_t left = bar->ListBox2.KeyDown(k.keyCode, k.shift);
+    const std::int16_t left = bar->list.KeyDown(k.keyCode, k.shift);
     EXPECT_EQ(desktop().menuAnchors,
               k.opensMenu ? std::vector<std::string>{"ListBox2"} : std::vector<std::string>{});
     EXPECT_EQ(left, k.opensMenu || k.launches ? 0 : k.keyCode)
@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandMenu, ReturnWithNothingSelectedLaunchesNothing) {
-    bar->ListBox2.nativeSelect(-1);
-    EXPECT_EQ(bar->ListBox2.KeyDown(platform::key::Return), 0);
+    bar->list.nativeSelect(-1);
+    EXPECT_EQ(bar->list.KeyDown(platform::key::Return), 0);
     EXPECT_TRUE(desktop().shellCalls.empty());
 }
 
@@ -250,16 +250,16 @@ TEST_F(CommandMenu, DismissingThePopUpChangesNothingAndKeepsTheSelection) {
     rightPressChoosing(std::nullopt);
     EXPECT_EQ(desktop().menusOpened.size(), 1u);
     expectSame(observe(), before);
-    EXPECT_EQ(bar->ListBox2.ListIndex(), 1) << "a right press never moves the selection";
+    EXPECT_EQ(bar->list.ListIndex(), 1) << "a right press never moves the selection";
 
     // With nothing selected the press selects nothing either.
-    bar->ListBox2.nativeSelect(-1);
+    bar->list.nativeSelect(-1);
     rightPressChoosing(std::nullopt);
-    EXPECT_EQ(bar->ListBox2.ListIndex(), -1);
+    EXPECT_EQ(bar->list.ListIndex(), -1);
 }
 
 TEST_F(CommandMenu, RightPressesOnTheLabelsOpenNoMenu) {
-    for (platform::Label* label : {&bar->Label6, &bar->Label8}) {
+    for (platform::Label* label : {&bar->hideLabel, &bar->moveLabel}) {
         desktop().menuChoices.push_back("mnuCopy");
         label->MouseDown(2);
         EXPECT_TRUE(desktop().menusOpened.empty()) << label->name();

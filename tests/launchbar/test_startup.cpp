@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "support/headless_program.h"
 
 using testing_support::HeadlessProgram;
@@ -24,7 +24,7 @@ std::vector<std::string> withPrefix(const std::vector<std::string>& log, const s
 TEST(StartUp, EffectsHappenInOrderAndLeaveTheDesignedWindow) {
     HeadlessProgram program;
     program.writeStore({{"0", "|example.com"}, {"1", "/foo.org"}});
-    Form1& bar = program.start<Form1>();
+    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
 
     // Loaded (topmost, icon) before the list is filled, then shown.
     const auto& log = program.desktop->log;
@@ -41,17 +41,17 @@ TEST(StartUp, EffectsHappenInOrderAndLeaveTheDesignedWindow) {
     EXPECT_EQ(bar.Top(), 1700);
     EXPECT_EQ(bar.Width(), 1905);
     EXPECT_EQ(bar.Height(), 4770);
-    EXPECT_EQ(bar.ListBox2.rows(), (std::vector<std::string>{"|example.com", "/foo.org"}));
-    EXPECT_EQ(bar.ListBox2.ForeColor(), 0x00FF0000);
-    EXPECT_EQ(bar.ListBox2.BackColor(), 0x00FFFFFF);
-    EXPECT_FLOAT_EQ(bar.ListBox2.FontSize(), 8.25f);
+    EXPECT_EQ(bar.list.rows(), (std::vector<std::string>{"|example.com", "/foo.org"}));
+    EXPECT_EQ(bar.list.ForeColor(), 0x00FF0000);
+    EXPECT_EQ(bar.list.BackColor(), 0x00FFFFFF);
+    EXPECT_FLOAT_EQ(bar.list.FontSize(), 8.25f);
     EXPECT_FALSE(bar.showInTaskbar());
     EXPECT_EQ(withPrefix(log, "load").size(), 1u) << "no other window is created at start-up";
 }
 
 TEST(StartUp, IconRecordIsLaidOutByteForByte) {
     HeadlessProgram program;
-    Form1& bar = program.start<Form1>();
+    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
     ASSERT_EQ(program.desktop->iconCalls.size(), 1u);
     const auto& call = program.desktop->iconCalls[0];
     EXPECT_EQ(call.message, platform::NIM_ADD);
@@ -61,11 +61,11 @@ TEST(StartUp, IconRecordIsLaidOutByteForByte) {
                                           b[at + 3] << 24);
     };
     EXPECT_EQ(u32(0), 88u);
-    EXPECT_EQ(u32(4), static_cast<std::uint32_t>(bar.Picture2.hWnd()));
+    EXPECT_EQ(u32(4), static_cast<std::uint32_t>(bar.trayHost.hWnd()));
     EXPECT_EQ(u32(8), 1u);
     EXPECT_EQ(u32(12), 7u);
     EXPECT_EQ(u32(16), 0x200u);
-    EXPECT_EQ(u32(20), static_cast<std::uint32_t>(bar.Picture2.picture()->handle()));
+    EXPECT_EQ(u32(20), static_cast<std::uint32_t>(bar.trayHost.picture()->handle()));
     const std::string tip = "Left to restore, Right to minimize";
     ASSERT_EQ(tip.size(), 34u);
     EXPECT_EQ(std::memcmp(&b[24], tip.data(), tip.size()), 0);
@@ -86,9 +86,9 @@ class StartUpAppearance : public ::testing::TestWithParam<AppearanceCase> {};
 TEST_P(StartUpAppearance, StoredColourAndFontAreAppliedOrSkipped) {
     HeadlessProgram program;
     program.writeStore(GetParam().store);
-    Form1& bar = program.start<Form1>();
-    EXPECT_EQ(bar.ListBox2.BackColor(), GetParam().back);
-    EXPECT_FLOAT_EQ(bar.ListBox2.FontSize(), GetParam().font);
+    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
+    EXPECT_EQ(bar.list.BackColor(), GetParam().back);
+    EXPECT_FLOAT_EQ(bar.list.FontSize(), GetParam().font);
     EXPECT_TRUE(bar.Visible()) << "a bad value never stops start-up";
 }
 
@@ -115,19 +115,19 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, ListFillsTheClientAreaBelowTheStrip) {
     HeadlessProgram program;
-    Form1& bar = program.start<Form1>();
+    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
     const auto& c = GetParam();
     program.fire([&] {
         (void)bar.setWidth(c.width);
         (void)bar.setHeight(c.height);
     });
-    EXPECT_EQ(bar.ListBox2.Left(), 0);
-    EXPECT_EQ(bar.ListBox2.Top(), 200);
-    EXPECT_FLOAT_EQ(bar.ListBox2.Width(), c.listWidth);
-    EXPECT_FLOAT_EQ(bar.ListBox2.Height(), c.listHeight);
-    EXPECT_FLOAT_EQ(bar.Label8.Width(), c.labelWidth);
-    EXPECT_EQ(bar.Label8.Left(), 495) << "the label's left never changes";
-    EXPECT_EQ(bar.Label6.Width(), 525);
+    EXPECT_EQ(bar.list.Left(), 0);
+    EXPECT_EQ(bar.list.Top(), 200);
+    EXPECT_FLOAT_EQ(bar.list.Width(), c.listWidth);
+    EXPECT_FLOAT_EQ(bar.list.Height(), c.listHeight);
+    EXPECT_FLOAT_EQ(bar.moveLabel.Width(), c.labelWidth);
+    EXPECT_EQ(bar.moveLabel.Left(), 495) << "the label's left never changes";
+    EXPECT_EQ(bar.hideLabel.Width(), 525);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Layout,

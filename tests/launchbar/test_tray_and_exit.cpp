@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "launchbar/Form1.h"
-#include "miniwindow/Form2.h"
+#include "launchbar/launchbar_window.h"
+#include "miniwindow/mini_window.h"
 #include "platform/dataobject.h"
 #include "platform/runtime.h"
 #include "support/headless_program.h"
@@ -61,37 +61,37 @@ constexpr Windows kIconOnlyBarNotTopmost{false, false, false, true};
 
 class TwoWindows : public ::testing::Test {
 protected:
-    void SetUp() override { bar = &program.start<Form1>(); }
+    void SetUp() override { bar = &program.start<LaunchbarWindow>(); }
 
     void icon(std::uint32_t mouseMessage) {
-        program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+        program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
                                             mouseMessage);
     }
 
     void send(Input input) {
         switch (input) {
-            case Input::HideLabel: bar->Label6.Click(); break;
-            case Input::HideMenu: program.fire([&] { bar->mnuHide_Click(); }); break;
+            case Input::HideLabel: bar->hideLabel.Click(); break;
+            case Input::HideMenu: program.fire([&] { bar->hideLaunchbar(); }); break;
             case Input::IconLeft: icon(platform::WM_LBUTTONDOWN); break;
             case Input::IconRight: icon(platform::WM_RBUTTONDOWN); break;
             case Input::IconMove: icon(platform::WM_MOUSEMOVE); break;
             case Input::IconLeftUp: icon(platform::WM_LBUTTONUP); break;
-            case Input::BoltDblClick: mini().Picture1.DblClick(); break;
+            case Input::BoltDblClick: mini().bolt.DblClick(); break;
             case Input::TrayLost: program.runtime->trayHostLost(); break;
             case Input::SecondStart: program.fire([&] { bar->comeForward(); }); break;
         }
     }
 
-    Form2& mini() { return platform::form<Form2>(); }
+    MiniWindow& mini() { return platform::form<MiniWindow>(); }
 
     Windows windows() {
-        Form2& m = mini();
+        MiniWindow& m = mini();
         return {bar->Visible(), bar->topmost(), m.loaded() && m.Visible(),
                 m.loaded() && m.topmost()};
     }
 
     HeadlessProgram program;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
 };
 
 struct Step {
@@ -244,7 +244,7 @@ class IconPosition : public TwoWindows, public ::testing::WithParamInterface<Ico
 TEST_P(IconPosition, OnlyExactMessageNumbersAct) {
     const auto& c = GetParam();
     program.desktop->metrics.twipsPerPixelX = c.twipsPerPixel;
-    bar->Picture2.MouseMove(0, 0, c.x);
+    bar->trayHost.MouseMove(0, 0, c.x);
     EXPECT_EQ(windows(), c.after);
 }
 
@@ -273,8 +273,8 @@ TEST_F(TwoWindows, IconCallbackReachesTheLaunchbarWhileItIsHidden) {
 TEST_F(TwoWindows, DropsOnTheBoltReachTheHiddenLaunchbar) {
     send(Input::HideLabel);
     auto text = platform::DroppedData::text("http://www.example.com/page");
-    mini().Picture1.OLEDragDrop(text);
-    EXPECT_EQ(bar->ListBox2.rows(), std::vector<std::string>{"|example.com/page"});
+    mini().bolt.OLEDragDrop(text);
+    EXPECT_EQ(bar->list.rows(), std::vector<std::string>{"|example.com/page"});
     EXPECT_EQ(windows(), kMiniByHide) << "a drop changes no window";
 }
 
@@ -288,8 +288,8 @@ public:
     };
     std::vector<Frame> frames;
     void refresh(platform::Form& form) override {
-        if (auto* bar = dynamic_cast<Form1*>(&form))
-            frames.push_back({bar->height(), bar->ListBox2.state().height});
+        if (auto* bar = dynamic_cast<LaunchbarWindow*>(&form))
+            frames.push_back({bar->height(), bar->list.state().height});
         HeadlessBackend::refresh(form);
     }
 };
@@ -304,16 +304,16 @@ protected:
         recorder = backend.get();
         program.desktop = recorder;
         program.runtime = std::make_unique<platform::Runtime>(std::move(backend), info);
-        bar = &program.start<Form1>();
+        bar = &program.start<LaunchbarWindow>();
     }
 
     void exit() {
-        program.fire([&] { bar->mnuExit_Click(); });
+        program.fire([&] { bar->exitProgram(); });
     }
 
     HeadlessProgram program;
     RefreshRecorder* recorder = nullptr;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
 };
 
 TEST_F(Exit, ShrinksInTwentyNineStepsThenRemovesTheIconAndEnds) {
@@ -343,7 +343,7 @@ TEST_F(Exit, ShrinksInTwentyNineStepsThenRemovesTheIconAndEnds) {
 TEST_F(Exit, StepIsAThirtiethOfTheHeightAtTheStart) {
     startOnRecorder();
     program.desktop->moveDrops.push_back(std::make_pair(Single{0}, Single{0}));
-    bar->Label8.MouseDown(platform::button::Left);  // docked: 800 high
+    bar->moveLabel.MouseDown(platform::button::Left);  // docked: 800 high
     ASSERT_FLOAT_EQ(bar->Height(), 800);
     recorder->frames.clear();
     exit();
@@ -358,7 +358,7 @@ TEST_F(Exit, StepIsAThirtiethOfTheHeightAtTheStart) {
 }
 
 TEST_F(Exit, RemovesTheIconWithABareRecord) {
-    bar = &program.start<Form1>();
+    bar = &program.start<LaunchbarWindow>();
     exit();
     ASSERT_EQ(program.desktop->iconCalls.size(), 2u);
     const auto& call = program.desktop->iconCalls.back();
@@ -366,7 +366,7 @@ TEST_F(Exit, RemovesTheIconWithABareRecord) {
 
     std::array<std::uint8_t, 88> expected{};
     expected[0] = 88;
-    const auto h = static_cast<std::uint32_t>(bar->Picture2.hWnd());
+    const auto h = static_cast<std::uint32_t>(bar->trayHost.hWnd());
     for (int i = 0; i < 4; ++i) expected[4 + i] = static_cast<std::uint8_t>(h >> (8 * i));
     expected[8] = 1;
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -374,17 +374,17 @@ TEST_F(Exit, RemovesTheIconWithABareRecord) {
 }
 
 TEST_F(Exit, NothingRunsAfterTheEnd) {
-    bar = &program.start<Form1>();
-    bar->Label6.Click();  // the mini window and the flash are up
-    Form2& mini = platform::form<Form2>();
-    mini.Picture1.DblClick();
+    bar = &program.start<LaunchbarWindow>();
+    bar->hideLabel.Click();  // the mini window and the flash are up
+    MiniWindow& mini = platform::form<MiniWindow>();
+    mini.bolt.DblClick();
     exit();
     const auto log = program.desktop->log;
     ASSERT_EQ(log.back(), "end");
 
-    bar->Label6.Click();
-    mini.Picture1.DblClick();
-    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+    bar->hideLabel.Click();
+    mini.bolt.DblClick();
+    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
                                         platform::WM_LBUTTONDOWN);
     program.desktop->advance(5000);
     EXPECT_EQ(program.desktop->log, log);
@@ -392,9 +392,9 @@ TEST_F(Exit, NothingRunsAfterTheEnd) {
 }
 
 TEST_F(Exit, FromTheCommandMenu) {
-    bar = &program.start<Form1>();
+    bar = &program.start<LaunchbarWindow>();
     program.desktop->menuChoices.push_back("mnuExit");
-    bar->ListBox2.MouseDown(platform::button::Right);
+    bar->list.MouseDown(platform::button::Right);
     EXPECT_TRUE(program.desktop->endCalled);
     EXPECT_EQ(count(program.desktop->log, "refresh Form1"), 29);
     EXPECT_TRUE(program.desktop->icons.empty());
@@ -403,18 +403,18 @@ TEST_F(Exit, FromTheCommandMenu) {
 TEST_F(Exit, WritesNothingToTheStore) {
     program.writeStore({{"0", "|example.com"}, {"BgCol", "255"}});
     const std::string before = program.storeText();
-    bar = &program.start<Form1>();
+    bar = &program.start<LaunchbarWindow>();
     auto text = platform::DroppedData::text("http://added.org");
-    bar->ListBox2.OLEDragDrop(text);
-    ASSERT_EQ(bar->ListBox2.ListCount(), 2);
+    bar->list.OLEDragDrop(text);
+    ASSERT_EQ(bar->list.ListCount(), 2);
     exit();
     EXPECT_EQ(program.storeText(), before);
 }
 
 TEST_F(Exit, CreatesNoStore) {
-    bar = &program.start<Form1>();
+    bar = &program.start<LaunchbarWindow>();
     auto text = platform::DroppedData::text("http://added.org");
-    bar->ListBox2.OLEDragDrop(text);
+    bar->list.OLEDragDrop(text);
     exit();
     EXPECT_FALSE(std::filesystem::exists(program.storeFile()));
 }

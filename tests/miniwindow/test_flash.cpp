@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "launchbar/Form1.h"
-#include "miniwindow/Form4.h"
+#include "launchbar/launchbar_window.h"
+#include "miniwindow/flash_window.h"
 #include "platform/services.h"
 #include "support/headless_program.h"
 
@@ -22,29 +22,29 @@ const std::vector<Colour> kColours = {0x00FF0000, 0x0000FF00, 0x00FFFF00, 0x0000
                                       0x000000FF, 0x00FF00FF, 0x00000000, 0x00FFFFFF};
 constexpr Colour kButtonFace = static_cast<Colour>(0x8000000F);
 
-// Notes whether the second timer was still off when the flash's Form_Load began.
-class ProbedFlash : public Form4 {
+// Notes whether the second timer was still off when the flash's onLoad began.
+class ProbedFlash : public FlashWindow {
 public:
     bool timer2OnAtLoad = true;
     platform::Single timer2IntervalAtLoad = 0;
-    void Form_Load() override {
-        timer2OnAtLoad = Timer2.isEnabled();
-        timer2IntervalAtLoad = static_cast<Single>(Timer2.Interval());
-        Form4::Form_Load();
+    void onLoad() override {
+        timer2OnAtLoad = closeTimer.isEnabled();
+        timer2IntervalAtLoad = static_cast<Single>(closeTimer.Interval());
+        FlashWindow::onLoad();
     }
 };
 
 void showFlash(HeadlessProgram& program) {
-    program.fire([] { platform::form<Form4>().Show(); });
+    program.fire([] { platform::form<FlashWindow>().Show(); });
 }
 
 // The colour after each 40 ms of one flash, until it closes.
 std::vector<Colour> watchFlash(HeadlessProgram& program) {
-    Form4& flash = platform::form<Form4>();
+    FlashWindow& flash = platform::form<FlashWindow>();
     std::vector<Colour> seen;
     for (int t = 40; t <= 1000; t += 40) {
         program.desktop->advance(40);
-        seen.push_back(flash.Picture1.state().backColor);
+        seen.push_back(flash.bolt.state().backColor);
     }
     return seen;
 }
@@ -62,7 +62,7 @@ TEST(FlashIndex, CoversOneToEightOverTheWholeRange) {
         {justBelowOne, 8},
     };
     ASSERT_LT(justBelowOne, 1.0f);
-    for (const auto& c : cases) EXPECT_EQ(flashColourIndex(c.r), c.index) << "r = " << c.r;
+    for (const auto& c : cases) EXPECT_EQ(platform::RandomIndex(c.r, 8), c.index) << "r = " << c.r;
 }
 
 TEST(Flash, DesignTimersAndColours) {
@@ -74,27 +74,27 @@ TEST(Flash, DesignTimersAndColours) {
     });
     EXPECT_FALSE(flash->timer2OnAtLoad) << "the closing timer waits for the load";
     EXPECT_EQ(flash->timer2IntervalAtLoad, 1000);
-    EXPECT_EQ(flash->Timer1.Interval(), 40);
-    EXPECT_TRUE(flash->Timer1.isEnabled());
-    EXPECT_EQ(flash->Timer2.Interval(), 1000);
-    EXPECT_TRUE(flash->Timer2.isEnabled());
-    EXPECT_EQ(std::vector<Colour>(flash->Colours.begin() + 1, flash->Colours.end()), kColours);
+    EXPECT_EQ(flash->colourTimer.Interval(), 40);
+    EXPECT_TRUE(flash->colourTimer.isEnabled());
+    EXPECT_EQ(flash->closeTimer.Interval(), 1000);
+    EXPECT_TRUE(flash->closeTimer.isEnabled());
+    EXPECT_EQ(std::vector<Colour>(flash->colours.begin() + 1, flash->colours.end()), kColours);
 }
 
 TEST(Flash, ChangesColourEvery40msAndClosesAfterOneSecond) {
     HeadlessProgram program;
     showFlash(program);
-    Form4& flash = platform::form<Form4>();
+    FlashWindow& flash = platform::form<FlashWindow>();
 
     program.desktop->advance(39);
-    EXPECT_EQ(flash.Picture1.state().backColor, kButtonFace);
-    EXPECT_EQ(flash.CurrentIndex, 0);
+    EXPECT_EQ(flash.bolt.state().backColor, kButtonFace);
+    EXPECT_EQ(flash.currentIndex, 0);
 
     program.desktop->advance(1);
-    EXPECT_GE(flash.CurrentIndex, 1);
-    EXPECT_LE(flash.CurrentIndex, 8);
-    EXPECT_EQ(flash.Picture1.state().backColor,
-              kColours[static_cast<std::size_t>(flash.CurrentIndex) - 1]);
+    EXPECT_GE(flash.currentIndex, 1);
+    EXPECT_LE(flash.currentIndex, 8);
+    EXPECT_EQ(flash.bolt.state().backColor,
+              kColours[static_cast<std::size_t>(flash.currentIndex) - 1]);
 
     program.desktop->advance(999 - 40);
     EXPECT_TRUE(flash.loaded());
@@ -102,8 +102,8 @@ TEST(Flash, ChangesColourEvery40msAndClosesAfterOneSecond) {
     program.desktop->advance(1);
     EXPECT_FALSE(flash.loaded());
     EXPECT_FALSE(flash.Visible());
-    EXPECT_FALSE(flash.Timer1.isEnabled());
-    EXPECT_FALSE(flash.Timer2.isEnabled());
+    EXPECT_FALSE(flash.colourTimer.isEnabled());
+    EXPECT_FALSE(flash.closeTimer.isEnabled());
 
     // Closed for good: no more ticks, no reload.
     const auto log = program.desktop->log;
@@ -125,7 +125,9 @@ TEST(Flash, DrawsTheRandomSequenceOncePerTick) {
     ASSERT_EQ(seen.size(), 25u);
 
     // One number per tick, in order, mapped through the table.
-    auto colourFor = [&](std::size_t i) { return kColours[flashColourIndex(sequence[i]) - 1]; };
+    auto colourFor = [&](std::size_t i) {
+        return kColours[platform::RandomIndex(sequence[i], 8) - 1];
+    };
     for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(seen[i], colourFor(i)) << "tick " << i + 1;
     // At one second the closing timer may come before or after the 25th tick; the next
     // number in the run tells which.
@@ -160,13 +162,13 @@ TEST(Flash, SameColoursInEveryRun) {
 TEST(Flash, EveryIndexFromOneToEightComesUp) {
     HeadlessProgram program;
     std::set<int> indices;
-    Form4& flash = platform::form<Form4>();
+    FlashWindow& flash = platform::form<FlashWindow>();
     for (int run = 0; run < 20; ++run) {
         showFlash(program);
         for (int t = 0; t < 25; ++t) {
             program.desktop->advance(40);
-            indices.insert(static_cast<int>(flash.CurrentIndex));
-            EXPECT_EQ(flash.CurrentIndex, std::floor(flash.CurrentIndex));
+            indices.insert(static_cast<int>(flash.currentIndex));
+            EXPECT_EQ(flash.currentIndex, std::floor(flash.currentIndex));
         }
         ASSERT_FALSE(flash.loaded());
     }
@@ -175,9 +177,9 @@ TEST(Flash, EveryIndexFromOneToEightComesUp) {
 
 TEST(Flash, HidingTheLaunchbarFlashesOnceAndLeavesTheMiniWindow) {
     HeadlessProgram program;
-    Form1& bar = program.start<Form1>();
-    bar.Label6.Click();
-    Form4& flash = platform::form<Form4>();
+    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
+    bar.hideLabel.Click();
+    FlashWindow& flash = platform::form<FlashWindow>();
     EXPECT_TRUE(flash.Visible());
     program.desktop->advance(1000);
     EXPECT_FALSE(flash.loaded());

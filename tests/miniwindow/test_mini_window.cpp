@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "launchbar/Form1.h"
-#include "miniwindow/Form2.h"
-#include "miniwindow/Form4.h"
+#include "launchbar/launchbar_window.h"
+#include "miniwindow/flash_window.h"
+#include "miniwindow/mini_window.h"
 #include "platform/dataobject.h"
 #include "platform/services.h"
 #include "support/headless_program.h"
@@ -24,14 +24,14 @@ constexpr const char* kNoTextMessage =
     "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 "
     "are acceptable as URLs if they are links";
 
-class MiniWindow : public ::testing::Test {
+class MiniTest : public ::testing::Test {
 protected:
-    void SetUp() override { bar = &program.start<Form1>(); }
+    void SetUp() override { bar = &program.start<LaunchbarWindow>(); }
 
-    Form2& mini() { return platform::form<Form2>(); }
-    Form4& flash() { return platform::form<Form4>(); }
+    MiniWindow& mini() { return platform::form<MiniWindow>(); }
+    FlashWindow& flash() { return platform::form<FlashWindow>(); }
 
-    void hideBar() { bar->Label6.Click(); }
+    void hideBar() { bar->hideLabel.Click(); }
 
     int count(const std::string& what) const {
         const auto& log = program.desktop->log;
@@ -39,10 +39,10 @@ protected:
     }
 
     HeadlessProgram program;
-    Form1* bar = nullptr;
+    LaunchbarWindow* bar = nullptr;
 };
 
-TEST_F(MiniWindow, FirstLoadSetsHelpTopmostCornerAndFlashes) {
+TEST_F(MiniTest, FirstLoadSetsHelpTopmostCornerAndFlashes) {
     EXPECT_EQ(platform::App::HelpFile(), "");
     EXPECT_FALSE(mini().loaded());
     hideBar();
@@ -56,16 +56,16 @@ TEST_F(MiniWindow, FirstLoadSetsHelpTopmostCornerAndFlashes) {
 }
 
 // A mini window designed somewhere else still goes to the corner when it loads.
-class PlacedMini : public Form2 {
+class PlacedMini : public MiniWindow {
 protected:
     void design() override {
-        Form2::design();
+        MiniWindow::design();
         (void)setLeft(6000);
         (void)setTop(4000);
     }
 };
 
-TEST_F(MiniWindow, LoadPutsItInTheTopLeftCorner) {
+TEST_F(MiniTest, LoadPutsItInTheTopLeftCorner) {
     PlacedMini* placed = nullptr;
     program.fire([&] {
         placed = &platform::form<PlacedMini>();
@@ -75,22 +75,22 @@ TEST_F(MiniWindow, LoadPutsItInTheTopLeftCorner) {
     EXPECT_FLOAT_EQ(placed->Top(), 0);
 }
 
-TEST_F(MiniWindow, KeepsItsPlaceAndFlashesOnceForTheRun) {
+TEST_F(MiniTest, KeepsItsPlaceAndFlashesOnceForTheRun) {
     hideBar();
     program.desktop->moveDrops.push_back(std::make_pair(Single{9000}, Single{600}));
-    mini().Label1.MouseMove(platform::button::Left);
+    mini().moveBox.MouseMove(platform::button::Left);
     program.desktop->advance(2000);  // the flash is over
     ASSERT_FALSE(flash().loaded());
 
     for (int i = 0; i < 3; ++i) {
-        mini().Picture1.DblClick();
+        mini().bolt.DblClick();
         hideBar();
         EXPECT_FLOAT_EQ(mini().Left(), 9000);
         EXPECT_FLOAT_EQ(mini().Top(), 600);
     }
-    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
                                         platform::WM_RBUTTONDOWN);
-    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
                                         platform::WM_LBUTTONDOWN);
     EXPECT_FLOAT_EQ(mini().Left(), 9000);
     EXPECT_FLOAT_EQ(mini().Top(), 600);
@@ -101,8 +101,8 @@ TEST_F(MiniWindow, KeepsItsPlaceAndFlashesOnceForTheRun) {
     EXPECT_EQ(count("show Form4"), 1);
 }
 
-TEST_F(MiniWindow, RightPressOnTheIconFirstStillFlashesOnce) {
-    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+TEST_F(MiniTest, RightPressOnTheIconFirstStillFlashesOnce) {
+    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
                                         platform::WM_RBUTTONDOWN);
     EXPECT_TRUE(mini().loaded());
     EXPECT_FALSE(mini().Visible());
@@ -111,9 +111,9 @@ TEST_F(MiniWindow, RightPressOnTheIconFirstStillFlashesOnce) {
     EXPECT_EQ(count("show Form4"), 1);
 }
 
-TEST_F(MiniWindow, DoubleClickOnTheBoltHidesItButKeepsItLoaded) {
+TEST_F(MiniTest, DoubleClickOnTheBoltHidesItButKeepsItLoaded) {
     hideBar();
-    mini().Picture1.DblClick();
+    mini().bolt.DblClick();
     EXPECT_TRUE(mini().loaded());
     EXPECT_FALSE(mini().Visible());
     EXPECT_FALSE(mini().topmost());
@@ -126,14 +126,14 @@ struct MoveCase {
     bool moves;
 };
 
-class MiniWindowMove : public MiniWindow, public ::testing::WithParamInterface<MoveCase> {};
+class MiniWindowMove : public MiniTest, public ::testing::WithParamInterface<MoveCase> {};
 
 // Dragging over the red box with the left button alone moves the window.
 TEST_P(MiniWindowMove, OnlyTheLeftButtonMovesIt) {
     hideBar();
     program.desktop->log.clear();
     program.desktop->moveDrops.push_back(std::make_pair(Single{4000}, Single{3000}));
-    mini().Label1.MouseMove(GetParam().button);
+    mini().moveBox.MouseMove(GetParam().button);
     const bool moved = GetParam().moves;
     EXPECT_EQ(count("move Form2"), moved ? 1 : 0);
     EXPECT_FLOAT_EQ(mini().Left(), moved ? 4000 : 0);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MiniWindowMove,
 
 // The platform's move loop passes timer ticks on: the first flash closes one second
 // after it appeared, also while the user drags the strip by its red box.
-TEST_F(MiniWindow, FlashClosesWhileTheStripIsDragged) {
+TEST_F(MiniTest, FlashClosesWhileTheStripIsDragged) {
     hideBar();
     ASSERT_TRUE(flash().Visible());
     bool flashDuringTheDrag = true;
@@ -159,7 +159,7 @@ TEST_F(MiniWindow, FlashClosesWhileTheStripIsDragged) {
         flashDuringTheDrag = flash().loaded();
     };
     program.desktop->moveDrops.push_back(std::make_pair(Single{4000}, Single{3000}));
-    mini().Label1.MouseMove(platform::button::Left);
+    mini().moveBox.MouseMove(platform::button::Left);
     EXPECT_FALSE(flashDuringTheDrag);
     EXPECT_FLOAT_EQ(mini().Left(), 4000);
 }
@@ -171,15 +171,15 @@ struct DropCase {
     bool refused;                   // the no-text message shown
 };
 
-class BoltDrop : public MiniWindow, public ::testing::WithParamInterface<DropCase> {};
+class BoltDrop : public MiniTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(BoltDrop, GoesToTheLaunchbarList) {
     const auto& c = GetParam();
     hideBar();
     platform::DroppedData data(c.formats);
-    mini().Picture1.OLEDragDrop(data);
+    mini().bolt.OLEDragDrop(data);
 
-    EXPECT_EQ(bar->ListBox2.rows(), c.rows);
+    EXPECT_EQ(bar->list.rows(), c.rows);
     if (c.refused) {
         EXPECT_EQ(program.desktop->messages, std::vector<std::string>{kNoTextMessage});
         EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
@@ -202,25 +202,25 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"image", {{"image/png", "\x89PNG"}}, {}, true}, DropCase{"nothing", {}, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MiniWindow, BoltAndListRefuseImagesWithDifferentWords) {
+TEST_F(MiniTest, BoltAndListRefuseImagesWithDifferentWords) {
     hideBar();
     platform::DroppedData image(
         std::vector<std::pair<std::string, std::string>>{{"image/png", "\x89PNG"}});
-    mini().Picture1.OLEDragDrop(image);
-    bar->ListBox2.OLEDragDrop(image);
+    mini().bolt.OLEDragDrop(image);
+    bar->list.OLEDragDrop(image);
     ASSERT_EQ(program.desktop->messages.size(), 2u);
     EXPECT_EQ(program.desktop->messages[0], kNoTextMessage);
     EXPECT_NE(program.desktop->messages[1], kNoTextMessage);
 }
 
-TEST_F(MiniWindow, DropsWhileOnlyTheIconShowsStillReachTheList) {
-    program.runtime->notifyIconCallback(bar->Picture2.hWnd(), platform::WM_MOUSEMOVE,
+TEST_F(MiniTest, DropsWhileOnlyTheIconShowsStillReachTheList) {
+    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
                                         platform::WM_RBUTTONDOWN);
     auto text = platform::DroppedData::text("www.example.org");
-    mini().Picture1.OLEDragDrop(text);
+    mini().bolt.OLEDragDrop(text);
     auto more = platform::DroppedData::text("http://www.second.org");
-    mini().Picture1.OLEDragDrop(more);
-    EXPECT_EQ(bar->ListBox2.rows(), (std::vector<std::string>{"www.example.org", "|second.org"}));
+    mini().bolt.OLEDragDrop(more);
+    EXPECT_EQ(bar->list.rows(), (std::vector<std::string>{"www.example.org", "|second.org"}));
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ protected:
         Tick.setInterval(100);
         Tick.setTimerEnabled(true);
     }
-    void Form_Load() override { ++loads; }
-    void Form_Resize() override { ++resizes; }
-    void Form_Unload() override { ++unloads; }
+    void onLoad() override { ++loads; }
+    void onResize() override { ++resizes; }
+    void onUnload() override { ++unloads; }
 };
 
 TEST(FormsRuntime, FirstUseOfAControlLoadsTheWindowOnce) {

@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "about/frmAbout.h"
-#include "launchbar/Form1.h"
-#include "miniwindow/Form2.h"
+#include "about/about_window.h"
+#include "launchbar/launchbar_window.h"
+#include "miniwindow/mini_window.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -44,13 +44,13 @@ protected:
     void writeStore(const std::string& text) {
         std::ofstream(config_ / "Brevant" / "Brevant.conf") << text;
     }
-    Form1& start() {
+    LaunchbarWindow& start() {
         auto backend = std::make_unique<platform::QtBackend>();
         backend_ = backend.get();
         runtime_ = std::make_unique<platform::Runtime>(std::move(backend), platform::AppInfo{});
-        Form1* bar = nullptr;
+        LaunchbarWindow* bar = nullptr;
         runtime_->dispatch([&] {
-            bar = &platform::form<Form1>();
+            bar = &platform::form<LaunchbarWindow>();
             bar->Show();
         });
         QTest::qWait(300);
@@ -69,7 +69,7 @@ protected:
 TEST_F(QtProgram, LaunchbarShowsTheStoredListAtItsPlaceAndSize) {
     writeStore(
         "[Settings]\n0=|example.com\n1=/foo.org/a\n2=ftp://x.org\nBgCol=15400959\nFont=12\n");
-    Form1& bar = start();
+    LaunchbarWindow& bar = start();
     auto* window = static_cast<QWidget*>(bar.peer);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -79,7 +79,7 @@ TEST_F(QtProgram, LaunchbarShowsTheStoredListAtItsPlaceAndSize) {
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "no taskbar entry";
 
-    auto* list = nativeOf<QListWidget>(bar.ListBox2);
+    auto* list = nativeOf<QListWidget>(bar.list);
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(0)->text(), "|example.com");
     EXPECT_EQ(list->item(2)->text(), "ftp://x.org");
@@ -89,8 +89,8 @@ TEST_F(QtProgram, LaunchbarShowsTheStoredListAtItsPlaceAndSize) {
     // The list starts 200 twips down, inside the 4-pixel border, as wide as the client area.
     EXPECT_EQ(list->geometry(), QRect(4, 4 + 13, 119, 318 - 8 - 13));
 
-    auto* hide = nativeOf<QLabel>(bar.Label6);
-    auto* move = nativeOf<QLabel>(bar.Label8);
+    auto* hide = nativeOf<QLabel>(bar.hideLabel);
+    auto* move = nativeOf<QLabel>(bar.moveLabel);
     EXPECT_EQ(hide->text(), "Hide");
     EXPECT_EQ(move->text(), "Move ");
     EXPECT_TRUE(move->alignment() & Qt::AlignRight);
@@ -100,8 +100,8 @@ TEST_F(QtProgram, LaunchbarShowsTheStoredListAtItsPlaceAndSize) {
 }
 
 TEST_F(QtProgram, NotificationIconCarriesTheBoltAndTheTip) {
-    Form1& bar = start();
-    const QSystemTrayIcon* icon = backend_->trayIcon(bar.Picture2.hWnd(), 1);
+    LaunchbarWindow& bar = start();
+    const QSystemTrayIcon* icon = backend_->trayIcon(bar.trayHost.hWnd(), 1);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), "Left to restore, Right to minimize");
     EXPECT_FALSE(icon->icon().isNull());
@@ -109,7 +109,7 @@ TEST_F(QtProgram, NotificationIconCarriesTheBoltAndTheTip) {
 }
 
 TEST_F(QtProgram, ProgramResizeRelaysTheNativeControls) {
-    Form1& bar = start();
+    LaunchbarWindow& bar = start();
     runtime_->dispatch([&] {
         (void)bar.setWidth(19000);
         (void)bar.setHeight(800);
@@ -119,11 +119,11 @@ TEST_F(QtProgram, ProgramResizeRelaysTheNativeControls) {
     // Twips are kept by the runtime; the native window shows them rounded to pixels.
     EXPECT_EQ(window->size(), QSize(1267, 53));
     EXPECT_EQ(bar.Width(), 19000) << "geometry is never read back from pixels";
-    EXPECT_EQ(nativeOf<QListWidget>(bar.ListBox2)->width(), 1259);
+    EXPECT_EQ(nativeOf<QListWidget>(bar.list)->width(), 1259);
 }
 
 TEST_F(QtProgram, MovesByTheDesktopReachTheFormInWholePixels) {
-    Form1& bar = start();
+    LaunchbarWindow& bar = start();
     auto* window = static_cast<QWidget*>(bar.peer);
     EXPECT_EQ(bar.Left(), 1) << "shown at pixel 0, the exact twip is kept";
     EXPECT_EQ(bar.Top(), 1700);
@@ -134,18 +134,18 @@ TEST_F(QtProgram, MovesByTheDesktopReachTheFormInWholePixels) {
 }
 
 TEST_F(QtProgram, ControlsAndTheMiniWindowHaveAccessibleNames) {
-    Form1& bar = start();
-    runtime_->dispatch([&] { bar.Label6.Click(); });
-    Form2& mini = platform::form<Form2>();
+    LaunchbarWindow& bar = start();
+    runtime_->dispatch([&] { bar.hideLabel.Click(); });
+    MiniWindow& mini = platform::form<MiniWindow>();
     QTest::qWait(100);
     const std::vector<std::pair<QObject*, QString>> named = {
         {static_cast<QWidget*>(bar.peer), "Brevant launchbar"},
-        {nativeOf<QWidget>(bar.ListBox2), "Bookmarks"},
-        {nativeOf<QWidget>(bar.Label6), "Hide the launchbar"},
-        {nativeOf<QWidget>(bar.Label8), "Move the launchbar"},
+        {nativeOf<QWidget>(bar.list), "Bookmarks"},
+        {nativeOf<QWidget>(bar.hideLabel), "Hide the launchbar"},
+        {nativeOf<QWidget>(bar.moveLabel), "Move the launchbar"},
         {static_cast<QWidget*>(mini.peer), "Brevant drop window"},
-        {nativeOf<QWidget>(mini.Picture1), "Drop links here"},
-        {nativeOf<QWidget>(mini.Label1), "Move the drop window"},
+        {nativeOf<QWidget>(mini.bolt), "Drop links here"},
+        {nativeOf<QWidget>(mini.moveBox), "Move the drop window"},
     };
     for (const auto& [object, name] : named) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
@@ -153,17 +153,17 @@ TEST_F(QtProgram, ControlsAndTheMiniWindowHaveAccessibleNames) {
         EXPECT_EQ(a->text(QAccessible::Name), name);
     }
     QAccessibleInterface* bolt =
-        QAccessible::queryAccessibleInterface(nativeOf<QWidget>(mini.Picture1));
+        QAccessible::queryAccessibleInterface(nativeOf<QWidget>(mini.bolt));
     EXPECT_EQ(bolt->text(QAccessible::Description), "Double-Click to restore")
         << "the tool tip describes it";
 }
 
 TEST_F(QtProgram, AboutComboBoxesShowTheirWholeTextFromItsStart) {
     start();
-    frmAbout& about = platform::form<frmAbout>();
+    AboutWindow& about = platform::form<AboutWindow>();
     runtime_->dispatch([&] { about.Show(); });
     QTest::qWait(100);
-    for (platform::ComboBox* combo : {&about.Combo1, &about.Combo2}) {
+    for (platform::ComboBox* combo : {&about.colourChoice, &about.fontChoice}) {
         auto* native = nativeOf<QComboBox>(*combo);
         QLineEdit* edit = native->lineEdit();
         EXPECT_EQ(edit->text(), QString::fromStdString(combo->text()));

@@ -30,7 +30,8 @@ public:
     std::vector<std::pair<std::string, std::string>> prompts;  // input prompts: (prompt, title)
     std::vector<ShellCall> shellCalls;
     std::vector<IconCall> iconCalls;
-    std::vector<std::string> log;  // "show Form1", "topmost Form1 1", "icon add", ...
+    std::vector<std::string>
+        log;  // "show LaunchbarWindow", "topmost LaunchbarWindow 1", "icon add", ...
     std::vector<std::string> menusOpened;
     std::vector<std::string> menuAnchors;  // the anchor control's name; "" at the pointer
     int refreshes = 0;

@@ -34,10 +34,10 @@
 #include <cmath>
 
 #include "platform/dataobject.h"
+#include "platform/desktop_opener.h"
 #include "platform/picture.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/runtime.h"
-#include "platform/shell_open.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/shell_open.h"
+#include "platform/desktop_opener.h"
 
 class QSystemTrayIcon;
 class QTimer;

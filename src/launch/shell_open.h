@@ -7,7 +7,7 @@
 
 #include "platform/types.h"
 
-namespace mShellExecute {
+namespace launch {
 
 // What a refused request leaves for the caller.
 struct FailureRecord {
@@ -21,9 +21,8 @@ FailureRecord failureFor(std::int32_t code);
 
 // True when the desktop accepted the request. On refusal, fills failure (when
 // given) and returns False; it never interrupts the caller.
-bool Procedure_ShellOpen(const std::string& target, std::int32_t showCommand,
-                         const std::string& parameters, const std::string& directory,
-                         const std::string& verb, platform::Handle ownerWindow,
-                         FailureRecord* failure = nullptr);
+bool shellOpen(const std::string& target, std::int32_t showCommand, const std::string& parameters,
+               const std::string& directory, const std::string& verb, platform::Handle ownerWindow,
+               FailureRecord* failure = nullptr);
 
-}  // namespace mShellExecute
+}  // namespace launch

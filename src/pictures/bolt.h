@@ -4,6 +4,6 @@
 
 #include "platform/picture.h"
 
-namespace launchbar {
-const platform::Picture& boltPicture();
+namespace pictures {
+const platform::Picture& bolt();
 }

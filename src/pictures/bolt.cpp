@@ -1,10 +1,10 @@
-#include "launchbar/bolt_picture.h"
+#include "pictures/bolt.h"
 
-namespace launchbar {
+namespace pictures {
 
 // 32 by 32, four of the sixteen standard colours: a yellow bolt from top right
 // to bottom left, shaded olive on its lower right edge, outlined in black.
-const platform::Picture& boltPicture() {
+const platform::Picture& bolt() {
     static const platform::Picture bolt({"32 32 4 1",
                                          ". c None",
                                          "k c #000000",
@@ -45,4 +45,4 @@ const platform::Picture& boltPicture() {
     return bolt;
 }
 
-}  // namespace launchbar
+}  // namespace pictures

@@ -1,6 +1,6 @@
 // Moving the launchbar by its "Move " label, and docking it as a strip
 // across the top of the screen.
-#include "launchbar/Form1.h"
+#include "launchbar/launchbar_window.h"
 #include "platform/services.h"
 
 namespace {
@@ -12,15 +12,15 @@ constexpr platform::Single kStandardWidth = 1905;
 constexpr platform::Single kStandardHeight = 4770;
 }  // namespace
 
-void Form1::Label8_MouseDown(std::int16_t Button, std::int16_t, platform::Single,
-                             platform::Single) {
-    if (Button == platform::button::Left) {
+void LaunchbarWindow::onMoveLabelPress(std::int16_t buttons, std::int16_t, platform::Single,
+                                       platform::Single) {
+    if (buttons == platform::button::Left) {
         platform::ReleaseCapture();
         platform::SendMessageA(hWnd(), platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
     }
 
     if (Top() <= kDockZone) {
-        if (Docked) {
+        if (docked_) {
             (void)setWidth(ScaleWidth() + kFrame);
             (void)setHeight(ScaleHeight() + kFrame);
             Refresh();
@@ -30,12 +30,12 @@ void Form1::Label8_MouseDown(std::int16_t Button, std::int16_t, platform::Single
         (void)setLeft(0);
         (void)setTop(0);
         (void)setHeight(kDockedHeight);
-        Docked = true;
+        docked_ = true;
         Refresh();
     }
 
     if (Top() < kUndockZone) return;
-    Docked = false;
+    docked_ = false;
     const platform::Single widthTest = platform::Screen::Width() - 201;
     if (widthTest > Width()) {
         (void)setWidth(ScaleWidth() + kFrame);

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/shell_open.h"
+#include "platform/desktop_opener.h"
 
 namespace fs = std::filesystem;
 using platform::DesktopOpener;

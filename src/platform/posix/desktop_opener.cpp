@@ -1,4 +1,6 @@
-#include "platform/shell_open.h"
+#include "platform/desktop_opener.h"
+
+#include "platform/text.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,21 +28,9 @@ bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    }
-    return true;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
-}
+using text::equalsNoCase;
+using text::hexValue;
+using text::startsWithNoCase;
 
 // "scheme:" at the start: a letter, then letters, digits, '+', '-' or '.'. Two characters
 // at least, so a drive letter ("C:") is not taken for a scheme.
@@ -77,13 +67,6 @@ std::string parentFolder(std::string path) {
 // The failure code for a path that does not exist.
 std::int32_t missingPathCode(const std::string& path) {
     return isFolder(parentFolder(path)) ? shell::FileNotFound : shell::PathNotFound;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // %XX sequences decoded; a '%' not followed by two hex digits is kept as it is.

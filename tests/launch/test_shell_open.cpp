@@ -1,16 +1,16 @@
-// Procedure_ShellOpen: what it asks of the desktop (verb, target, arguments and the
+// shellOpen: what it asks of the desktop (verb, target, arguments and the
 // show command), and how it reports each answer the desktop can give.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
 
-#include "launch/mShellExecute.h"
+#include "launch/shell_open.h"
 #include "platform/shell_failures.h"
 #include "support/headless_program.h"
 
-using mShellExecute::FailureRecord;
-using mShellExecute::Procedure_ShellOpen;
+using launch::FailureRecord;
+using launch::shellOpen;
 using testing_support::HeadlessProgram;
 
 namespace {
@@ -36,9 +36,8 @@ TEST_P(ShellOpenAnswer, IsReportedAsTheTableSays) {
     const FailureRecord untouched{1234, "untouched", "untouched"};
     FailureRecord failure = untouched;
     bool accepted = false;
-    program.fire([&] {
-        accepted = Procedure_ShellOpen("http://example.com", 10, "", "", "open", 0, &failure);
-    });
+    program.fire(
+        [&] { accepted = shellOpen("http://example.com", 10, "", "", "open", 0, &failure); });
     ASSERT_EQ(program.desktop->shellCalls.size(), 1u);
     EXPECT_EQ(accepted, c.accepted);
     if (c.accepted) {
@@ -98,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShellOpenFailure, DefaultNumbersAreTheSigned32BitSum) {
     EXPECT_EQ(kBase, static_cast<std::int32_t>(0x80040418u));
-    EXPECT_EQ(mShellExecute::failureFor(31).number, -2147220425);
+    EXPECT_EQ(launch::failureFor(31).number, -2147220425);
 }
 
 TEST(ShellOpenFailure, SourceNamesTheRunningExecutable) {
@@ -106,7 +105,7 @@ TEST(ShellOpenFailure, SourceNamesTheRunningExecutable) {
     program.runtime->app().exeName = "launchbar";
     program.desktop->shellResults.push_back(2);
     FailureRecord failure;
-    program.fire([&] { (void)Procedure_ShellOpen("x", 10, "", "", "open", 0, &failure); });
+    program.fire([&] { (void)shellOpen("x", 10, "", "", "open", 0, &failure); });
     EXPECT_EQ(failure.source, "launchbar.GShell");
 }
 
@@ -114,7 +113,7 @@ TEST(ShellOpenFailure, RefusalWithoutARecordReturnsFalseAndSaysWhy) {
     HeadlessProgram program;
     program.desktop->shellResults.push_back(31);
     bool accepted = true;
-    program.fire([&] { accepted = Procedure_ShellOpen("x", 10, "", "", "open", 0); });
+    program.fire([&] { accepted = shellOpen("x", 10, "", "", "open", 0); });
     EXPECT_FALSE(accepted);
     EXPECT_EQ(program.desktop->messages,
               std::vector<std::string>{"No application is associated with this file type."});
@@ -144,9 +143,8 @@ TEST_P(ShellOpenRequest, PassesTheTargetWithTheRightShowCommand) {
     HeadlessProgram program;
     const auto& c = GetParam();
     bool accepted = false;
-    program.fire([&] {
-        accepted = Procedure_ShellOpen(c.target, c.show, c.parameters, c.directory, c.verb, 0);
-    });
+    program.fire(
+        [&] { accepted = shellOpen(c.target, c.show, c.parameters, c.directory, c.verb, 0); });
     EXPECT_TRUE(accepted);
     ASSERT_EQ(program.desktop->shellCalls.size(), 1u);
     const auto& call = program.desktop->shellCalls[0];

@@ -1,4 +1,4 @@
-#include "launch/mShellExecute.h"
+#include "launch/shell_open.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "platform/shell_failures.h"
 #include "platform/winapi.h"
 
-namespace mShellExecute {
+namespace launch {
 
 namespace {
 // Codes without a number of their own take this base plus the code, as a signed 32-bit value.
@@ -35,10 +35,9 @@ FailureRecord failureFor(std::int32_t code) {
     return {errorNumberFor(code), {}, platform::shell::failureText(code)};
 }
 
-bool Procedure_ShellOpen(const std::string& target, std::int32_t showCommand,
-                         const std::string& parameters, const std::string& directory,
-                         const std::string& verb, platform::Handle ownerWindow,
-                         FailureRecord* failure) {
+bool shellOpen(const std::string& target, std::int32_t showCommand, const std::string& parameters,
+               const std::string& directory, const std::string& verb, platform::Handle ownerWindow,
+               FailureRecord* failure) {
     std::string upper = target;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -60,4 +59,4 @@ bool Procedure_ShellOpen(const std::string& target, std::int32_t showCommand,
     return false;
 }
 
-}  // namespace mShellExecute
+}  // namespace launch

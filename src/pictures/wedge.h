@@ -3,6 +3,6 @@
 
 #include "platform/picture.h"
 
-namespace about {
-const platform::Picture& wedgePicture();
+namespace pictures {
+const platform::Picture& wedge();
 }

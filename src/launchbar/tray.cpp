@@ -1,7 +1,7 @@
 // The notification icon's presses, hiding the launchbar to the mini window,
 // and Exit.
-#include "launchbar/Form1.h"
-#include "miniwindow/Form2.h"
+#include "launchbar/launchbar_window.h"
+#include "miniwindow/mini_window.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
 
@@ -9,12 +9,12 @@ namespace {
 constexpr std::uint32_t kSwpKeep = platform::SWP_NOMOVE | platform::SWP_NOSIZE;
 }
 
-void Form1::Label6_Click() {
-    mnuHide_Click();
+void LaunchbarWindow::onHideLabelClick() {
+    hideLaunchbar();
 }
 
-void Form1::mnuHide_Click() {
-    Form2& mini = platform::form<Form2>();
+void LaunchbarWindow::hideLaunchbar() {
+    MiniWindow& mini = platform::form<MiniWindow>();
     platform::SetWindowPos(hWnd(), platform::HWND_NOTOPMOST, 0, 0, 0, 0, kSwpKeep);
     Hide();
     mini.Load();
@@ -23,9 +23,10 @@ void Form1::mnuHide_Click() {
     mini.Refresh();
 }
 
-void Form1::Picture2_MouseMove(std::int16_t, std::int16_t, platform::Single X, platform::Single) {
-    const platform::Single n = X / platform::Screen::TwipsPerPixelX();
-    Form2& mini = platform::form<Form2>();
+void LaunchbarWindow::onTrayHostMouseMove(std::int16_t, std::int16_t, platform::Single x,
+                                          platform::Single) {
+    const platform::Single n = x / platform::Screen::TwipsPerPixelX();
+    MiniWindow& mini = platform::form<MiniWindow>();
     if (n == static_cast<platform::Single>(platform::WM_LBUTTONDOWN)) {
         Hide();
         mini.Show();
@@ -36,38 +37,39 @@ void Form1::Picture2_MouseMove(std::int16_t, std::int16_t, platform::Single X, p
     }
 }
 
-void Form1::mnuExit_Click() {
+void LaunchbarWindow::exitProgram() {
     const platform::Single step = Height() / 30;
     for (int i = 0; i < 29; ++i) {
         (void)setHeight(Height() - step);
         Refresh();
     }
-    Procedure_RemoveIcon();
+    removeTrayIcon();
     Unload();
     platform::End();
 }
 
-void Form1::Procedure_RemoveIcon() {
-    nid = platform::NOTIFYICONDATA{};
-    nid.cbSize = platform::NOTIFYICONDATA::Size;
-    nid.hWnd = Picture2.hWnd();
-    nid.uID = 1;
-    platform::Shell_NotifyIconA(platform::NIM_DELETE, nid);
+void LaunchbarWindow::removeTrayIcon() {
+    iconRecord = platform::NOTIFYICONDATA{};
+    iconRecord.cbSize = platform::NOTIFYICONDATA::Size;
+    iconRecord.hWnd = trayHost.hWnd();
+    iconRecord.uID = 1;
+    platform::Shell_NotifyIconA(platform::NIM_DELETE, iconRecord);
 }
 
-void Form1::onTrayHostLost() {
-    Form2* mini = platform::Runtime::current().existing<Form2>();
+void LaunchbarWindow::onTrayHostLost() {
+    MiniWindow* mini = platform::Runtime::current().existing<MiniWindow>();
     if (Visible() || (mini != nullptr && mini->Visible())) return;
     // As a left press on the icon does.
-    Form2& shown = platform::form<Form2>();
+    MiniWindow& shown = platform::form<MiniWindow>();
     shown.Show();
     shown.Refresh();
 }
 
-void Form1::comeForward() {
+void LaunchbarWindow::comeForward() {
     // As a double-click on the mini window's bolt does.
-    if (Form2* mini = platform::Runtime::current().existing<Form2>(); mini && mini->loaded()) {
-        mini->Picture1_DblClick();
+    if (MiniWindow* mini = platform::Runtime::current().existing<MiniWindow>();
+        mini && mini->loaded()) {
+        mini->onBoltDoubleClick();
         return;
     }
     platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);

@@ -1,9 +1,9 @@
-#include "about/wedge_picture.h"
+#include "pictures/wedge.h"
 
-namespace about {
+namespace pictures {
 
 // 32 by 32: a red wedge pointing right, outlined in dark red.
-const platform::Picture& wedgePicture() {
+const platform::Picture& wedge() {
     static const platform::Picture wedge({"32 32 3 1",
                                           ". c None",
                                           "k c #800000",
@@ -43,4 +43,4 @@ const platform::Picture& wedgePicture() {
     return wedge;
 }
 
-}  // namespace about
+}  // namespace pictures

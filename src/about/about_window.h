@@ -1,0 +1,40 @@
+// The About window: name, version and description, and the list's font size
+// and background colour.
+#pragma once
+
+#include <array>
+
+#include "platform/forms.h"
+
+class AboutWindow : public platform::Form {
+public:
+    AboutWindow();
+
+    platform::Label versionLabel;
+    platform::Label nameStart;
+    platform::PictureBox bolt;
+    platform::Label nameEnd;
+    platform::Label descriptionLabel;
+    platform::ComboBox fontChoice;
+    platform::ComboBox colourChoice;
+    platform::CommandButton setFontButton;
+    platform::CommandButton setColourButton;
+    platform::Label disclaimerLabel;
+    platform::Label noticeLabel;
+    platform::Timer versionTimer;
+
+    // Version label colours 1 to 8 (index 0 unused); filled at load.
+    std::array<platform::Colour, 9> versionColours{};
+
+    void onLoad() override;
+    void onUnload() override;
+    void onVersionTimer();
+    void setColour();
+    void setFont();
+
+    // "v" + major + "." + minor + revision, without a separator before the revision.
+    static std::string versionText(int major, int minor, int revision);
+
+protected:
+    void design() override;
+};

@@ -1,0 +1,35 @@
+// The launchbar's launch commands: double-click, "Launch Selected",
+// "Open URL" and "Help".
+#include "bookmarks/bookmark_entry.h"
+#include "launch/shell_open.h"
+#include "launchbar/launchbar_window.h"
+#include "platform/services.h"
+
+namespace {
+void openWithShell(const std::string& target) {
+    launch::shellOpen(target, platform::SW_SHOWDEFAULT, "", "", "open", 0);
+}
+}  // namespace
+
+void LaunchbarWindow::onListDoubleClick() {
+    selectedIndex = static_cast<std::int16_t>(list.ListIndex());
+    selectedUrl = bookmarks::expandEntry(list.List(selectedIndex));
+    openWithShell(selectedUrl);
+}
+
+void LaunchbarWindow::launchSelected() {
+    if (list.ListIndex() == -1) return;
+    onListDoubleClick();
+}
+
+void LaunchbarWindow::openUrl() {
+    typedUrl =
+        platform::InputBox("Enter the URL of the site you would like to view", "Open URL", "");
+    if (typedUrl.empty()) return;
+    openWithShell(typedUrl);
+}
+
+void LaunchbarWindow::showHelp() {
+    // On this desktop the folder separator is "/"; it is always added.
+    openWithShell(platform::App::Path() + "/" + "BrevantHelp.chm");
+}

@@ -1,0 +1,157 @@
+#include "launchbar/launchbar_window.h"
+
+#include <algorithm>
+
+#include "bookmarks/bookmark_entry.h"
+#include "bookmarks/store_layout.h"
+#include "pictures/bolt.h"
+#include "platform/conversions.h"
+#include "platform/services.h"
+
+using platform::Alignment;
+using platform::Single;
+
+namespace {
+constexpr const char* kTip = "Left to restore, Right to minimize";
+}
+
+LaunchbarWindow::LaunchbarWindow()
+    : Form("Form1"),
+      trayHost(*this, "Picture2"),
+      list(*this, "ListBox2"),
+      hideLabel(*this, "Label6"),
+      moveLabel(*this, "Label8") {
+    list.onOLEDragDrop = [this](platform::DataObject& d, std::int32_t& e, std::int16_t b,
+                                std::int16_t s, Single x,
+                                Single y) { onListDrop(d, e, b, s, x, y); };
+    list.onDblClick = [this] { onListDoubleClick(); };
+    list.onMouseDown = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
+        onListPress(b, s, x, y);
+    };
+    list.onKeyDown = [this](std::int16_t& k, std::int16_t s) { onListKeyDown(k, s); };
+    // A row dragged out offers the address it stands for beside its text.
+    list.rowLink = bookmarks::expandEntry;
+    hideLabel.onClick = [this] { onHideLabelClick(); };
+    moveLabel.onMouseDown = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
+        onMoveLabelPress(b, s, x, y);
+    };
+    trayHost.onMouseMove = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
+        onTrayHostMouseMove(b, s, x, y);
+    };
+
+    commandMenu.name = "mnuCommands";
+    commandMenu.caption = "&Commands";
+    commandMenu.visible = false;
+    auto item = [this](const char* name, const char* caption, void (LaunchbarWindow::*handler)()) {
+        commandMenu.items.push_back(
+            {name, caption,
+             handler ? std::function<void()>([this, handler] { (this->*handler)(); })
+                     : std::function<void()>()});
+    };
+    item("mnuLaunch", "Launch Selected", &LaunchbarWindow::launchSelected);
+    item("mnuHide", "Hide Launchbar", &LaunchbarWindow::hideLaunchbar);
+    item("Sep6", "-", nullptr);
+    item("mnuCopy", "Copy Selected", &LaunchbarWindow::copySelected);
+    item("mnuAddClip", "Paste from Clipboard", &LaunchbarWindow::pasteFromClipboard);
+    item("mnuRemove", "Remove Selected", &LaunchbarWindow::removeSelected);
+    item("Sep2", "-", nullptr);
+    item("mnuSaveAll", "Save List", &LaunchbarWindow::saveList);
+    item("mnuClearList", "Clear List", &LaunchbarWindow::clearList);
+    item("mnuWipeList", "Wipe List", &LaunchbarWindow::wipeList);
+    item("Sep3", "-", nullptr);
+    item("mnuOpenURL", "Open URL", &LaunchbarWindow::openUrl);
+    item("Sep8", "-", nullptr);
+    item("mnuHelp", "Help", &LaunchbarWindow::showHelp);
+    item("mnuAbout", "About Brevant", &LaunchbarWindow::showAbout);
+    item("mnuExit", "Exit", &LaunchbarWindow::exitProgram);
+}
+
+void LaunchbarWindow::design() {
+    setBorderStyle(platform::BorderStyle::SizableNoCaption);
+    setCaption("");
+    setShowInTaskbar(false);
+    setBackColor(0x00400000);
+    setIcon(&pictures::bolt());
+    setAccessibleName("Brevant launchbar");
+    setDesignClientSize(1785, 4650);
+
+    (void)trayHost.Move(780, 3690, 600, 600);
+    trayHost.setVisible(false);
+    trayHost.setEnabled(false);
+    trayHost.setPicture(&pictures::bolt());
+    trayHost.setTabIndex(1);
+
+    (void)list.Move(30, 240, 1755, 4320);
+    (void)list.setBackColor(0x00FFFFFF);
+    list.setDragOut(true);
+    list.setAcceptsDrops(true);
+    list.setTabIndex(0);
+    list.setAccessibleName("Bookmarks");
+
+    (void)hideLabel.Move(0, 0, 525, 225);
+    hideLabel.setCaption("Hide");
+    (void)hideLabel.setBackColor(0x00800000);
+    (void)hideLabel.setForeColor(0x000000FF);
+    hideLabel.setTabIndex(3);
+    hideLabel.setAccessibleName("Hide the launchbar");
+
+    (void)moveLabel.Move(495, 0, 1245, 225);
+    moveLabel.setCaption("Move ");
+    moveLabel.setAlignment(Alignment::Right);
+    (void)moveLabel.setBackColor(0x00800000);
+    (void)moveLabel.setForeColor(0x00FFFF00);
+    moveLabel.setTabIndex(2);
+    moveLabel.setAccessibleName("Move the launchbar");
+
+    docked_ = false;
+}
+
+void LaunchbarWindow::onInitialize() {
+    loadList();
+    (void)list.setForeColor(0x00FF0000);
+
+    const std::string bgCol = platform::GetSetting(store_layout::Application, store_layout::Section,
+                                                   store_layout::BackColourRead);
+    if (!bgCol.empty()) {
+        if (auto colour = platform::CLng(bgCol)) (void)list.setBackColor(colour.value());
+    } else {
+        (void)list.setBackColor(0x00FFFFFF);
+    }
+
+    const std::string fontSize = platform::GetSetting(
+        store_layout::Application, store_layout::Section, store_layout::FontSize);
+    if (!fontSize.empty()) {
+        if (auto size = platform::CSng(fontSize)) (void)list.setFontSize(size.value());
+    }
+}
+
+void LaunchbarWindow::onLoad() {
+    platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
+                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+
+    iconRecord = platform::NOTIFYICONDATA{};
+    iconRecord.cbSize = platform::NOTIFYICONDATA::Size;
+    iconRecord.hWnd = trayHost.hWnd();
+    iconRecord.uID = 1;
+    iconRecord.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+    iconRecord.uCallbackMessage = platform::WM_MOUSEMOVE;
+    iconRecord.hIcon = trayHost.picture() ? trayHost.picture()->handle() : 0;
+    // The tip, one NUL, then blanks to the end of the field.
+    iconRecord.szTip.fill(' ');
+    std::copy_n(kTip, std::char_traits<char>::length(kTip), iconRecord.szTip.begin());
+    iconRecord.szTip[std::char_traits<char>::length(kTip)] = '\0';
+    platform::Shell_NotifyIconA(platform::NIM_ADD, iconRecord);
+    platform::OnTrayHostLost([this] { onTrayHostLost(); });
+
+    (void)setLeft(1);
+    (void)setTop(1700);
+}
+
+void LaunchbarWindow::onResize() {
+    // A step that would give a negative size fails and leaves that property as it was.
+    (void)list.setWidth(ScaleWidth());
+    (void)list.setLeft(ScaleLeft());
+    (void)moveLabel.setWidth(Width() - 625);
+    (void)list.setTop(moveLabel.Top() + 200);
+    (void)list.setHeight(ScaleHeight() - 200);
+}

@@ -1,0 +1,83 @@
+// The launchbar: a narrow, borderless, always-on-top window holding the
+// bookmark list, the "Hide" and "Move " labels, the notification icon and
+// the command menu. It lives for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dataobject.h"
+#include "platform/forms.h"
+#include "platform/winapi.h"
+
+class LaunchbarWindow : public platform::Form {
+public:
+    LaunchbarWindow();
+
+    // Controls, in creation order.
+    platform::PictureBox trayHost;
+    platform::ListBox list;
+    platform::Label hideLabel;
+    platform::Label moveLabel;
+    platform::Menu commandMenu;
+
+    // Window-level fields of the launch and copy commands.
+    std::int16_t selectedIndex = 0;
+    std::string selectedUrl;
+    std::string typedUrl;
+    std::int16_t copyIndex = 0;
+    std::string copyText;
+
+    bool docked() const { return docked_; }
+
+    // Start-up and layout.
+    void onInitialize() override;
+    void onLoad() override;
+    void onResize() override;
+
+    // The bookmark list: load, add, save and editing commands.
+    void loadList();
+    void onListDrop(platform::DataObject& data, std::int32_t& effect, std::int16_t buttons,
+                    std::int16_t shift, platform::Single x, platform::Single y);
+    void pasteFromClipboard();
+    void saveList();
+    void removeSelected();
+    void clearList();
+    void wipeList();
+    void copySelected();
+
+    // Launching.
+    void onListDoubleClick();
+    void launchSelected();
+    void openUrl();
+    void showHelp();
+
+    // Moving and docking.
+    void onMoveLabelPress(std::int16_t buttons, std::int16_t shift, platform::Single x,
+                          platform::Single y);
+
+    // Notification icon, hiding and exit.
+    void onHideLabelClick();
+    void hideLaunchbar();
+    void onTrayHostMouseMove(std::int16_t buttons, std::int16_t shift, platform::Single x,
+                             platform::Single y);
+    void exitProgram();
+    void removeTrayIcon();
+    // With the notification area gone, a hidden program could not be reached.
+    void onTrayHostLost();
+    // Another start on the same settings asked for the program.
+    void comeForward();
+
+    // Command menu.
+    void onListPress(std::int16_t buttons, std::int16_t shift, platform::Single x,
+                     platform::Single y);
+    void onListKeyDown(std::int16_t& keyCode, std::int16_t shift);
+    void showAbout();
+
+protected:
+    void design() override;
+
+private:
+    bool docked_ = false;
+    platform::NOTIFYICONDATA iconRecord{};
+};

@@ -1,0 +1,61 @@
+// The launchbar's list commands: load at start-up, drops, paste, save and the
+// editing commands.
+#include <string>
+
+#include "bookmarks/add_url.h"
+#include "bookmarks/bookmark_entry.h"
+#include "bookmarks/list_store.h"
+#include "launchbar/launchbar_window.h"
+#include "platform/services.h"
+
+namespace {
+constexpr const char* kNoTextMessage =
+    "Brevant can only accept URLs in text form...but images are acceptable as URLs if they are "
+    "links";
+}  // namespace
+
+void LaunchbarWindow::loadList() {
+    bookmarks::loadList(list);
+}
+
+void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std::int16_t,
+                                 std::int16_t, platform::Single, platform::Single) {
+    auto text = data.GetData(platform::vbCFText);
+    if (!text) {
+        if (text.error().number == platform::err::DataFormatMismatch)
+            platform::MsgBox(kNoTextMessage);
+        return;
+    }
+    bookmarks::addUrl(list, text.value());
+}
+
+void LaunchbarWindow::pasteFromClipboard() {
+    bookmarks::addUrl(list, platform::Clipboard::GetText());
+}
+
+void LaunchbarWindow::saveList() {
+    bookmarks::saveList(list);
+}
+
+void LaunchbarWindow::removeSelected() {
+    // With no row selected the removal fails, and nothing changes.
+    (void)list.RemoveItem(list.ListIndex());
+}
+
+void LaunchbarWindow::clearList() {
+    list.Clear();
+}
+
+void LaunchbarWindow::wipeList() {
+    list.Clear();
+    saveList();
+}
+
+void LaunchbarWindow::copySelected() {
+    copyIndex = static_cast<std::int16_t>(list.ListIndex());
+    copyText = list.List(copyIndex);
+    if (copyText.empty()) return;
+    selectedUrl = bookmarks::expandEntry(copyText);
+    platform::Clipboard::Clear();
+    platform::Clipboard::SetText(selectedUrl);
+}

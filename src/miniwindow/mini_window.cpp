@@ -1,0 +1,86 @@
+#include "miniwindow/mini_window.h"
+
+#include "bookmarks/add_url.h"
+#include "launchbar/launchbar_window.h"
+#include "miniwindow/flash_window.h"
+#include "pictures/bolt.h"
+#include "platform/runtime.h"
+#include "platform/services.h"
+#include "platform/winapi.h"
+
+using platform::Single;
+
+namespace {
+constexpr std::uint32_t kSwpKeep = platform::SWP_NOMOVE | platform::SWP_NOSIZE;
+constexpr const char* kNoTextMessage =
+    "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 "
+    "are acceptable as URLs if they are links";
+}  // namespace
+
+MiniWindow::MiniWindow() : Form("Form2"), bolt(*this, "Picture1"), moveBox(*this, "Label1") {
+    moveBox.onMouseMove = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
+        onMoveBoxMouseMove(b, s, x, y);
+    };
+    bolt.onDblClick = [this] { onBoltDoubleClick(); };
+    bolt.onOLEDragDrop = [this](platform::DataObject& d, std::int32_t& e, std::int16_t b,
+                                std::int16_t s, Single x,
+                                Single y) { onBoltDrop(d, e, b, s, x, y); };
+}
+
+void MiniWindow::design() {
+    setBorderStyle(platform::BorderStyle::None);
+    setCaption("");
+    setShowInTaskbar(false);
+    setBackColor(0x00000000);
+    setAccessibleName("Brevant drop window");
+    setDesignClientSize(690, 480);
+
+    (void)bolt.Move(30, 0, 480, 480);
+    bolt.setPicture(&pictures::bolt());
+    (void)bolt.setBackColor(0x00800000);
+    bolt.setToolTipText("Double-Click to restore");
+    bolt.setAcceptsDrops(true);
+    bolt.setDragOut(true);
+    bolt.setAccessibleName("Drop links here");
+
+    (void)moveBox.Move(510, 0, 165, 480);
+    moveBox.setCaption("");
+    (void)moveBox.setBackColor(0x00000080);
+    moveBox.setToolTipText("Drag red box to reposition");
+    moveBox.setAccessibleName("Move the drop window");
+}
+
+void MiniWindow::onLoad() {
+    platform::App::setHelpFile(platform::App::Path() + "/" + "BrevantHelp.chm");
+    platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
+    (void)setTop(0);
+    (void)setLeft(0);
+    platform::form<FlashWindow>().Show();
+}
+
+void MiniWindow::onMoveBoxMouseMove(std::int16_t buttons, std::int16_t, Single, Single) {
+    if (buttons != platform::button::Left) return;
+    platform::ReleaseCapture();
+    platform::SendMessageA(hWnd(), platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
+}
+
+void MiniWindow::onBoltDoubleClick() {
+    LaunchbarWindow& bar = platform::form<LaunchbarWindow>();
+    platform::SetWindowPos(hWnd(), platform::HWND_NOTOPMOST, 0, 0, 0, 0, kSwpKeep);
+    platform::SetWindowPos(bar.hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
+    Hide();
+    bar.Show();
+    bar.Refresh();
+}
+
+void MiniWindow::onBoltDrop(platform::DataObject& data, std::int32_t&, std::int16_t, std::int16_t,
+                            Single, Single) {
+    auto text = data.GetData(platform::vbCFText);
+    if (text) {
+        bookmarks::addUrl(platform::form<LaunchbarWindow>().list, text.value());
+    } else if (text.error().number == platform::err::DataFormatMismatch) {
+        platform::MsgBox(kNoTextMessage);
+    } else {
+        bookmarks::addUrl(platform::form<LaunchbarWindow>().list, "");
+    }
+}
