@@ -14,6 +14,7 @@
 # Environment:
 #   BENCH_ROUNDS   start-up rounds, each starting both programs once (41)
 #   BENCH_TRAY=1   also run a tray host (trayer), so that Brevant's icon docks
+#   BENCH_STDERR   a file for the programs' standard error (default: in the session)
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -93,7 +94,7 @@ say printf 'Load average at start: %s\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 # against the bare Win32 window. Its goal lines are for Linux and are left out.
 status=0
 "$driver" --rounds "$rounds" --warmup 2 --base bare-win32 --floor bare-win32 --timeout 20 \
-  --raw "$build/bench-windows-raw.txt" --stderr "$SESSION_DIR/logs/startup-programs.err" \
+  --raw "$build/bench-windows-raw.txt" --stderr "${BENCH_STDERR:-$SESSION_DIR/logs/startup-programs.err}" \
   brevant="$SESSION_DIR/bin/brevant" bare-win32="$SESSION_DIR/bin/bare_win32" \
   >"$SESSION_DIR/driver.out" || status=$?
 sed -e 's/x bare Qt/x bare W32/g' -e 's/   x Xlib/x bare W32/' "$SESSION_DIR/driver.out" |
