@@ -29,6 +29,8 @@ public:
     std::string copyText;
 
     bool docked() const { return docked_; }
+    // The record the notification icon was last added or removed with.
+    const platform::NOTIFYICONDATA& trayIconRecord() const { return iconRecord; }
 
     // Start-up and layout.
     void onInitialize() override;

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/forms.h"
-#include "platform/winapi.h"
+#include "platform/picture.h"
 
 namespace platform {
 
@@ -17,6 +18,15 @@ struct ScreenMetrics {
     Single twipsPerPixelX = 15;
     Single twipsPerPixelY = 15;
 };
+
+// A press on a notification icon.
+enum class TrayPress { Left, Right, Middle, DoubleClick };
+
+// Names one notification icon of the program.
+using TrayIconKey = std::uint64_t;
+
+// A press on the icon, with the mouse buttons then down (a sum of button::Left, ...).
+using TrayPressHandler = std::function<void(TrayPress press, std::int16_t buttonsDown)>;
 
 class Backend {
 public:
@@ -55,8 +65,13 @@ public:
     // Whether the desktop itself tells the user when a shell open fails; when it does not,
     // the runtime does.
     virtual bool shellReportsFailures() const { return false; }
-    // Adds or removes the notification icon described by the record; true on success.
-    virtual bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) = 0;
+    // Shows an icon in the desktop's notification area, with a tip, reporting presses to
+    // onPress (may be empty). With no notification area yet, the icon appears when one
+    // starts. False when an icon of that key is already shown or none can be.
+    virtual bool showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
+                              TrayPressHandler onPress) = 0;
+    // Removes the icon; false when there is none of that key.
+    virtual bool removeTrayIcon(TrayIconKey key) = 0;
     virtual ScreenMetrics screen() = 0;
     // Ends the program: every window goes without running its handlers.
     virtual void end() = 0;

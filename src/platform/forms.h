@@ -195,7 +195,7 @@ public:
     void setBorderSingle(bool b);
     bool wordWrap() const { return wrap_; }
     void setWordWrap(bool w);
-    const std::string& caption() const { return caption_; }  // no load
+    const std::string& peekCaption() const { return caption_; }  // without loading
     void reset() override;
 
 private:
@@ -228,8 +228,8 @@ public:
     bool acceptsDrops() const { return acceptsDrops_; }
     void setAcceptsDrops(bool b) { acceptsDrops_ = b; }
 
-    const std::vector<std::string>& rows() const { return rows_; }  // no load
-    int listIndex() const { return index_; }                        // no load
+    const std::vector<std::string>& rows() const { return rows_; }  // without loading
+    int peekListIndex() const { return index_; }                    // without loading
     // The user selected a row in the native widget.
     void nativeSelect(int index);
     void reset() override;
@@ -277,8 +277,8 @@ public:
     const std::string& Text();
     void setText(std::string text);  // typed text: no item is chosen
     const std::vector<std::string>& items() const { return items_; }
-    const std::string& text() const { return text_; }
-    int listIndex() const { return index_; }
+    const std::string& peekText() const { return text_; }  // without loading
+    int peekListIndex() const { return index_; }           // without loading
     // The user picked an item or typed text in the native widget.
     void nativePick(int index);
     void nativeType(std::string text);
@@ -296,7 +296,7 @@ public:
         : Control(owner, std::move(name), ControlKind::Button) {}
     const std::string& Caption();
     void setCaption(std::string text);
-    const std::string& caption() const { return caption_; }
+    const std::string& peekCaption() const { return caption_; }  // without loading
     void reset() override;
 
 private:
@@ -406,10 +406,10 @@ public:
     void setFocusControl(Control* c) { focus_ = c; }
 
     // Geometry as it is, without loading (for backends).
-    Single left() const { return left_; }
-    Single top() const { return top_; }
-    Single width() const { return width_; }
-    Single height() const { return height_; }
+    Single peekLeft() const { return left_; }
+    Single peekTop() const { return top_; }
+    Single peekWidth() const { return width_; }
+    Single peekHeight() const { return height_; }
 
     // The user moved or resized the native window (by its border, or through the
     // window manager). A value is taken only when it differs in whole pixels from

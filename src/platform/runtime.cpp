@@ -72,18 +72,6 @@ PictureBox* Runtime::pictureBoxByHandle(Handle h) {
     return it == pictureBoxes_.end() ? nullptr : it->second;
 }
 
-void Runtime::notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
-                                 std::uint32_t mouseMessage, std::int16_t buttons) {
-    // The only callback message a picture box turns into an event is the mouse move;
-    // the mouse message number arrives in place of the X coordinate, in pixels.
-    if (callbackMessage != WM_MOUSEMOVE) return;
-    PictureBox* box = pictureBoxByHandle(pictureBox);
-    if (box == nullptr || !box->owner().loaded()) return;
-    const Single x =
-        static_cast<Single>(mouseMessage & 0xFFFFu) * backend_->screen().twipsPerPixelX;
-    box->MouseMove(buttons, 0, x, 0);
-}
-
 void Runtime::reportShellFailure(std::int32_t code) {
     if (ended_ || backend_->shellReportsFailures()) return;
     const std::string text = shell::failureText(code);

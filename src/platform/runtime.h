@@ -92,11 +92,6 @@ public:
     Form* windowByHandle(Handle h);
     PictureBox* pictureBoxByHandle(Handle h);
 
-    // Mouse activity over a notification icon: the callback message reaches the
-    // picture box whose handle the icon record named, with the buttons then down.
-    void notifyIconCallback(Handle pictureBox, std::uint32_t callbackMessage,
-                            std::uint32_t mouseMessage, std::int16_t buttons = 0);
-
     // Tells the user that a shell open failed (code 0 to 32), unless the desktop does.
     void reportShellFailure(std::int32_t code);
 

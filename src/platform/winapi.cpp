@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/backend.h"
 #include "platform/runtime.h"
 #include "platform/shell_failures.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 void putLE(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t getLE(const std::uint8_t* p) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    return v;
 }
 
 }  // namespace
@@ -33,18 +28,6 @@ std::array<std::uint8_t, NOTIFYICONDATA::Size> NOTIFYICONDATA::bytes() const {
     putLE(&b[20], static_cast<std::uint32_t>(hIcon));
     std::memcpy(&b[24], szTip.data(), szTip.size());
     return b;
-}
-
-NOTIFYICONDATA NOTIFYICONDATA::fromBytes(const std::array<std::uint8_t, Size>& b) {
-    NOTIFYICONDATA r;
-    r.cbSize = getLE(&b[0]);
-    r.hWnd = static_cast<Handle>(getLE(&b[4]));
-    r.uID = getLE(&b[8]);
-    r.uFlags = getLE(&b[12]);
-    r.uCallbackMessage = getLE(&b[16]);
-    r.hIcon = static_cast<Handle>(getLE(&b[20]));
-    std::memcpy(r.szTip.data(), &b[24], r.szTip.size());
-    return r;
 }
 
 std::string NOTIFYICONDATA::tip() const {
@@ -67,12 +50,54 @@ std::int32_t SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t, std::in
     return 1;
 }
 
+namespace {
+
+// The mouse message a press on the icon is reported as.
+std::uint32_t mouseMessageFor(TrayPress press) {
+    switch (press) {
+        case TrayPress::Left: return WM_LBUTTONDOWN;
+        case TrayPress::Right: return WM_RBUTTONDOWN;
+        case TrayPress::Middle: return WM_MBUTTONDOWN;
+        case TrayPress::DoubleClick: return WM_LBUTTONDBLCLK;
+    }
+    return 0;
+}
+
+// The callback message reaches the picture box whose handle the record named. The only
+// callback message a picture box turns into an event is the mouse move; the mouse
+// message number then arrives in place of the X coordinate, in pixels.
+void deliverTrayPress(Handle pictureBox, std::uint32_t callbackMessage, TrayPress press,
+                      std::int16_t buttonsDown) {
+    if (callbackMessage != WM_MOUSEMOVE) return;
+    Runtime& rt = Runtime::current();
+    PictureBox* box = rt.pictureBoxByHandle(pictureBox);
+    if (box == nullptr || !box->owner().loaded()) return;
+    const Single x =
+        static_cast<Single>(mouseMessageFor(press)) * rt.backend().screen().twipsPerPixelX;
+    box->MouseMove(buttonsDown, 0, x, 0);
+}
+
+TrayIconKey keyOf(const NOTIFYICONDATA& record) {
+    return (TrayIconKey(static_cast<std::uint32_t>(record.hWnd)) << 32) | record.uID;
+}
+
+}  // namespace
+
 std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& record) {
-    // The record travels as its bytes, as the caller laid them out.
-    const NOTIFYICONDATA passed = NOTIFYICONDATA::fromBytes(record.bytes());
-    if (passed.cbSize != NOTIFYICONDATA::Size) return 0;
-    if (message != NIM_ADD && message != NIM_DELETE && message != NIM_MODIFY) return 0;
-    return Runtime::current().backend().notifyIcon(message, passed) ? 1 : 0;
+    if (record.cbSize != NOTIFYICONDATA::Size) return 0;
+    Backend& backend = Runtime::current().backend();
+    if (message == NIM_DELETE) return backend.removeTrayIcon(keyOf(record)) ? 1 : 0;
+    if (message != NIM_ADD) return 0;
+    const Picture* picture = (record.uFlags & NIF_ICON) ? Picture::byHandle(record.hIcon) : nullptr;
+    const std::string tip = (record.uFlags & NIF_TIP) ? record.tip() : std::string();
+    TrayPressHandler onPress;
+    if (record.uFlags & NIF_MESSAGE) {
+        onPress = [owner = record.hWnd, callback = record.uCallbackMessage](
+                      TrayPress press, std::int16_t buttonsDown) {
+            deliverTrayPress(owner, callback, press, buttonsDown);
+        };
+    }
+    return backend.showTrayIcon(keyOf(record), picture, tip, std::move(onPress)) ? 1 : 0;
 }
 
 std::int32_t ReleaseCapture() {

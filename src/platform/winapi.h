@@ -47,9 +47,8 @@ struct NOTIFYICONDATA {
     std::array<char, 64> szTip{};
 
     static constexpr std::size_t Size = 88;
-    // The record as it is passed: integers little-endian, then the tip's bytes.
+    // The record as it is laid out in memory: integers little-endian, then the tip's bytes.
     std::array<std::uint8_t, Size> bytes() const;
-    static NOTIFYICONDATA fromBytes(const std::array<std::uint8_t, Size>& b);
     // The tip up to its first NUL.
     std::string tip() const;
 };
@@ -59,10 +58,10 @@ struct NOTIFYICONDATA {
 std::int32_t SetWindowPos(Handle hwnd, Handle insertAfter, std::int32_t x, std::int32_t y,
                           std::int32_t cx, std::int32_t cy, std::uint32_t flags);
 
-// Adds (NIM_ADD) or removes (NIM_DELETE) a notification icon. The record is read
-// as its 88 bytes. Mouse activity over the icon comes back as the record's callback
-// message to the picture box whose handle is hWnd: its MouseMove event, with X the
-// mouse message number times the screen's twips per pixel. Nonzero on success.
+// Adds (NIM_ADD) or removes (NIM_DELETE) a notification icon. Presses on the icon
+// come back as the record's callback message to the picture box whose handle is hWnd:
+// its MouseMove event, with X the mouse message number times the screen's twips per
+// pixel and the buttons then down. Nonzero on success.
 std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& record);
 
 // Together with SendMessageA(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0): an interactive

@@ -36,7 +36,7 @@ TEST_P(BookmarkAdd, TextIsCleanedAndAppendedAsTheLastRow) {
     std::vector<std::string> expected{"first", "second"};
     if (GetParam().entry) expected.push_back(*GetParam().entry);
     EXPECT_EQ(run.rows(), expected);
-    EXPECT_EQ(run.bar->list.listIndex(), 0) << "the selection stays where it was";
+    EXPECT_EQ(run.bar->list.peekListIndex(), 0) << "the selection stays where it was";
     EXPECT_TRUE(run.desktop().messages.empty());
     EXPECT_EQ(run.program.storeText(), storeBefore) << "adding never writes the store";
 }

@@ -37,7 +37,7 @@ TEST_P(BookmarkRemove, SelectedRowGoesAndNothingIsSelectedAfter) {
     run.command(&LaunchbarWindow::removeSelected);
 
     EXPECT_EQ(run.rows(), GetParam().rows);
-    EXPECT_EQ(run.bar->list.listIndex(), -1);
+    EXPECT_EQ(run.bar->list.peekListIndex(), -1);
     EXPECT_TRUE(run.desktop().messages.empty());
     EXPECT_EQ(run.program.storeText(), storeBefore) << "removing never writes the store";
 }
@@ -78,7 +78,7 @@ TEST(BookmarkClear, EmptiesTheListButKeepsTheSavedOne) {
     run.command(&LaunchbarWindow::clearList);
 
     EXPECT_TRUE(run.rows().empty());
-    EXPECT_EQ(run.bar->list.listIndex(), -1);
+    EXPECT_EQ(run.bar->list.peekListIndex(), -1);
     EXPECT_EQ(run.program.storeText(), storeBefore);
     EXPECT_EQ(run.restart().list.rows(),
               (std::vector<std::string>{"|a.com", "/b.org", "plain", "|d.net"}));
@@ -142,7 +142,7 @@ TEST_P(BookmarkCopy, SelectedRowGoesToTheClipboardAsAFullAddress) {
     EXPECT_EQ(run.bar->copyText, GetParam().row);
     EXPECT_EQ(run.bar->selectedUrl, GetParam().address);
     EXPECT_EQ(run.rows(), (std::vector<std::string>{"first", GetParam().row}));
-    EXPECT_EQ(run.bar->list.listIndex(), 1);
+    EXPECT_EQ(run.bar->list.peekListIndex(), 1);
     EXPECT_EQ(run.program.storeText(), storeBefore);
 }
 

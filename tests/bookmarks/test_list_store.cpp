@@ -43,7 +43,7 @@ TEST_P(BookmarkLoad, SlotsAreReadInOrderUpToTheFirstEmptyOne) {
     LaunchbarWindow& bar = program.start<LaunchbarWindow>();
 
     EXPECT_EQ(bar.list.rows(), GetParam().rows);
-    EXPECT_EQ(bar.list.listIndex(), -1);
+    EXPECT_EQ(bar.list.peekListIndex(), -1);
     EXPECT_TRUE(program.desktop->messages.empty());
 }
 

@@ -54,7 +54,7 @@ protected:
     // Launching never edits the list, its selection or the store.
     void expectListUntouched(int selected) {
         EXPECT_EQ(bar->list.rows(), kRows);
-        EXPECT_EQ(bar->list.listIndex(), selected);
+        EXPECT_EQ(bar->list.peekListIndex(), selected);
         EXPECT_EQ(program.storeText(), storeBefore);
         EXPECT_TRUE(program.desktop->messages.empty());
     }

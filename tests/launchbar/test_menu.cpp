@@ -66,7 +66,7 @@ protected:
     Observed observe() {
         Observed o;
         o.rows = bar->list.rows();
-        o.selected = bar->list.listIndex();
+        o.selected = bar->list.peekListIndex();
         o.slot0 = program.stored("0");
         o.slot2 = program.stored("2");
         o.clipboard = desktop().clipboard;

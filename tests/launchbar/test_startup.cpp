@@ -52,10 +52,7 @@ TEST(StartUp, EffectsHappenInOrderAndLeaveTheDesignedWindow) {
 TEST(StartUp, IconRecordIsLaidOutByteForByte) {
     HeadlessProgram program;
     LaunchbarWindow& bar = program.start<LaunchbarWindow>();
-    ASSERT_EQ(program.desktop->iconCalls.size(), 1u);
-    const auto& call = program.desktop->iconCalls[0];
-    EXPECT_EQ(call.message, platform::NIM_ADD);
-    const auto& b = call.bytes;
+    const auto b = bar.trayIconRecord().bytes();
     auto u32 = [&](int at) {
         return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
                                           b[at + 3] << 24);
@@ -71,7 +68,13 @@ TEST(StartUp, IconRecordIsLaidOutByteForByte) {
     EXPECT_EQ(std::memcmp(&b[24], tip.data(), tip.size()), 0);
     EXPECT_EQ(b[24 + 34], 0);
     for (int i = 24 + 35; i < 88; ++i) EXPECT_EQ(b[i], ' ') << "byte " << i;
-    EXPECT_EQ(program.desktop->icons.size(), 1u);
+
+    // What the desktop shows: the bolt with the tip, its presses taken.
+    ASSERT_EQ(program.desktop->trayIcons.size(), 1u);
+    const auto& icon = program.desktop->trayIcons.begin()->second;
+    EXPECT_EQ(icon.picture, bar.trayHost.picture());
+    EXPECT_EQ(icon.tip, tip);
+    EXPECT_TRUE(icon.onPress);
 }
 
 struct AppearanceCase {

@@ -63,19 +63,22 @@ class TwoWindows : public ::testing::Test {
 protected:
     void SetUp() override { bar = &program.start<LaunchbarWindow>(); }
 
-    void icon(std::uint32_t mouseMessage) {
-        program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
-                                            mouseMessage);
+    // A press on the notification icon, as the desktop reports it.
+    void icon(platform::TrayPress press) { program.desktop->pressTrayIcon(press); }
+    // Other mouse messages never come from a press; they reach the icon's picture box
+    // as its callback would carry them.
+    void iconMessage(std::uint32_t mouseMessage) {
+        bar->trayHost.MouseMove(0, 0, static_cast<Single>(mouseMessage) * 15);
     }
 
     void send(Input input) {
         switch (input) {
             case Input::HideLabel: bar->hideLabel.Click(); break;
             case Input::HideMenu: program.fire([&] { bar->hideLaunchbar(); }); break;
-            case Input::IconLeft: icon(platform::WM_LBUTTONDOWN); break;
-            case Input::IconRight: icon(platform::WM_RBUTTONDOWN); break;
-            case Input::IconMove: icon(platform::WM_MOUSEMOVE); break;
-            case Input::IconLeftUp: icon(platform::WM_LBUTTONUP); break;
+            case Input::IconLeft: icon(platform::TrayPress::Left); break;
+            case Input::IconRight: icon(platform::TrayPress::Right); break;
+            case Input::IconMove: iconMessage(platform::WM_MOUSEMOVE); break;
+            case Input::IconLeftUp: iconMessage(platform::WM_LBUTTONUP); break;
             case Input::BoltDblClick: mini().bolt.DblClick(); break;
             case Input::TrayLost: program.runtime->trayHostLost(); break;
             case Input::SecondStart: program.fire([&] { bar->comeForward(); }); break;
@@ -289,7 +292,7 @@ public:
     std::vector<Frame> frames;
     void refresh(platform::Form& form) override {
         if (auto* bar = dynamic_cast<LaunchbarWindow*>(&form))
-            frames.push_back({bar->height(), bar->list.state().height});
+            frames.push_back({bar->peekHeight(), bar->list.state().height});
         HeadlessBackend::refresh(form);
     }
 };
@@ -337,7 +340,7 @@ TEST_F(Exit, ShrinksInTwentyNineStepsThenRemovesTheIconAndEnds) {
     expected.insert(expected.end(), {"icon delete", "unload Form1", "end"});
     EXPECT_EQ(program.desktop->log, expected);
     EXPECT_TRUE(program.desktop->endCalled);
-    EXPECT_TRUE(program.desktop->icons.empty());
+    EXPECT_TRUE(program.desktop->trayIcons.empty());
 }
 
 TEST_F(Exit, StepIsAThirtiethOfTheHeightAtTheStart) {
@@ -360,9 +363,8 @@ TEST_F(Exit, StepIsAThirtiethOfTheHeightAtTheStart) {
 TEST_F(Exit, RemovesTheIconWithABareRecord) {
     bar = &program.start<LaunchbarWindow>();
     exit();
-    ASSERT_EQ(program.desktop->iconCalls.size(), 2u);
-    const auto& call = program.desktop->iconCalls.back();
-    EXPECT_EQ(call.message, platform::NIM_DELETE);
+    EXPECT_TRUE(program.desktop->trayIcons.empty());
+    const auto bytes = bar->trayIconRecord().bytes();
 
     std::array<std::uint8_t, 88> expected{};
     expected[0] = 88;
@@ -370,7 +372,7 @@ TEST_F(Exit, RemovesTheIconWithABareRecord) {
     for (int i = 0; i < 4; ++i) expected[4 + i] = static_cast<std::uint8_t>(h >> (8 * i));
     expected[8] = 1;
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(call.bytes[i], expected[i]) << "byte " << i;
+        EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
 }
 
 TEST_F(Exit, NothingRunsAfterTheEnd) {
@@ -384,8 +386,7 @@ TEST_F(Exit, NothingRunsAfterTheEnd) {
 
     bar->hideLabel.Click();
     mini.bolt.DblClick();
-    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
-                                        platform::WM_LBUTTONDOWN);
+    program.desktop->pressTrayIcon(platform::TrayPress::Left);
     program.desktop->advance(5000);
     EXPECT_EQ(program.desktop->log, log);
     EXPECT_TRUE(program.desktop->shellCalls.empty());
@@ -397,7 +398,7 @@ TEST_F(Exit, FromTheCommandMenu) {
     bar->list.MouseDown(platform::button::Right);
     EXPECT_TRUE(program.desktop->endCalled);
     EXPECT_EQ(count(program.desktop->log, "refresh Form1"), 29);
-    EXPECT_TRUE(program.desktop->icons.empty());
+    EXPECT_TRUE(program.desktop->trayIcons.empty());
 }
 
 TEST_F(Exit, WritesNothingToTheStore) {

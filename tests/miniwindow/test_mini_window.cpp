@@ -88,10 +88,8 @@ TEST_F(MiniTest, KeepsItsPlaceAndFlashesOnceForTheRun) {
         EXPECT_FLOAT_EQ(mini().Left(), 9000);
         EXPECT_FLOAT_EQ(mini().Top(), 600);
     }
-    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
-                                        platform::WM_RBUTTONDOWN);
-    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
-                                        platform::WM_LBUTTONDOWN);
+    program.desktop->pressTrayIcon(platform::TrayPress::Right);
+    program.desktop->pressTrayIcon(platform::TrayPress::Left);
     EXPECT_FLOAT_EQ(mini().Left(), 9000);
     EXPECT_FLOAT_EQ(mini().Top(), 600);
 
@@ -102,8 +100,7 @@ TEST_F(MiniTest, KeepsItsPlaceAndFlashesOnceForTheRun) {
 }
 
 TEST_F(MiniTest, RightPressOnTheIconFirstStillFlashesOnce) {
-    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
-                                        platform::WM_RBUTTONDOWN);
+    program.desktop->pressTrayIcon(platform::TrayPress::Right);
     EXPECT_TRUE(mini().loaded());
     EXPECT_FALSE(mini().Visible());
     EXPECT_TRUE(flash().Visible());
@@ -214,8 +211,7 @@ TEST_F(MiniTest, BoltAndListRefuseImagesWithDifferentWords) {
 }
 
 TEST_F(MiniTest, DropsWhileOnlyTheIconShowsStillReachTheList) {
-    program.runtime->notifyIconCallback(bar->trayHost.hWnd(), platform::WM_MOUSEMOVE,
-                                        platform::WM_RBUTTONDOWN);
+    program.desktop->pressTrayIcon(platform::TrayPress::Right);
     auto text = platform::DroppedData::text("www.example.org");
     mini().bolt.OLEDragDrop(text);
     auto more = platform::DroppedData::text("http://www.second.org");

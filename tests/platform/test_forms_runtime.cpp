@@ -303,12 +303,26 @@ TEST(FormsRuntime, IconRecordMustBeWholeAndItsPressesReachThePictureBox) {
     r.uCallbackMessage = platform::WM_MOUSEMOVE;
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 1);
     program.desktop->metrics.twipsPerPixelX = 12;
-    program.runtime->notifyIconCallback(p.Box.hWnd(), platform::WM_MOUSEMOVE, 513, 1);
-    program.runtime->notifyIconCallback(p.Box.hWnd(), 0x400, 516);  // another message: nothing
-    EXPECT_EQ(p.xs, (std::vector<Single>{513 * 12}));
-    EXPECT_EQ(p.buttons, (std::vector<std::int16_t>{1})) << "the buttons down at the press";
+    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Left, 1));
+    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Right));
+    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::DoubleClick));
+    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Middle));
+    // The mouse message in place of X, in pixels: 513, 516, 515, 519.
+    EXPECT_EQ(p.xs, (std::vector<Single>{513 * 12, 516 * 12, 515 * 12, 519 * 12}));
+    EXPECT_EQ(p.buttons, (std::vector<std::int16_t>{1, 0, 0, 0}))
+        << "the buttons down at the press";
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 1);
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 0) << "already gone";
+
+    // Another callback message is no mouse move: the picture box hears nothing.
+    r.uCallbackMessage = 0x400;
+    r.uFlags = platform::NIF_MESSAGE | platform::NIF_TIP;
+    std::copy_n("tip", 4, r.szTip.begin());
+    ASSERT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 1);
+    EXPECT_EQ(program.desktop->trayIcons.begin()->second.tip, "tip");
+    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Left));
+    EXPECT_EQ(p.xs.size(), 4u);
+    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_MODIFY, r), 0) << "not supported";
 }
 
 TEST(FormsRuntime, OnlyAWindowWithACloseBoxClosesThroughTheDesktop) {

@@ -101,7 +101,7 @@ TEST_F(QtProgram, LaunchbarShowsTheStoredListAtItsPlaceAndSize) {
 
 TEST_F(QtProgram, NotificationIconCarriesTheBoltAndTheTip) {
     LaunchbarWindow& bar = start();
-    const QSystemTrayIcon* icon = backend_->trayIcon(bar.trayHost.hWnd(), 1);
+    const QSystemTrayIcon* icon = backend_->trayIcon();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), "Left to restore, Right to minimize");
     EXPECT_FALSE(icon->icon().isNull());
@@ -166,9 +166,9 @@ TEST_F(QtProgram, AboutComboBoxesShowTheirWholeTextFromItsStart) {
     for (platform::ComboBox* combo : {&about.colourChoice, &about.fontChoice}) {
         auto* native = nativeOf<QComboBox>(*combo);
         QLineEdit* edit = native->lineEdit();
-        EXPECT_EQ(edit->text(), QString::fromStdString(combo->text()));
+        EXPECT_EQ(edit->text(), QString::fromStdString(combo->peekText()));
         EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), edit->width() - 4)
-            << combo->text();
+            << combo->peekText();
         EXPECT_EQ(edit->cursorPosition(), 0) << "scrolled to its start";
         EXPECT_EQ(native->completer(), nullptr) << "typed text is never completed to an item";
     }

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/single_instance.h"
-#include "platform/win32/instance_window.h"  // the Win32 API, after the seam's names
+#include "platform/win32/instance_window.h"  // with the Win32 API
 
 namespace platform {
 namespace {

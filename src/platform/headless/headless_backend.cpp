@@ -117,20 +117,25 @@ std::int32_t HeadlessBackend::shellExecute(const std::string& verb, const std::s
     return r;
 }
 
-bool HeadlessBackend::notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) {
-    iconCalls.push_back({message, record.bytes()});
-    const auto key = std::make_pair(record.hWnd, record.uID);
-    if (message == NIM_ADD) {
-        log.push_back("icon add");
-        if (!trayAvailable || icons.count(key)) return false;
-        icons[key] = record;
-        return true;
-    }
-    if (message == NIM_DELETE) {
-        log.push_back("icon delete");
-        return icons.erase(key) > 0;
-    }
-    return false;
+bool HeadlessBackend::showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
+                                   TrayPressHandler onPress) {
+    log.push_back("icon add");
+    if (!trayAvailable || trayIcons.count(key)) return false;
+    trayIcons[key] = {picture, tip, std::move(onPress)};
+    return true;
+}
+
+bool HeadlessBackend::removeTrayIcon(TrayIconKey key) {
+    log.push_back("icon delete");
+    return trayIcons.erase(key) > 0;
+}
+
+bool HeadlessBackend::pressTrayIcon(TrayPress press, std::int16_t buttonsDown) {
+    if (trayIcons.empty() || !trayIcons.begin()->second.onPress) return false;
+    // A copy: the press may remove the icon.
+    const TrayPressHandler onPress = trayIcons.begin()->second.onPress;
+    onPress(press, buttonsDown);
+    return true;
 }
 
 void HeadlessBackend::end() {

@@ -20,16 +20,16 @@ public:
         std::string verb, file, parameters, directory;
         std::int32_t showCommand;
     };
-    struct IconCall {
-        std::uint32_t message;
-        std::array<std::uint8_t, NOTIFYICONDATA::Size> bytes;
+    struct TrayIcon {
+        const Picture* picture = nullptr;
+        std::string tip;
+        TrayPressHandler onPress;
     };
     // What the program showed or asked for.
     std::vector<std::string> messages;                         // message box texts
     std::vector<std::string> captions;                         // message box captions
     std::vector<std::pair<std::string, std::string>> prompts;  // input prompts: (prompt, title)
     std::vector<ShellCall> shellCalls;
-    std::vector<IconCall> iconCalls;
     std::vector<std::string>
         log;  // "show LaunchbarWindow", "topmost LaunchbarWindow 1", "icon add", ...
     std::vector<std::string> menusOpened;
@@ -49,8 +49,10 @@ public:
     std::optional<std::string> clipboard;  // nothing: no text on the clipboard
     bool trayAvailable = true;
 
-    // The notification icons now present, by (hWnd, uID).
-    std::map<std::pair<Handle, std::uint32_t>, NOTIFYICONDATA> icons;
+    // The notification icons now shown.
+    std::map<TrayIconKey, TrayIcon> trayIcons;
+    // Presses the program's icon as the user would; false when no icon takes presses.
+    bool pressTrayIcon(TrayPress press, std::int16_t buttonsDown = 0);
 
     // Timers: advance the clock, running due ticks in time order.
     void advance(int milliseconds);
@@ -74,7 +76,9 @@ public:
     std::int32_t shellExecute(const std::string& verb, const std::string& file,
                               const std::string& parameters, const std::string& directory,
                               std::int32_t showCommand) override;
-    bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) override;
+    bool showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
+                      TrayPressHandler onPress) override;
+    bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override { return metrics; }
     void end() override;
 

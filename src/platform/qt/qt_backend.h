@@ -7,6 +7,8 @@
 
 #include "platform/backend.h"
 #include "platform/desktop_opener.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/tray.h"
 
 class QSystemTrayIcon;
 class QTimer;
@@ -36,29 +38,23 @@ public:
     std::int32_t shellExecute(const std::string& verb, const std::string& file,
                               const std::string& parameters, const std::string& directory,
                               std::int32_t showCommand) override;
-    bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) override;
+    bool showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
+                      TrayPressHandler onPress) override;
+    bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override;
     void end() override;
 
-    // The notification icon added with this owner and id, if any.
-    const QSystemTrayIcon* trayIcon(Handle owner, std::uint32_t id) const;
+    // The program's notification icon, if one is shown.
+    const QSystemTrayIcon* trayIcon() const;
 
 private:
     // Reaps the openers that have ended and tells the user of those that failed.
     void collectOpeners();
-    // Watches the notification area while no window is shown.
-    void watchTrayHost();
 
     DesktopOpener opener_;
     QTimer* openerPoll_ = nullptr;  // where the system cannot tell when an opener ends
-    QTimer* trayWatch_ = nullptr;   // runs only while no window is shown
-    bool trayReachable_ = true;
-    std::map<std::pair<Handle, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> icons_;
+    TrayIcons tray_;
     std::map<Control*, QTimer*> timers_;
 };
-
-// Pixels from twips and back, at the screen's twips per pixel.
-int toPixels(Single twips);
-Single toTwips(int pixels);
 
 }  // namespace platform

@@ -25,7 +25,7 @@ public:
 
 protected:
     void applyOwn(Change what) override {
-        if (what == Change::Text) SetWindowTextW(hwnd_, wide(button_.caption()).c_str());
+        if (what == Change::Text) SetWindowTextW(hwnd_, wide(button_.peekCaption()).c_str());
     }
 
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override {

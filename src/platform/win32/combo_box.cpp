@@ -56,8 +56,8 @@ protected:
             applyGeometry();
         }
         if (what == Change::Items || what == Change::Selection) {
-            SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.listIndex()), 0);
-            SetWindowTextW(hwnd_, wide(combo_.text()).c_str());
+            SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.peekListIndex()), 0);
+            SetWindowTextW(hwnd_, wide(combo_.peekText()).c_str());
             fitText();
             // The whole text in view, from its beginning.
             SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
@@ -77,7 +77,7 @@ private:
             SendMessageW(info.hwndItem, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
                          MAKELPARAM(1, 1));
         const int room = info.rcItem.right - info.rcItem.left - 2;
-        const std::wstring text = wide(combo_.text());
+        const std::wstring text = wide(combo_.peekText());
         Font font = control_.state().font;
         HDC dc = GetDC(hwnd_);
         for (;;) {

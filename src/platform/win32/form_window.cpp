@@ -110,13 +110,14 @@ int FormWindow::framePixels() const {
 }
 
 RECT FormWindow::wantedRect() const {
-    RECT r{0, 0, std::max(1, toPixels(form_.width())), std::max(1, toPixels(form_.height()))};
+    RECT r{0, 0, std::max(1, toPixels(form_.peekWidth())),
+           std::max(1, toPixels(form_.peekHeight()))};
     if (form_.borderStyle() == BorderStyle::FixedDialog) {
         // The runtime's size is the client area's; the desktop adds title bar and border.
         AdjustWindowRectEx(&r, styleFor(form_), FALSE, exStyleFor(form_));
         OffsetRect(&r, -r.left, -r.top);
     }
-    OffsetRect(&r, toPixels(form_.left()), toPixels(form_.top()));
+    OffsetRect(&r, toPixels(form_.peekLeft()), toPixels(form_.peekTop()));
     return r;
 }
 

@@ -77,7 +77,7 @@ private:
             case Alignment::Centre: format |= DT_CENTER; break;
         }
         if (label_.wordWrap()) format |= DT_WORDBREAK;
-        const std::wstring text = wide(label_.caption());
+        const std::wstring text = wide(label_.peekCaption());
         if (label_.wordWrap()) SelectObject(dc, fontOf(fittingFont(dc, text, client, format)));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, format);
         SelectObject(dc, previous);

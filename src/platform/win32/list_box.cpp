@@ -60,7 +60,7 @@ public:
 
     // Below the selected row, brought into view; the list's corner when none is selected.
     POINT menuAnchor() const override {
-        const int row = list_.listIndex();
+        const int row = list_.peekListIndex();
         RECT r;
         if (row < 0 ||
             SendMessageW(hwnd_, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
@@ -113,7 +113,7 @@ protected:
 private:
     // The selected row leaves exactly as the list holds it, with its link beside it.
     void dragOut() {
-        const int row = list_.listIndex();
+        const int row = list_.peekListIndex();
         if (row < 0 || row >= static_cast<int>(list_.rows().size())) return;
         const auto formats = list_.dragFormats(row);
         // The list stops following the pointer; the desktop's drag loop takes over.
@@ -140,7 +140,9 @@ private:
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 
-    void select() { SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(list_.listIndex()), 0); }
+    void select() {
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(list_.peekListIndex()), 0);
+    }
 
     ListBox& list_;
     std::vector<std::string> shown_;

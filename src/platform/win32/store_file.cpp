@@ -7,6 +7,8 @@
 
 #include <shlobj.h>
 
+#include <optional>
+
 #include "platform/win32/text.h"
 
 namespace platform::store_file {

@@ -21,7 +21,7 @@ std::optional<TrayPress> pressOf(LPARAM mouseMessage) {
     switch (LOWORD(mouseMessage)) {
         case WM_LBUTTONDOWN: return TrayPress::Left;
         case WM_RBUTTONDOWN: return TrayPress::Right;
-        case WM_LBUTTONDBLCLK: return TrayPress::LeftDouble;
+        case WM_LBUTTONDBLCLK: return TrayPress::DoubleClick;
         case WM_MBUTTONDOWN: return TrayPress::Middle;
         default: return std::nullopt;  // moves and releases
     }
@@ -35,19 +35,20 @@ bool areaPresent() {
 // The buttons down now; the one the press was made with counts as down.
 std::int16_t buttonsWith(TrayPress press) {
     std::int16_t buttons = 0;
-    if (press == TrayPress::Left || press == TrayPress::LeftDouble ||
+    if (press == TrayPress::Left || press == TrayPress::DoubleClick ||
         GetAsyncKeyState(VK_LBUTTON) < 0)
-        buttons += 1;
-    if (press == TrayPress::Right || GetAsyncKeyState(VK_RBUTTON) < 0) buttons += 2;
-    if (press == TrayPress::Middle || GetAsyncKeyState(VK_MBUTTON) < 0) buttons += 4;
+        buttons += button::Left;
+    if (press == TrayPress::Right || GetAsyncKeyState(VK_RBUTTON) < 0) buttons += button::Right;
+    if (press == TrayPress::Middle || GetAsyncKeyState(VK_MBUTTON) < 0) buttons += button::Middle;
     return buttons;
 }
 
-NOTIFYICONDATAW recordFor(HWND host, int key) {
+// The notification area knows an icon by its window and a number of the window's.
+NOTIFYICONDATAW recordFor(HWND host, unsigned id) {
     NOTIFYICONDATAW record{};
     record.cbSize = sizeof record;
     record.hWnd = host;
-    record.uID = static_cast<UINT>(key);
+    record.uID = id;
     return record;
 }
 
@@ -55,11 +56,12 @@ NOTIFYICONDATAW recordFor(HWND host, int key) {
 
 TrayIcons::TrayIcons(Host& host) : host_(host) {
     host_.on(kTrayCallback, [this](WPARAM id, LPARAM mouse) -> LRESULT {
-        auto it = icons_.find(static_cast<int>(id));
         const auto press = pressOf(mouse);
-        if (it != icons_.end() && press && it->second.onPress) {
-            const OnPress onPress = it->second.onPress;  // the press may hide the icon
+        for (const auto& [key, icon] : icons_) {
+            if (icon.id != id || !press || !icon.onPress) continue;
+            const TrayPressHandler onPress = icon.onPress;  // the press may hide the icon
             onPress(*press, buttonsWith(*press));
+            break;
         }
         return 0;
     });
@@ -68,7 +70,7 @@ TrayIcons::TrayIcons(Host& host) : host_(host) {
     if (taskbarCreated != 0) {
         host_.on(taskbarCreated, [this](WPARAM, LPARAM) -> LRESULT {
             areaThere_ = true;
-            for (auto& [key, icon] : icons_) icon.shown = add(key, icon);
+            for (auto& [key, icon] : icons_) icon.shown = add(icon);
             return 0;
         });
     }
@@ -95,8 +97,8 @@ TrayIcons::~TrayIcons() {
     hideAll();
 }
 
-bool TrayIcons::add(int key, const Icon& icon) {
-    NOTIFYICONDATAW record = recordFor(host_.hwnd(), key);
+bool TrayIcons::add(const Icon& icon) {
+    NOTIFYICONDATAW record = recordFor(host_.hwnd(), icon.id);
     record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     record.uCallbackMessage = kTrayCallback;
     record.hIcon = iconOf(icon.picture);
@@ -105,23 +107,24 @@ bool TrayIcons::add(int key, const Icon& icon) {
     return Shell_NotifyIconW(NIM_ADD, &record) != FALSE;
 }
 
-void TrayIcons::remove(int key) {
-    NOTIFYICONDATAW record = recordFor(host_.hwnd(), key);
+void TrayIcons::remove(const Icon& icon) {
+    NOTIFYICONDATAW record = recordFor(host_.hwnd(), icon.id);
     Shell_NotifyIconW(NIM_DELETE, &record);
 }
 
-bool TrayIcons::show(int key, const Picture* picture, const std::string& tip, OnPress onPress) {
+bool TrayIcons::show(TrayIconKey key, const Picture* picture, const std::string& tip,
+                     TrayPressHandler onPress) {
     if (icons_.count(key)) return false;
-    Icon& added = icons_[key] = Icon{picture, tip, std::move(onPress), false};
-    added.shown = add(key, added);
+    Icon& added = icons_[key] = Icon{picture, tip, std::move(onPress), nextId_++, false};
+    added.shown = add(added);
     watchArea();
     return true;
 }
 
-bool TrayIcons::hide(int key) {
+bool TrayIcons::hide(TrayIconKey key) {
     auto it = icons_.find(key);
     if (it == icons_.end()) return false;
-    if (it->second.shown) remove(key);
+    if (it->second.shown) remove(it->second);
     icons_.erase(it);
     watchArea();
     return true;
@@ -129,7 +132,7 @@ bool TrayIcons::hide(int key) {
 
 void TrayIcons::hideAll() {
     for (auto& [key, icon] : icons_)
-        if (icon.shown) remove(key);
+        if (icon.shown) remove(icon);
     icons_.clear();
     watchArea();
 }

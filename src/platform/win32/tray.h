@@ -1,6 +1,6 @@
 // Icons in the notification area, in the program's words: show an icon with
-// a tip, hide it, and hear its presses. The Win32 record and the callback's
-// message numbers stay inside tray.cpp.
+// a tip, hide it, and hear its presses (platform::TrayPress). The Win32 record
+// and the callback's message numbers stay inside tray.cpp.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +8,15 @@
 #include <map>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/picture.h"
 
 namespace platform::win32 {
 
 class Host;
 
-enum class TrayPress { Left, Right, LeftDouble, Middle };
-
 class TrayIcons {
 public:
-    // The press, and every mouse button down then (a sum of 1 left, 2 right, 4 middle).
-    using OnPress = std::function<void(TrayPress, std::int16_t buttons)>;
-
     explicit TrayIcons(Host& host);
     ~TrayIcons();
     TrayIcons(const TrayIcons&) = delete;
@@ -29,9 +25,10 @@ public:
     // Shows the picture as an icon under the program's own key; false when that key is
     // taken. An icon that the notification area refused (no taskbar yet), or lost when
     // the taskbar restarted, appears when the taskbar (re)starts.
-    bool show(int key, const Picture* picture, const std::string& tip, OnPress onPress);
+    bool show(TrayIconKey key, const Picture* picture, const std::string& tip,
+              TrayPressHandler onPress);
     // False when no icon has that key.
-    bool hide(int key);
+    bool hide(TrayIconKey key);
     void hideAll();
 
     // Runs when the notification area goes away (the taskbar ended) while icons are
@@ -42,18 +39,20 @@ private:
     struct Icon {
         const Picture* picture;
         std::string tip;
-        OnPress onPress;
+        TrayPressHandler onPress;
+        unsigned id;  // the number the notification area knows the icon by
         bool shown;
     };
-    bool add(int key, const Icon& icon);
-    void remove(int key);
+    bool add(const Icon& icon);
+    void remove(const Icon& icon);
     // The area is looked for every two seconds while there are icons.
     void watchArea();
 
     Host& host_;
-    std::map<int, Icon> icons_;
+    std::map<TrayIconKey, Icon> icons_;
     std::function<void()> onAreaLost_;
     std::uintptr_t watch_ = 0;
+    unsigned nextId_ = 1;
     bool areaThere_ = true;
 };
 

@@ -123,13 +123,21 @@ std::int32_t Win32Backend::shellExecute(const std::string& verb, const std::stri
     return platform::win32::shellExecute(verb, file, parameters, directory, showCommand);
 }
 
+bool Win32Backend::showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
+                                TrayPressHandler onPress) {
+    return tray_->show(key, picture, tip, std::move(onPress));
+}
+
+bool Win32Backend::removeTrayIcon(TrayIconKey key) {
+    return tray_->hide(key);
+}
+
 ScreenMetrics Win32Backend::screen() {
     return screenMetrics();
 }
 
 void Win32Backend::end() {
     tray_->hideAll();
-    iconKeys_.clear();
     timers_->stopAll();
     for (auto& window : windows_) ShowWindow(window->hwnd(), SW_HIDE);
     PostQuitMessage(0);

@@ -1,11 +1,8 @@
 // The desktop backend on the plain Win32 API: mirrors the runtime's windows
 // into native windows (form_window.h, controls.h), turns native input into
-// events, and provides the services, each in its own file. This header and
-// tray_seam.cpp include no system header: they speak the runtime's seam, whose
-// classic names the system headers would take over as macros.
+// events, and provides the services, each in its own file.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,8 +37,9 @@ public:
     std::int32_t shellExecute(const std::string& verb, const std::string& file,
                               const std::string& parameters, const std::string& directory,
                               std::int32_t showCommand) override;
-    // In tray_seam.cpp.
-    bool notifyIcon(std::uint32_t message, const NOTIFYICONDATA& record) override;
+    bool showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
+                      TrayPressHandler onPress) override;
+    bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override;
     void end() override;
 
@@ -54,9 +52,6 @@ private:
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<TrayIcons> tray_;
     std::vector<std::unique_ptr<FormWindow>> windows_;
-    // The notification icons the program added, by the (window, id) their records name.
-    std::map<std::pair<Handle, std::uint32_t>, int> iconKeys_;
-    int nextIconKey_ = 1;
 };
 
 }  // namespace platform::win32
