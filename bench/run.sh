@@ -15,7 +15,10 @@
 #   BENCH_ROUNDS          start-up rounds, each starting every program once (41)
 #   BENCH_ITERATIONS      handler iterations on the headless backend (200)
 #   BENCH_QT_ITERATIONS   handler iterations on the Qt backend (100; 0 skips it)
-#   BENCH_TRAY=1          also run a tray host (trayer), as on a user's desktop
+#   BENCH_TRAY=0          run without a tray host (by default trayer runs, as a
+#                         notification area does on every user's desktop)
+#   BENCH_COMPARE=PATH    also start another build of brevant (brevant-other),
+#                         to compare two versions side by side in one run
 #   BENCH_VARIANTS=1      also start Brevant with no store at all (brevant-0), to
 #                         tell the cost of the stored list from the program's own
 set -euo pipefail
@@ -53,7 +56,7 @@ bin=$build/bench
 # shellcheck source=tests/desktop/lib/session.sh
 source "$root/tests/desktop/lib/session.sh"
 session_args=(--wm)
-[[ ${BENCH_TRAY:-0} == 1 ]] && session_args+=(--tray)
+[[ ${BENCH_TRAY:-1} == 1 ]] && session_args+=(--tray)
 session_start "${session_args[@]}"
 
 results=$build/bench-results.txt
@@ -77,7 +80,7 @@ export BREVANT_EXIT_ON_FIRST_PAINT=1
 
 qt_version=$(pkg-config --modversion Qt6Widgets 2>/dev/null || echo unknown)
 tray=""
-[[ ${BENCH_TRAY:-0} == 1 ]] && tray=" + trayer"
+[[ ${BENCH_TRAY:-1} == 1 ]] && tray=" + trayer"
 say printf 'Brevant benchmarks, %s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')"
 say printf 'Machine: %s cores, %s, Qt %s, Xvfb + openbox%s; build %s (%s)\n' \
   "$(nproc)" "$(uname -sr)" "$qt_version" "$tray" "$build" "${build_type:-no build type}"
@@ -90,9 +93,10 @@ if [[ ${BENCH_VARIANTS:-0} == 1 ]]; then
   mkdir -p "$SESSION_DIR/no-store"
   programs+=(--env brevant-0 "XDG_CONFIG_HOME=$SESSION_DIR/no-store" brevant-0="$brevant")
 fi
+[[ -n ${BENCH_COMPARE:-} ]] && programs+=(brevant-other="$BENCH_COMPARE")
 programs+=(bare-qt="$bin/bare_qt" xlib="$bin/bare_xlib")
 status=0
-say "$bin/startup_driver" --rounds "$rounds" --warmup 2 --base bare-qt --floor xlib --goal 1.15 \
+say "$bin/startup_driver" --rounds "$rounds" --warmup 2 --base bare-qt --floor xlib --goal 1.05 \
   --raw "$build/bench-startup-raw.txt" --stderr "$SESSION_DIR/logs/startup-programs.err" \
   "${programs[@]}" || status=1
 [[ $(cksum <"$store") == "$store_sum" ]] ||

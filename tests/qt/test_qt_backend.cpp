@@ -23,6 +23,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
+#include "platform/winapi.h"
 
 namespace {
 
@@ -100,12 +101,39 @@ TEST_F(QtProgram, LaunchbarShowsTheStoredListAtItsPlaceAndSize) {
 }
 
 TEST_F(QtProgram, NotificationIconCarriesTheBoltAndTheTip) {
-    LaunchbarWindow& bar = start();
+    start();
     const QSystemTrayIcon* icon = backend_->trayIcon();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), "Left to restore, Right to minimize");
     EXPECT_FALSE(icon->icon().isNull());
     EXPECT_TRUE(icon->isVisible());
+}
+
+TEST_F(QtProgram, NotificationIconAppearsAfterTheFirstFrameOrNever) {
+    auto backend = std::make_unique<platform::QtBackend>();
+    backend_ = backend.get();
+    runtime_ = std::make_unique<platform::Runtime>(std::move(backend), platform::AppInfo{});
+    LaunchbarWindow* bar = nullptr;
+    // Loading adds the icon; nothing has been painted yet.
+    runtime_->dispatch([&] {
+        bar = &platform::form<LaunchbarWindow>();
+        bar->Load();
+    });
+    EXPECT_EQ(backend_->trayIcon(), nullptr) << "built before the first frame";
+    runtime_->dispatch([&] { bar->removeTrayIcon(); });
+    runtime_->dispatch([&] { bar->Show(); });
+    QTest::qWait(300);
+    EXPECT_EQ(backend_->trayIcon(), nullptr) << "removed before it was shown, yet shown";
+
+    // Added again once the window is on the screen: it appears at once.
+    runtime_->dispatch([&] {
+        platform::NOTIFYICONDATA record = bar->trayIconRecord();
+        record.uFlags = platform::NIF_TIP;
+        std::copy_n("again", 6, record.szTip.begin());
+        (void)platform::Shell_NotifyIconA(platform::NIM_ADD, record);
+    });
+    ASSERT_NE(backend_->trayIcon(), nullptr);
+    EXPECT_EQ(backend_->trayIcon()->toolTip(), "again");
 }
 
 TEST_F(QtProgram, ProgramResizeRelaysTheNativeControls) {

@@ -147,7 +147,10 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
                 if (instance->takeRequests() > 0) runtime.dispatch(program.comeForward);
             });
         }
-        QTimer::singleShot(0, &app, [&] { runtime.dispatch(program.start); });
+        // The start handler runs before the event loop, and what it posted (layout,
+        // polish, updates) is handled before the window's first expose: it is painted once.
+        runtime.dispatch(program.start);
+        QCoreApplication::sendPostedEvents();
         status = QApplication::exec();
         runtime.commitStores();
     }

@@ -50,7 +50,33 @@ void centre(Form& f) {
 
 }  // namespace
 
-QtBackend::QtBackend() = default;
+namespace {
+
+// Tells once when a window of the program has been painted for the first time.
+class FirstFrameWatch : public QObject {
+public:
+    explicit FirstFrameWatch(std::function<void()> painted) : painted_(std::move(painted)) {
+        if (qApp != nullptr) qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && dynamic_cast<FormWidget*>(o) != nullptr) {
+            qApp->removeEventFilter(this);
+            // Right after this frame has gone to the screen.
+            QTimer::singleShot(0, this, painted_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
+
+}  // namespace
+
+QtBackend::QtBackend()
+    : firstFrameWatch_(std::make_unique<FirstFrameWatch>([this] { tray_.firstFramePainted(); })) {}
 
 QtBackend::~QtBackend() {
     delete openerPoll_;

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/tray.h"
 
+class QObject;
 class QSystemTrayIcon;
 class QTimer;
 class QWidget;
@@ -54,6 +55,7 @@ private:
     DesktopOpener opener_;
     QTimer* openerPoll_ = nullptr;  // where the system cannot tell when an opener ends
     TrayIcons tray_;
+    std::unique_ptr<QObject> firstFrameWatch_;  // the icons appear after the first frame
     std::map<Control*, QTimer*> timers_;
 };
 

@@ -19,19 +19,30 @@ TrayIcons::~TrayIcons() {
 }
 
 void TrayIcons::hideAll() {
-    for (auto& [key, icon] : icons_) icon->hide();
+    for (auto& [key, entry] : icons_)
+        if (entry.icon) entry.icon->hide();
     icons_.clear();
 }
 
 bool TrayIcons::show(TrayIconKey key, const Picture* picture, const std::string& tip,
                      TrayPressHandler onPress) {
     if (icons_.count(key)) return false;
-    auto icon = std::make_unique<QSystemTrayIcon>();
-    if (picture != nullptr) icon->setIcon(QIcon(pixmapOf(picture)));
-    icon->setToolTip(qs(tip));
-    if (onPress) {
-        QObject::connect(icon.get(), &QSystemTrayIcon::activated,
-                         [onPress](QSystemTrayIcon::ActivationReason r) {
+    Entry& entry = icons_[key];
+    entry.picture = picture;
+    entry.tip = tip;
+    entry.onPress = std::move(onPress);
+    if (framePainted_) build(entry);
+    return true;
+}
+
+void TrayIcons::build(Entry& entry) {
+    entry.icon = std::make_unique<QSystemTrayIcon>();
+    QSystemTrayIcon* icon = entry.icon.get();
+    if (entry.picture != nullptr) icon->setIcon(QIcon(pixmapOf(entry.picture)));
+    icon->setToolTip(qs(entry.tip));
+    if (entry.onPress) {
+        QObject::connect(icon, &QSystemTrayIcon::activated,
+                         [onPress = entry.onPress](QSystemTrayIcon::ActivationReason r) {
                              TrayPress press;
                              switch (r) {
                                  case QSystemTrayIcon::Trigger: press = TrayPress::Left; break;
@@ -49,14 +60,13 @@ bool TrayIcons::show(TrayIconKey key, const Picture* picture, const std::string&
     }
     // With no tray yet, the icon appears when one starts.
     icon->show();
-    icons_.emplace(key, std::move(icon));
-    return true;
 }
 
 bool TrayIcons::remove(TrayIconKey key) {
     auto it = icons_.find(key);
     if (it == icons_.end()) return false;
-    it->second->hide();
+    // One removed before the first frame was never shown.
+    if (it->second.icon) it->second.icon->hide();
     icons_.erase(it);
     return true;
 }
@@ -87,8 +97,14 @@ void TrayIcons::watchHost() {
     if (!watch_->isActive()) watch_->start(2000);
 }
 
+void TrayIcons::firstFramePainted() {
+    if (framePainted_) return;
+    framePainted_ = true;
+    for (auto& [key, entry] : icons_) build(entry);
+}
+
 const QSystemTrayIcon* TrayIcons::first() const {
-    return icons_.empty() ? nullptr : icons_.begin()->second.get();
+    return icons_.empty() ? nullptr : icons_.begin()->second.icon.get();
 }
 
 }  // namespace platform

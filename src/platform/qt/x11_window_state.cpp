@@ -14,20 +14,40 @@ namespace platform::x11 {
 
 namespace {
 
+// The atoms of the window states, looked up once, all in one round trip.
+enum AtomIndex { WmState, WmStateSkipTaskbar, WmStateSkipPager, WmStateAbove, AtomCount };
+
+const Atom* atoms(Display* d) {
+    static Display* cachedFor = nullptr;
+    static Atom cached[AtomCount];
+    if (cachedFor != d) {
+        char* names[AtomCount] = {const_cast<char*>("_NET_WM_STATE"),
+                                  const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
+                                  const_cast<char*>("_NET_WM_STATE_SKIP_PAGER"),
+                                  const_cast<char*>("_NET_WM_STATE_ABOVE")};
+        if (XInternAtoms(d, names, AtomCount, False, cached) == 0) return nullptr;
+        cachedFor = d;
+    }
+    return cached;
+}
+
 // Adds or removes states of a window: on a mapped window by asking the window
 // manager, on an unmapped one by editing the states it will start with.
-void changeStates(QWidget* window, std::initializer_list<const char*> names, bool add) {
+void changeStates(QWidget* window, std::initializer_list<AtomIndex> names, bool add) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->display() == nullptr || window == nullptr) return;
     Display* d = x11->display();
+    const Atom* known = atoms(d);
+    if (known == nullptr) return;
     const ::Window w = static_cast<::Window>(window->winId());
-    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom state = known[WmState];
     std::vector<Atom> wanted;
-    for (const char* n : names) wanted.push_back(XInternAtom(d, n, False));
+    for (AtomIndex n : names) wanted.push_back(known[n]);
 
+    // A window not yet shown is not mapped: only a shown one is asked about.
     XWindowAttributes attributes{};
-    const bool mapped =
-        XGetWindowAttributes(d, w, &attributes) != 0 && attributes.map_state != IsUnmapped;
+    const bool mapped = window->isVisible() && XGetWindowAttributes(d, w, &attributes) != 0 &&
+                        attributes.map_state != IsUnmapped;
     if (mapped) {
         for (std::size_t i = 0; i < wanted.size(); i += 2) {
             XEvent e{};
@@ -45,7 +65,7 @@ void changeStates(QWidget* window, std::initializer_list<const char*> names, boo
         XFlush(d);
         return;
     }
-    std::vector<Atom> atoms;
+    std::vector<Atom> current;
     Atom type;
     int format;
     unsigned long count = 0, after = 0;
@@ -55,27 +75,28 @@ void changeStates(QWidget* window, std::initializer_list<const char*> names, boo
         data != nullptr) {
         if (format == 32) {
             auto* existing = reinterpret_cast<Atom*>(data);
-            atoms.assign(existing, existing + count);
+            current.assign(existing, existing + count);
         }
         XFree(data);
     }
     for (Atom a : wanted) {
-        atoms.erase(std::remove(atoms.begin(), atoms.end(), a), atoms.end());
-        if (add) atoms.push_back(a);
+        current.erase(std::remove(current.begin(), current.end(), a), current.end());
+        if (add) current.push_back(a);
     }
     XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+                    reinterpret_cast<unsigned char*>(current.data()),
+                    static_cast<int>(current.size()));
     XFlush(d);
 }
 
 }  // namespace
 
 void skipTaskbar(QWidget* window) {
-    changeStates(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}, true);
+    changeStates(window, {WmStateSkipTaskbar, WmStateSkipPager}, true);
 }
 
 void keepAbove(QWidget* window, bool on) {
-    changeStates(window, {"_NET_WM_STATE_ABOVE"}, on);
+    changeStates(window, {WmStateAbove}, on);
     if (on && window != nullptr && window->isVisible()) {
         // Without a window manager nobody keeps it on top: raise it at least now.
         window->raise();
