@@ -1,6 +1,6 @@
 // Brevant: a bookmark launchbar. The launchbar is the start-up window.
 #include "launchbar/launchbar_window.h"
-#include "platform/qt/desktop.h"
+#include "platform/desktop.h"
 #include "platform/runtime.h"
 
 int main(int argc, char** argv) {

@@ -3,8 +3,10 @@
 // replaced.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -14,6 +16,9 @@
 
 #include "launchbar/launchbar_window.h"
 #include "support/headless_program.h"
+#ifdef _WIN32
+#include "windows/store_file_watch.h"  // the same watch, on Windows' file notifications
+#endif
 
 namespace bookmark_tests {
 
@@ -74,6 +79,9 @@ public:
     LaunchbarWindow* bar = nullptr;
 };
 
+#ifdef _WIN32
+using StoreFileWatch = windows_tests::StoreFileWatch;
+#else
 // Counts how the store file is put in place while it watches: whole-file replacements
 // (a finished file renamed onto it) and writes made in place.
 class StoreFileWatch {
@@ -129,5 +137,6 @@ private:
     std::string name_;
     int fd_ = -1;
 };
+#endif
 
 }  // namespace bookmark_tests

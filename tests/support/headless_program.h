@@ -3,8 +3,7 @@
 // the program showed or asked of the desktop.
 #pragma once
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,13 +20,19 @@ namespace testing_support {
 class HeadlessProgram {
 public:
     HeadlessProgram() {
+        // A name of its own for each run of the test program, and each program in it.
+        static const auto run = std::chrono::steady_clock::now().time_since_epoch().count();
         static int counter = 0;
-        configHome_ =
-            std::filesystem::temp_directory_path() /
-            ("brevant-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        configHome_ = std::filesystem::temp_directory_path() /
+                      ("brevant-test-" + std::to_string(run) + "-" + std::to_string(++counter));
         std::filesystem::remove_all(configHome_);
         std::filesystem::create_directories(configHome_);
+        // The folder the platform keeps a user's settings in.
+#ifdef _WIN32
+        _wputenv_s(L"APPDATA", configHome_.c_str());
+#else
         ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+#endif
         auto backend = std::make_unique<platform::HeadlessBackend>();
         desktop = backend.get();
         platform::AppInfo info;
@@ -41,7 +46,9 @@ public:
         std::filesystem::remove_all(configHome_, ec);
     }
 
-    std::filesystem::path storeFile() const { return configHome_ / "Brevant" / "Brevant.conf"; }
+    std::filesystem::path storeFile() const {
+        return configHome_ / "Brevant" / "Brevant.conf";
+    }
 
     // Writes the store file as INI text, before the program starts.
     void writeStoreText(const std::string& text) {

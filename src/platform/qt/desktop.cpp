@@ -1,4 +1,4 @@
-#include "platform/qt/desktop.h"
+#include "platform/desktop.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

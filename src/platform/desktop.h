@@ -1,6 +1,6 @@
-// Running a program on the desktop: checks for a graphical session, sets up
-// the toolkit, the runtime and its backend, starts the program and runs the
-// event loop until the program ends.
+// Running a program on the desktop: checks that there is one, sets up the
+// desktop backend (Qt on Linux, Win32 on Windows), the runtime and its
+// backend, starts the program and runs the event loop until the program ends.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,23 @@
+// Native icons of the runtime's pictures (small palette images given as XPM
+// text), for windows, picture boxes and the notification area.
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+#include <string>
+
+#include "platform/picture.h"
+
+namespace platform::win32 {
+
+// The picture as an icon with its transparency; made once per picture, kept for
+// the run. Null for no picture or one that cannot be read.
+HICON iconOf(const Picture* picture);
+
+// The picture as a whole .bmp file (32 bits a pixel, its transparency as alpha), for a
+// drag out of the program; "" for no picture or one that cannot be read.
+std::string bitmapFileOf(const Picture* picture);
+
+void freeIcons();
+
+}  // namespace platform::win32

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Makes the wine prefix that the Windows tests of one run copy: a fresh
+# 64-bit prefix without the .NET and HTML engines, with wine's own fonts in
+# C:\windows\Fonts (Debian's wine does not find fonts-wine where it installs
+# them, and would draw every face with a Linux substitute).
+#   make_prefix.sh DIR
+set -euo pipefail
+prefix=$1
+command -v wine >/dev/null || { echo "wine is not installed" >&2; exit 1; }
+rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+log=$(dirname "$prefix")/wine-prefix.log
+# wine's output goes to a file: its background processes would keep a pipe open.
+wineboot -i >"$log" 2>&1 </dev/null
+wineserver -w >>"$log" 2>&1 </dev/null
+if [[ -d /usr/share/wine/fonts ]]; then
+  cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+fi
+[[ -f $prefix/system.reg ]] || { echo "wineboot made no prefix; see $log" >&2; exit 1; }
+echo "wine prefix ready: $prefix"

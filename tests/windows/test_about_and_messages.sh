@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# brevant.exe under wine: the About window from the menu (its look, "Set
+# Colour" and "Set Font" apply at once, are stored and applied at the next
+# start), and the three messages: the capacity message, and the two for a
+# drop that holds no text (on the list, and on the mini window's bolt). An
+# image is not used for the no-text drops: wine 8 crashes inside a program
+# that an X program drops an image on; data of a type that is no text does.
+set -euo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../desktop/lib/session.sh"
+source "$here/../desktop/lib/brevant.sh"
+source "$here/lib/wine.sh"
+
+wine_session_start
+write_store $'[Settings]\n0=|example.com\n'
+start_bar
+LIST_X=60 LIST_Y=300
+expect_eq "list starts white" "#ffffff" "$(pixel_at 60 300)"
+
+menu_pick "$MENU_ABOUT"
+about=$(wait_for_named "About Brevant" 10)
+sleep 0.5
+take_screenshot 01_about
+unmapped "$BAR_WINDOW" || fail "the bar is shown while About is open"
+read -r ax ay aw ah <<<"$(window_geometry "$about")"
+expect_eq "About client size" "333 269" "$aw $ah"
+expect_eq "title band navy" "#000080" "$(pixel_at $((ax + 100)) $((ay + 10)))"
+
+# "Yellow #2" (the seventh colour) from the colour list, then "Set Colour".
+xdotool mousemove $((ax + 66 + 45)) $((ay + 148 + 10)) click 1
+sleep 0.3
+xdotool key --delay 50 Down Down Down Down Down Down Down Return
+sleep 0.2
+take_screenshot 02_colour_chosen
+xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
+wait_until 5 no_named "About Brevant" || fail "the About window did not close"
+wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+sleep 0.3
+expect_eq "list turned pale yellow at once" "#ffffea" "$(pixel_at 60 300)"
+expect_eq "stored colour" "15400959" "$(stored BGCol)"
+
+# "14" from the font list, then "Set Font": the rows grow.
+row_height() {
+  # The first row's selection bar, read down the list's left edge.
+  local y=137 top=""
+  xdotool mousemove 40 140 click 1
+  sleep 0.3
+  for ((y = 125; y < 200; y++)); do
+    if [[ $(pixel_at 20 "$y") == "#"* && $(pixel_at 20 "$y") != "#ffffea" && -z $top ]]; then top=$y; fi
+    if [[ -n $top && $(pixel_at 20 "$y") == "#ffffea" ]]; then echo $((y - top)); return; fi
+  done
+  echo 0
+}
+before=$(row_height)
+sleep "$CLICK_APART"
+menu_pick "$MENU_ABOUT"
+about=$(wait_for_named "About Brevant" 10)
+sleep 0.5
+read -r ax ay aw ah <<<"$(window_geometry "$about")"
+xdotool mousemove $((ax + 4 + 45)) $((ay + 148 + 10)) click 1
+sleep 0.3
+xdotool key --delay 50 Down Down Down Down Return
+sleep 0.2
+xdotool mousemove $((ax + 35)) $((ay + 181)) click 1
+wait_until 5 no_named "About Brevant" || fail "the About window did not close"
+wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+sleep "$CLICK_APART"
+after=$(row_height)
+expect_eq "stored font size" "14" "$(stored Font)"
+((after > before)) || fail "rows did not grow with the font: $before px, then $after px"
+log "ok: rows grew from $before to $after px"
+take_screenshot 03_colour_and_font
+
+# Both are applied again at the next start.
+menu_pick "$MENU_EXIT"
+wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+start_bar
+expect_eq "pale yellow after a restart" "#ffffea" "$(pixel_at 60 300)"
+expect_eq "big rows after a restart" "$after" "$(row_height)"
+
+# The no-text messages. wine 8 hands a program the data of its last drag when a
+# new one offers no type wine knows: each no-text drop comes first in its run.
+# The mini window's bolt:
+xdotool mousemove 12 120 click 1
+wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
+sleep 1.5
+drag_text_to 18 16 offer application/x-brevant-no-text "not text"
+box_says "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 are acceptable as URLs if they are links"
+double_click 18 16
+wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+sleep "$CLICK_APART"
+menu_pick "$MENU_EXIT"
+wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+
+# Sixty rows stored; the list's no-text message, then the capacity message.
+{
+  printf '[Settings]\n'
+  for i in $(seq 0 59); do printf '%d=|row%d.example\n' "$i" "$i"; done
+} >"$(STORE_FILE)"
+start_bar
+drag_text_to 60 300 offer application/x-brevant-no-text "not text"
+box_says "Brevant can only accept URLs in text form...but images are acceptable as URLs if they are links"
+drop_text_to 60 300 "http://www.sixty-one.example/"
+box_says "The maximum limit of sixty items has been reached!"
+menu_pick "$MENU_SAVE"
+expect_eq "no sixty-first row" "" "$(stored 60)"
+expect_eq "the sixtieth row kept" "|row59.example" "$(stored 59)"
