@@ -13,11 +13,11 @@ namespace {
 // One pixel: 0xAARRGGBB, as a 32-bit top-down DIB holds it.
 using Pixel = std::uint32_t;
 
-std::optional<Pixel> colourValue(const std::string& spec) {
-    if (spec == "None" || spec == "none") return Pixel{0};
-    if (spec.size() != 7 || spec[0] != '#') return std::nullopt;
+std::optional<Pixel> colourValue(const std::string& colourText) {
+    if (colourText == "None" || colourText == "none") return Pixel{0};
+    if (colourText.size() != 7 || colourText[0] != '#') return std::nullopt;
     try {
-        return 0xFF000000u | static_cast<Pixel>(std::stoul(spec.substr(1), nullptr, 16));
+        return 0xFF000000u | static_cast<Pixel>(std::stoul(colourText.substr(1), nullptr, 16));
     } catch (...) {
         return std::nullopt;
     }
