@@ -3,7 +3,7 @@
 #include <initguid.h>
 #include <oleacc.h>
 
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

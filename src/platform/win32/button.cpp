@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/win32/controls.h"
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

@@ -6,7 +6,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/paint_tools.h"
 #include "platform/win32/screen.h"
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

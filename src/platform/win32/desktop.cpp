@@ -20,7 +20,7 @@
 #include "platform/win32/host.h"
 #include "platform/win32/instance_window.h"
 #include "platform/win32/screen.h"
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 #include "platform/win32/win32_backend.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 #include "platform/win32/window_class.h"
 
 namespace platform::win32 {

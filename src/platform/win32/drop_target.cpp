@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 #include "platform/win32/window_class.h"
 #include "platform/win32/wine.h"
 

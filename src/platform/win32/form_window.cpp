@@ -8,7 +8,7 @@
 #include "platform/win32/icons.h"
 #include "platform/win32/paint_tools.h"
 #include "platform/win32/screen.h"
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 #include "platform/win32/window_class.h"
 
 namespace platform::win32 {

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "platform/win32/screen.h"
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

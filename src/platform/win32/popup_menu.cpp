@@ -1,6 +1,6 @@
 #include "platform/win32/popup_menu.h"
 
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

@@ -8,7 +8,7 @@
 
 #include "platform/win32/host.h"
 #include "platform/win32/icons.h"
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

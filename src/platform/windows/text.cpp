@@ -1,4 +1,4 @@
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 #include "platform/win32/windows_api.h"
 

@@ -9,7 +9,7 @@
 #include <cwchar>
 
 #include "platform/win32/instance_window.h"
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "platform/win32/text.h"
+#include "platform/windows/text.h"
 
 namespace platform::store_file {
 namespace {
