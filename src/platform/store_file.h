@@ -1,6 +1,6 @@
 // The settings file on disk: reading it whole, and replacing it so that
-// readers and crashes only ever see a complete file. One implementation per
-// operating system (posix/, win32/).
+// readers and crashes only ever see a complete file. One implementation for
+// every system (store_file.cpp), over the system's files (file_system.h).
 #pragma once
 
 #include <cstdint>
