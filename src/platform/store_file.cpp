@@ -71,24 +71,36 @@ SystemError makeFolders(const fs::path& folder) {
     return 0;
 }
 
-// A save's temporary file sits beside the file it replaces, named after it.
+// A save's temporary file sits beside the file it replaces, named after it with a
+// marker of this program's own: ".<name>.XXXXXX" alone is how rsync, editors and
+// users name their own files, and a start must never take one of those for ours.
 fs::path::string_type temporaryPrefix(const fs::path& file) {
     fs::path prefix(".");
     prefix += file.filename();
-    prefix += ".";
+    prefix += ".brevant-save-";
     return prefix.native();
 }
+
+constexpr std::size_t kUniqueLength = 6;  // what createUnique makes of "XXXXXX"
 
 fs::path temporaryPattern(const fs::path& file) {
     return folderOf(file) / (temporaryPrefix(file) + fs::path("XXXXXX").native());
 }
 
-// Exactly what a save names its temporary file: the prefix and six characters.
+bool isLetterOrDigit(fs::path::value_type c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Exactly what a save names its temporary file, and what a save makes: a regular
+// file of the user's own. Anything else, however alike, is left alone.
 bool isLeftover(const fs::path& file, const os::Entry& entry) {
     const fs::path::string_type prefix = temporaryPrefix(file);
     const fs::path::string_type& name = entry.name.native();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0)
         return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (!isLetterOrDigit(name[i])) return false;
+    }
     return entry.kind == Kind::File && entry.ownedByUser;
 }
 

@@ -36,7 +36,10 @@ Result<Contents> read(const std::filesystem::path& file);
 // regular file or any step fails.
 Status replace(const std::filesystem::path& file, std::string_view text);
 
-// Removes the temporary files that an interrupted replace of this file left.
+// Removes the temporary files that an interrupted replace of this file left: only
+// regular files of the user's own whose name is exactly what replace gives
+// (".<name>.brevant-save-" and six letters and digits); links, folders and every
+// other name, however alike, stay.
 void removeLeftovers(const std::filesystem::path& file);
 
 // The file a path finally names, symbolic links followed as far as they lead;

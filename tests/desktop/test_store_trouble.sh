@@ -84,12 +84,20 @@ for kind in fifo zero folder; do
   session_stop "$BREVANT_PID"
 done
 
-# --- what an interrupted save left, and rows written by hand ---------------
+# --- what an interrupted save left, files of the user's, rows written by hand
 rm -rf "$store"
 write_store $'[Settings]\n0=first\\nsecond half\n1=/next.example\n'
-printf 'half a save' >"$(dirname "$store")/.Brevant.conf.Xy12Zq"
+folder=$(dirname "$store")
+printf 'half a save' >"$folder/.Brevant.conf.brevant-save-Xy12Zq"
+# The user's own files that only look like one: a backup, a name as rsync gives
+# its temporary files, the name of an interrupted save of earlier versions.
+users=(.Brevant.conf.backup .Brevant.conf.Ab3dE9 .Brevant.conf.Xy12Zq)
+for name in "${users[@]}"; do printf 'the user%s own %s\n' "'s" "$name" >"$folder/$name"; done
+sums() { (cd "$folder" && sha256sum "${users[@]}" 2>&1) || true; }
+users_before=$(sums)
 start_bar
-[[ ! -e "$(dirname "$store")/.Brevant.conf.Xy12Zq" ]] || fail "the leftover of a save was kept"
+expect_eq "the user's look-alike files after a start" "$users_before" "$(sums)"
+[[ ! -e $folder/.Brevant.conf.brevant-save-Xy12Zq ]] || fail "the leftover of a save was kept"
 # The row with a line break is one row: the second row shown is the second entry.
 xdotool mousemove 50 149 click 1
 menu_pick "$MENU_COPY"

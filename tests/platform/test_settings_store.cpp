@@ -1,6 +1,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -773,24 +774,37 @@ TEST_F(SettingsStoreTest, FileThatCouldNotBeReadAtFirstIsNeverReplaced) {
     EXPECT_EQ(slurp(file_), "[Settings]\n0=precious\n");
 }
 
-TEST_F(SettingsStoreTest, LeftoversOfAnInterruptedSaveAreRemoved) {
+TEST_F(SettingsStoreTest, WhatAnInterruptedSaveLeftIsRemovedAtTheNextStart) {
     spit(file_, "[Settings]\n0=a\n");
-    const std::string prefix = "." + file_.filename().string() + ".";
-    for (const char* name : {"Ab3xZ9", "000000"}) spit(dir_ / (prefix + name), "half a save");
-    // Not what an interrupted save leaves: other names, and a folder.
-    const std::set<std::string> others = {prefix + "toolong7", prefix + "short", "other.conf",
-                                          prefix + "Dir123"};
-    for (const std::string& name : others) {
-        if (name.ends_with("Dir123")) {
-            fs::create_directory(dir_ / name);
-        } else {
-            spit(dir_ / name, "keep");
-        }
+    // A save killed halfway: the file size limit stops it in the middle of its write.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit small{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::signal(SIGXFSZ, SIG_DFL);
+        (void)store_file::replace(file_, "[Settings]\n0=" + std::string(4096, 'x') + "\n");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    std::set<std::string> left = namesIn(dir_);
+    left.erase(file_.filename());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left.begin()->starts_with(".brevant.conf.brevant-save-")) << *left.begin();
+
+    // A file of that form that belongs to another user is not this program's.
+    const fs::path others = dir_ / ".brevant.conf.brevant-save-0ther5";
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        spit(others, "another user's");
+        ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
     }
     SettingsStore(file_).removeLeftovers();
-    std::set<std::string> expected = others;
-    expected.insert(file_.filename());
+    std::set<std::string> expected = {file_.filename()};
+    if (asRoot) expected.insert(others.filename());
     EXPECT_EQ(namesIn(dir_), expected);
+    EXPECT_EQ(slurp(file_), "[Settings]\n0=a\n");
 }
 
 // --- damaged files -----------------------------------------------------------------------------

@@ -155,12 +155,18 @@ TEST_F(StoreFileTest, ThroughALinkTheTargetIsReplacedAndTheLinkStays) {
 TEST_F(StoreFileTest, WhatAnInterruptedSaveLeftIsRemovedAndNothingElse) {
     fs::create_directories(file_.parent_path());
     const fs::path folder = file_.parent_path();
-    for (const wchar_t* name : {L".Brevant.conf.a1b2c3", L".Brevant.conf.zzzzzz", L"Brevant.conf",
-                                L".Brevant.conf.toolong7", L".Brevant.conf.old", L"other.a1b2c3"})
+    for (const wchar_t* name :
+         {L".Brevant.conf.brevant-save-a1B2c3", L".Brevant.conf.brevant-save-ZZZZZZ",
+          L"Brevant.conf", L".Brevant.conf.a1b2c3", L".Brevant.conf.backup",
+          L".Brevant.conf.brevant-save-toolong7", L".Brevant.conf.brevant-save-a1-b2c",
+          L"other.brevant-save-a1b2c3"})
         spit(folder / name, "x");
     store_file::removeLeftovers(file_);
-    EXPECT_EQ(namesIn(folder), (std::set<std::wstring>{L"Brevant.conf", L".Brevant.conf.toolong7",
-                                                       L".Brevant.conf.old", L"other.a1b2c3"}));
+    EXPECT_EQ(namesIn(folder),
+              (std::set<std::wstring>{
+                  L"Brevant.conf", L".Brevant.conf.a1b2c3", L".Brevant.conf.backup",
+                  L".Brevant.conf.brevant-save-toolong7", L".Brevant.conf.brevant-save-a1-b2c",
+                  L"other.brevant-save-a1b2c3"}));
 }
 
 TEST_F(StoreFileTest, TwoSpellingsOfOneFileHaveOneIdentity) {

@@ -69,7 +69,8 @@ std::optional<fs::path> finalName(const File& file) {
 
 // Six letters and digits.
 std::wstring randomPart() {
-    static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    static const wchar_t kLetters[] =
+        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     unsigned long long state = static_cast<unsigned long long>(now.QuadPart) ^
@@ -77,7 +78,7 @@ std::wstring randomPart() {
     std::wstring part;
     for (int i = 0; i < 6; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        part += kLetters[(state >> 33) % 36];
+        part += kLetters[(state >> 33) % 62];
     }
     return part;
 }
