@@ -1,7 +1,6 @@
 #include "platform/desktop.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/dialogs.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/start_up.h"
@@ -116,9 +116,7 @@ Voice voice() {
     v.complain = [](const std::string& text) { printLine(stderr, text); };
     v.refuse = [](const std::string& text) {
         printLine(stderr, "brevant: " + text);
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Brevant"),
-                        QString::fromStdString(text), QMessageBox::Ok);
-        box.exec();
+        showMessageBox(text, "Brevant");
     };
     return v;
 }
