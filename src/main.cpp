@@ -1,4 +1,5 @@
 // Brevant: a bookmark launchbar. The launchbar is the start-up window.
+#include "bookmarks/add_url.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/desktop.h"
 #include "platform/runtime.h"
@@ -7,5 +8,10 @@ int main(int argc, char** argv) {
     return platform::runOnDesktop(
         argc, argv,
         {.start = [] { platform::form<LaunchbarWindow>().Show(); },
-         .comeForward = [] { platform::form<LaunchbarWindow>().comeForward(); }});
+         .comeForward = [] { platform::form<LaunchbarWindow>().comeForward(); },
+         .take =
+             [](const std::string& text) {
+                 return bookmarks::placeUrl(platform::form<LaunchbarWindow>().list, text);
+             },
+         .tell = bookmarks::tellAdded});
 }

@@ -1,27 +1,34 @@
 // One running program per settings store: the first start holds the store for
-// its whole run; a later start on the same store asks it to come forward and
-// ends. One implementation per operating system (posix/, win32/).
+// its whole run; a later start on the same store hands its request (come
+// forward, add a text) to the holder and ends. One implementation per operating
+// system (posix/, windows/); what a start does with the outcome is start_up.*.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "platform/instance_channel.h"
 
 namespace platform {
 
 class SingleInstance {
 public:
     enum class Outcome {
-        Holder,          // this run holds the store
-        BroughtForward,  // another run holds it and answered: it comes forward
-        NoAnswer,        // another run holds it but did not answer in time
+        Holder,    // this run holds the store
+        Answered,  // another run holds it and answered the request: answer()
+        NoAnswer,  // another run holds it but did not answer in time
+        Refused,   // nothing can make sure that this run is the only one: refusal()
     };
 
     // Claims the store (named by its identity, store_file::identity) for this run, or
-    // asks the run that holds it to come forward, waiting at most `wait` for its answer.
-    // A holder that ended in any way, even killed, holds nothing.
+    // hands `request` to the run that holds it; claim, asking and answer all end
+    // within `wait`. A holder that ended in any way, even killed, holds nothing.
     static std::unique_ptr<SingleInstance> claim(const std::filesystem::path& store,
+                                                 const channel::Request& request,
                                                  std::chrono::milliseconds wait);
 
     ~SingleInstance();
@@ -29,24 +36,34 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     Outcome outcome() const { return outcome_; }
+    channel::Answer answer() const { return answer_; }
+    // Why the store cannot be guarded (Refused).
+    const std::string& refusal() const { return refusal_; }
     // The holder's process id when known (for messages), else 0.
-    long holderProcess() const { return holderPid_; }
+    long holderProcess() const { return holderProcess_; }
 
-    // Holder only: a descriptor that becomes readable when a later start asks; -1 when
-    // later starts cannot reach this run.
-    int requestDescriptor() const { return listenFd_; }
-    // Holder only: answers the later starts that have asked; returns how many asked to
-    // come forward. Never blocks for long.
-    int takeRequests();
+    using Handler = std::function<channel::Answer(const channel::Request&)>;
+
+    // Holder only. Requests of later starts are received away from the window's
+    // thread; this is what the event loop watches: a handle that turns readable when
+    // requests wait, or -1 where they arrive as window messages (Windows).
+    int requestsWaiting() const;
+    // Holder only, on the window's thread: answers each waiting request with handle's
+    // answer. Never blocks.
+    void answerRequests(const Handler& handle);
+    // Holder only: answers a request that arrived whole by another way (a window message).
+    channel::Answer answerRequest(std::string_view received, const Handler& handle);
 
 private:
-    SingleInstance() = default;
+    struct Channel;  // the holder's lock and receiver, per system
+
+    SingleInstance();
 
     Outcome outcome_ = Outcome::Holder;
-    long holderPid_ = 0;
-    int lockFd_ = -1;
-    int listenFd_ = -1;
-    std::string socketPath_;
+    channel::Answer answer_ = channel::Answer::Error;
+    std::string refusal_;
+    long holderProcess_ = 0;
+    std::unique_ptr<Channel> channel_;
 };
 
 }  // namespace platform

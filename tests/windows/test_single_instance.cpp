@@ -1,15 +1,17 @@
 // One run per store on Windows: the first claim holds the store, a later one
-// asks the holder's window to come forward, and a holder that has ended holds
-// nothing. The later starts are other threads here, as they would be other
+// hands its request to the holder's window and gets its answer, and a holder
+// that has ended holds nothing. The later starts are other threads here, as they would be other
 // processes; the holder's window is pumped by the test's own thread.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/single_instance.h"
-#include "platform/win32/instance_window.h"  // with the Win32 API
+#include "platform/windows/instance_window.h"  // with the Win32 API
 
 namespace platform {
 namespace {
@@ -38,13 +40,22 @@ public:
                                 nullptr, wc.hInstance, nullptr);
     }
     ~HolderWindow() { DestroyWindow(hwnd_); }
-    static inline int asked = 0;
+    static inline std::vector<channel::Request> asked;
+    static inline SingleInstance* holder = nullptr;
 
 private:
     static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == win32::comeForwardMessage()) {
-            ++asked;
-            return win32::kComingForward;
+        if (message == WM_COPYDATA) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (data->dwData != win32::kRequestTag) return FALSE;
+            return static_cast<LRESULT>(holder->answerRequest(
+                std::string_view(static_cast<const char*>(data->lpData), data->cbData),
+                [](const channel::Request& request) {
+                    asked.push_back(request);
+                    return request.kind == channel::Request::Kind::Add
+                               ? channel::Answer::Added
+                               : channel::Answer::ComingForward;
+                }));
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -52,10 +63,13 @@ private:
 };
 
 // Claims from another thread while this one keeps its windows answering.
+const channel::Request kComeForward{};
+
 std::unique_ptr<SingleInstance> claimElsewhere(const fs::path& store,
-                                               std::chrono::milliseconds wait) {
+                                               std::chrono::milliseconds wait,
+                                               const channel::Request& request = kComeForward) {
     auto claimed =
-        std::async(std::launch::async, [&] { return SingleInstance::claim(store, wait); });
+        std::async(std::launch::async, [&] { return SingleInstance::claim(store, request, wait); });
     while (claimed.wait_for(10ms) != std::future_status::ready) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -63,22 +77,35 @@ std::unique_ptr<SingleInstance> claimElsewhere(const fs::path& store,
     return claimed.get();
 }
 
-TEST(SingleInstance, ALaterStartBringsTheHolderForward) {
+TEST(SingleInstance, ALaterStartHandsItsRequestToTheHolder) {
     const fs::path store = storeNamed(L"brevant one ");
-    const auto holder = SingleInstance::claim(store, 1s);
+    const auto holder = SingleInstance::claim(store, kComeForward, 1s);
     ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
     HolderWindow window(store);
-    HolderWindow::asked = 0;
+    HolderWindow::holder = holder.get();
+    HolderWindow::asked.clear();
 
     const auto later = claimElsewhere(store, 2s);
-    EXPECT_EQ(later->outcome(), SingleInstance::Outcome::BroughtForward);
+    EXPECT_EQ(later->outcome(), SingleInstance::Outcome::Answered);
+    EXPECT_EQ(later->answer(), channel::Answer::ComingForward);
     EXPECT_EQ(later->holderProcess(), static_cast<long>(GetCurrentProcessId()));
-    EXPECT_EQ(HolderWindow::asked, 1);
+
+    // A long text arrives whole; one past the limit is refused and reaches nobody.
+    const std::string text = "http://example.com/" + std::string(500000, 'a');
+    const auto adding = claimElsewhere(store, 2s, {channel::Request::Kind::Add, text});
+    EXPECT_EQ(adding->answer(), channel::Answer::Added);
+    ASSERT_EQ(HolderWindow::asked.size(), 2u);
+    EXPECT_EQ(HolderWindow::asked[1].text, text);
+
+    const auto tooLong = claimElsewhere(
+        store, 2s, {channel::Request::Kind::Add, std::string(channel::kLongestText + 1, 'a')});
+    EXPECT_EQ(tooLong->answer(), channel::Answer::Error);
+    EXPECT_EQ(HolderWindow::asked.size(), 2u);
 }
 
 TEST(SingleInstance, AHolderThatDoesNotAnswerIsNamedAfterTheWait) {
     const fs::path store = storeNamed(L"brevant mute ");
-    const auto holder = SingleInstance::claim(store, 1s);
+    const auto holder = SingleInstance::claim(store, kComeForward, 1s);
     ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
     const auto started = std::chrono::steady_clock::now();
     const auto later = claimElsewhere(store, 300ms);
@@ -88,7 +115,7 @@ TEST(SingleInstance, AHolderThatDoesNotAnswerIsNamedAfterTheWait) {
 
 TEST(SingleInstance, AnEndedHolderHoldsNothingAndStoresAreApart) {
     const fs::path store = storeNamed(L"brevant ended ");
-    SingleInstance::claim(store, 1s).reset();  // held, then let go
+    SingleInstance::claim(store, kComeForward, 1s).reset();  // held, then let go
     const auto next = claimElsewhere(store, 300ms);
     EXPECT_EQ(next->outcome(), SingleInstance::Outcome::Holder);
 

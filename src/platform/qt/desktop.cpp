@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/qt/dialogs.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
-#include "platform/single_instance.h"
+#include "platform/start_up.h"
 #include "platform/store_file.h"
 
 namespace platform {
@@ -101,35 +103,44 @@ private:
     bool seen_ = false;
 };
 
+void printLine(std::FILE* to, const std::string& text) {
+    std::fputs(text.c_str(), to);
+    if (!text.ends_with('\n')) std::fputc('\n', to);
+    std::fflush(to);
+}
+
+Voice voice() {
+    Voice v;
+    v.say = [](const std::string& text) { printLine(stdout, text); };
+    v.note = v.say;
+    v.complain = [](const std::string& text) { printLine(stderr, text); };
+    v.refuse = [](const std::string& text) {
+        printLine(stderr, "brevant: " + text);
+        showMessageBox(text, "Brevant");
+    };
+    return v;
+}
+
 }  // namespace
 
 int runOnDesktop(int argc, char** argv, const Program& program) {
+    const Voice says = voice();
+    const Asked asked = readArguments(std::vector<std::string>(argv + 1, argv + argc), says);
+    if (asked.exitStatus) return *asked.exitStatus;
     if (!chooseDisplay()) return 2;
     const AppInfo info = appInfo();
 
+    // The toolkit sees no argument of ours: all of them were read above.
+    int toolkitArgc = 1;
     g_toolkitHandler = qInstallMessageHandler(duringStartUp);
-    QApplication app(argc, argv);
+    QApplication app(toolkitArgc, argv);
     qInstallMessageHandler(g_toolkitHandler);
 
-    // One run per store: a second start brings the first forward instead.
+    // One run per store: a later start hands its request to the first instead.
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
-    constexpr auto kAnswerWait = std::chrono::seconds(5);
-    const std::unique_ptr<SingleInstance> instance =
-        SingleInstance::claim(store_file::identity(store), kAnswerWait);
-    switch (instance->outcome()) {
-        case SingleInstance::Outcome::Holder: break;
-        case SingleInstance::Outcome::BroughtForward:
-            std::printf("%s is already running with %s; it was brought forward.\n",
-                        info.title.c_str(), store.c_str());
-            return 0;
-        case SingleInstance::Outcome::NoAnswer:
-            std::fprintf(stderr,
-                         "brevant: %s is already running with %s (process %ld) but did not "
-                         "answer within %lld seconds; end that process, or try again.\n",
-                         info.title.c_str(), store.c_str(), instance->holderProcess(),
-                         static_cast<long long>(kAnswerWait.count()));
-            return 1;
-    }
+    int ended = 0;
+    const std::unique_ptr<SingleInstance> instance = claimStore(asked.line, store, says, ended);
+    if (!instance) return ended;
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
     QApplication::setApplicationName(QString::fromStdString(info.title));
@@ -139,17 +150,23 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
         Runtime runtime(std::make_unique<QtBackend>(), info);
         FirstPaintProbe probe;
         if (set("BREVANT_EXIT_ON_FIRST_PAINT")) app.installEventFilter(&probe);
+        const Later later = [](std::function<void()> work) {
+            QTimer::singleShot(0, std::move(work));
+        };
         std::unique_ptr<QSocketNotifier> requests;
-        if (instance->requestDescriptor() >= 0) {
-            requests = std::make_unique<QSocketNotifier>(instance->requestDescriptor(),
+        if (instance->requestsWaiting() >= 0) {
+            requests = std::make_unique<QSocketNotifier>(instance->requestsWaiting(),
                                                          QSocketNotifier::Read);
             QObject::connect(requests.get(), &QSocketNotifier::activated, [&] {
-                if (instance->takeRequests() > 0) runtime.dispatch(program.comeForward);
+                instance->answerRequests([&](const channel::Request& request) {
+                    return answerLaterStart(request, runtime, program, later);
+                });
             });
         }
         // The start handler runs before the event loop, and what it posted (layout,
         // polish, updates) is handled before the window's first expose: it is painted once.
         runtime.dispatch(program.start);
+        takeOwnRequest(asked.line, runtime, program, says, later);
         QCoreApplication::sendPostedEvents();
         status = QApplication::exec();
         runtime.commitStores();

@@ -7,21 +7,24 @@
 
 #include <commctrl.h>
 #include <ole2.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/runtime.h"
-#include "platform/single_instance.h"
+#include "platform/start_up.h"
 #include "platform/store_file.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/host.h"
-#include "platform/win32/instance_window.h"
 #include "platform/win32/screen.h"
-#include "platform/windows/text.h"
 #include "platform/win32/win32_backend.h"
+#include "platform/windows/instance_window.h"
+#include "platform/windows/text.h"
 
 namespace platform {
 
@@ -93,34 +96,80 @@ int runMessageLoop() {
     }
 }
 
+// The program's arguments as UTF-8, without its own name.
+std::vector<std::string> arguments() {
+    std::vector<std::string> list;
+    int count = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) list.push_back(win32::utf8(argv[i]));
+        LocalFree(argv);
+    }
+    return list;
+}
+
+// Where a line for the user goes when there is a console to print to: a
+// redirected standard handle, or the console of the program that started this one.
+HANDLE consoleFor(DWORD which) {
+    HANDLE given = GetStdHandle(which);
+    if (given != nullptr && given != INVALID_HANDLE_VALUE &&
+        GetFileType(given) != FILE_TYPE_UNKNOWN)
+        return given;
+    static const bool attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+    if (!attached) return nullptr;
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    return console == INVALID_HANDLE_VALUE ? nullptr : console;
+}
+
+bool printLine(DWORD which, std::string text) {
+    HANDLE to = consoleFor(which);
+    if (to == nullptr) return false;
+    if (!text.ends_with('\n')) text += '\n';
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(to, &mode)) {
+        const std::wstring wide = win32::wide(text);
+        return WriteConsoleW(to, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    }
+    return WriteFile(to, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void box(const std::string& text, UINT icon) {
+    MessageBoxW(nullptr, win32::wide(text).c_str(), L"Brevant", MB_OK | icon | MB_SETFOREGROUND);
+}
+
+// A GUI program: it prints when it has a console, else the same text goes in a box.
+Voice voice() {
+    Voice v;
+    v.say = [](const std::string& text) {
+        if (!printLine(STD_OUTPUT_HANDLE, text)) box(text, MB_ICONINFORMATION);
+    };
+    v.complain = [](const std::string& text) {
+        if (!printLine(STD_ERROR_HANDLE, text)) box(text, MB_ICONWARNING);
+    };
+    v.refuse = [](const std::string& text) {
+        printLine(STD_ERROR_HANDLE, "brevant: " + text);
+        box(text, MB_ICONERROR);
+    };
+    v.note = [](const std::string& text) { printLine(STD_OUTPUT_HANDLE, text); };
+    return v;
+}
+
 }  // namespace
 
 int runOnDesktop(int, char**, const Program& program) {
+    const Voice says = voice();
+    const Asked asked = readArguments(arguments(), says);
+    if (asked.exitStatus) return *asked.exitStatus;
     win32::becomeDpiAware();
     const AppInfo info = appInfo();
 
-    // One run per store: a second start brings the first forward instead.
+    // One run per store: a later start hands its request to the first instead.
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
-    constexpr auto kAnswerWait = std::chrono::seconds(5);
     const std::filesystem::path identity = store_file::identity(store);
-    const std::unique_ptr<SingleInstance> instance = SingleInstance::claim(identity, kAnswerWait);
-    switch (instance->outcome()) {
-        case SingleInstance::Outcome::Holder: break;
-        case SingleInstance::Outcome::BroughtForward:
-            std::printf("%s is already running with %s; it was brought forward.\n",
-                        info.title.c_str(), win32::utf8(store.wstring()).c_str());
-            return 0;
-        case SingleInstance::Outcome::NoAnswer: {
-            const std::string text =
-                info.title + " is already running with " + win32::utf8(store.wstring()) +
-                " (process " + std::to_string(instance->holderProcess()) +
-                ") but did not answer within " + std::to_string(kAnswerWait.count()) +
-                " seconds. End that process, or try again.";
-            MessageBoxW(nullptr, win32::wide(text).c_str(), win32::wide(info.title).c_str(),
-                        MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-            return 1;
-        }
-    }
+    int ended = 0;
+    const std::unique_ptr<SingleInstance> instance = claimStore(asked.line, store, says, ended);
+    if (!instance) return ended;
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
 
@@ -137,13 +186,24 @@ int runOnDesktop(int, char**, const Program& program) {
         auto backend = std::make_unique<win32::Win32Backend>();
         win32::Host& host = backend->host();
         Runtime runtime(std::move(backend), info);
-        // Later starts on this store find the host window by its name and ask it.
+        // Later starts on this store find the host window by its name and hand it their
+        // request; what the program says about it waits until the asker has its answer.
+        const Later later = [&host](std::function<void()> work) { host.later(std::move(work)); };
         SetWindowTextW(host.hwnd(), win32::instanceName(identity).c_str());
-        host.on(win32::comeForwardMessage(), [&](WPARAM, LPARAM) -> LRESULT {
-            host.later([&] { runtime.dispatch(program.comeForward); });
-            return win32::kComingForward;
+        host.on(WM_COPYDATA, [&](WPARAM, LPARAM data) -> LRESULT {
+            const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(data);
+            if (copied->dwData != win32::kRequestTag) return FALSE;
+            const std::string_view received(static_cast<const char*>(copied->lpData),
+                                            copied->cbData);
+            return static_cast<LRESULT>(
+                instance->answerRequest(received, [&](const channel::Request& request) {
+                    return answerLaterStart(request, runtime, program, later);
+                }));
         });
-        host.later([&] { runtime.dispatch(program.start); });
+        host.later([&] {
+            runtime.dispatch(program.start);
+            takeOwnRequest(asked.line, runtime, program, says, later);
+        });
         status = runMessageLoop();
         runtime.commitStores();
     }

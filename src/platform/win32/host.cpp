@@ -1,7 +1,7 @@
 #include "platform/win32/host.h"
 
-#include "platform/win32/instance_window.h"
 #include "platform/win32/window_class.h"
+#include "platform/windows/instance_window.h"
 
 namespace platform::win32 {
 
