@@ -188,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"blanksKept", "  www.example.org ", "  www.example.org "},
                       TypedCase{"markerNotExpanded", "|example.org", "|example.org"},
                       TypedCase{"singleBlank", " ", " "},
+#ifdef _WIN32
+                      // A program is refused before the shell is asked.
+                      TypedCase{"executable", "C:\\tools\\tool.exe", std::nullopt}),
+#else
                       TypedCase{"executable", "/usr/bin/tool.exe", "/usr/bin/tool.exe"}),
+#endif
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchCommands, HelpOpensTheHelpFileBesideTheProgram) {
