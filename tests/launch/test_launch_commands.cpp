@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"markerNotExpanded", "|example.org", "|example.org"},
                       TypedCase{"singleBlank", " ", " "},
 #ifdef _WIN32
-                      // A program is refused before the shell is asked.
-                      TypedCase{"executable", "C:\\tools\\tool.exe", std::nullopt}),
+                      // A typed program is refused (see the launch rule's tests).
+                      TypedCase{"document", "C:\\tools\\tool.txt", "C:\\tools\\tool.txt"}),
 #else
                       TypedCase{"executable", "/usr/bin/tool.exe", "/usr/bin/tool.exe"}),
 #endif

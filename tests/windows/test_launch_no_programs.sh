@@ -12,7 +12,12 @@ wine_session_start
 fake_opener_install
 ran=$WINEPREFIX/drive_c/ran.txt
 printf 'echo ran > C:\\ran.txt\r\n' >"$WINEPREFIX/drive_c/run.bat"
-write_store $'[Settings]\r\n0=C:\\run.bat\r\n1=file:///C:/RUN.BAT\r\n2=|example.com/\r\n'
+# The store's format escapes a backslash as two.
+write_store '[Settings]
+0=C:\\run.bat
+1=file:///C:/RUN.BAT
+2=|example.com/
+'
 start_bar
 
 row=0
