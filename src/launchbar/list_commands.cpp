@@ -30,7 +30,13 @@ void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std:
 }
 
 void LaunchbarWindow::pasteFromClipboard() {
-    bookmarks::addUrl(list, platform::Clipboard::GetText());
+    const platform::ClipboardText clip = platform::Clipboard::Read();
+    if (clip.status == platform::ClipboardStatus::NoAnswer) {
+        platform::MsgBox(
+            "The program holding the clipboard did not answer, so nothing was pasted.");
+        return;
+    }
+    bookmarks::addUrl(list, clip.text);
 }
 
 void LaunchbarWindow::saveList() {

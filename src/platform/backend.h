@@ -19,6 +19,17 @@ struct ScreenMetrics {
     Single twipsPerPixelY = 15;
 };
 
+// What a read of the clipboard's text found.
+enum class ClipboardStatus {
+    Text,      // text, possibly empty
+    Empty,     // no text on the clipboard
+    NoAnswer,  // the program holding the clipboard did not answer in time
+};
+struct ClipboardText {
+    ClipboardStatus status = ClipboardStatus::Empty;
+    std::string text;
+};
+
 // A press on a notification icon.
 enum class TrayPress { Left, Right, Middle, DoubleClick };
 
@@ -56,7 +67,8 @@ public:
     virtual std::optional<std::pair<Single, Single>> moveLoop(Form& form) = 0;
 
     // Services.
-    virtual std::string clipboardText() = 0;
+    // Gives up after about a second when the clipboard's owner does not answer.
+    virtual ClipboardText clipboardText() = 0;
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const std::string& text) = 0;
     virtual std::int32_t shellExecute(const std::string& verb, const std::string& file,

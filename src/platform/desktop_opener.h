@@ -28,9 +28,15 @@ namespace platform {
 // The opener cannot be started (not on PATH, not executable, exec failed): NoAssociation.
 class DesktopOpener {
 public:
-    // An opener that ends with a failure this soon after it started reports it; one that
-    // runs longer has handed the target to a program, whose later fate is its own.
+    // When an opener's failure status is told. xdg-open's 1 (bad arguments), 2 (no such
+    // file) and 3 (a tool it needs is missing) are its own verdict, given before it starts
+    // anything: told when it ends within ReportWindow. Its 4 ("action failed"), and any
+    // other status, is also what its generic mode (plain window managers) returns when
+    // the browser it ran and waited for later exits with a failure, while the desktops'
+    // own openers (gio, kde-open, exo-open) return at once: told only within
+    // HandOverTime, too soon for a program to have been started and then closed.
     static constexpr std::chrono::seconds ReportWindow{30};
+    static constexpr std::chrono::seconds HandOverTime{2};
 
     struct Started {
         std::int32_t code = shell::NoAssociation;  // shell::Accepted, or a failure code
@@ -47,8 +53,8 @@ public:
     Started open(const std::string& target);
 
     // Reaps the openers that have ended, without waiting. Returns the failure codes of
-    // those that said, within ReportWindow, that they could not open their target
-    // (exit status 2: FileNotFound; any other failure status: NoAssociation).
+    // those that said in time (above) that they could not open their target (exit
+    // status 2: FileNotFound; any other failure status: NoAssociation).
     std::vector<std::int32_t> collectEnded();
 
     std::size_t running() const { return children_.size(); }

@@ -23,6 +23,9 @@ std::string InputBox(const std::string& prompt, const std::string& title,
 
 namespace Clipboard {
 std::string GetText() {
+    return Read().text;
+}
+ClipboardText Read() {
     return Runtime::current().backend().clipboardText();
 }
 void Clear() {

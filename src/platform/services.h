@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -18,7 +19,9 @@ std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& initial = "");
 
 namespace Clipboard {
-std::string GetText();  // "" when the clipboard holds no text
+std::string GetText();  // "" when the clipboard holds no text, or its owner did not answer
+// The text with what the read found: no text, or an owner that did not answer in time.
+ClipboardText Read();
 void Clear();
 void SetText(const std::string& text);
 }  // namespace Clipboard

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/launch_rule.h"
 #include "platform/runtime.h"
 #include "platform/shell_failures.h"
 
@@ -124,6 +125,7 @@ std::int32_t SendMessageA(Handle hwnd, std::uint32_t message, std::int32_t wPara
 std::int32_t ShellExecuteA(Handle, const std::string& verb, const std::string& file,
                            const std::string& parameters, const std::string& directory,
                            std::int32_t showCommand) {
+    if (launch_rule::refuse(file)) return launch_rule::Refused;
     Runtime& rt = Runtime::current();
     const std::int32_t result =
         rt.backend().shellExecute(verb, file, parameters, directory, showCommand);

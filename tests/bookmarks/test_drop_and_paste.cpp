@@ -233,12 +233,16 @@ TEST(BookmarkDragOut, OffersTheFullAddressBesideTheRowAndComesBackAsTheSameRow) 
                                                     "|example.com/a", "/foo.org/b c", "notes"}));
 }
 
+constexpr const char* kNoAnswerMessage =
+    "The program holding the clipboard did not answer, so nothing was pasted.";
+
 struct PasteCase {
     const char* name;
     int rowsBefore;
     std::optional<std::string> clipboard;  // nothing: no text on the clipboard
     std::optional<std::string> entry;      // nothing: no row is added
     std::vector<std::string> messages;
+    bool ownerHung = false;  // the program holding the clipboard does not answer
 };
 void PrintTo(const PasteCase& c, std::ostream* os) {
     *os << c.name;
@@ -250,6 +254,7 @@ TEST_P(BookmarkPaste, ClipboardTextIsAddedLikeADrop) {
     const auto& c = GetParam();
     LaunchbarRun run(bookmark_tests::storedRows(c.rowsBefore));
     run.desktop().clipboard = c.clipboard;
+    run.desktop().clipboardOwnerHung = c.ownerHung;
 
     run.command(&LaunchbarWindow::pasteFromClipboard);
 
@@ -269,7 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"emptyText", 2, "", std::nullopt, {}},
         PasteCase{"onlyBlanks", 2, "  ", std::nullopt, {}},
         PasteCase{"fullListNoTextSaysNothing", 60, std::nullopt, std::nullopt, {}},
-        PasteCase{"fullListWithText", 60, "http://x.com", std::nullopt, {kCapacityMessage}}),
+        PasteCase{"fullListWithText", 60, "http://x.com", std::nullopt, {kCapacityMessage}},
+        PasteCase{"ownerDidNotAnswer", 2, "http://x.com", std::nullopt, {kNoAnswerMessage}, true},
+        PasteCase{"fullListOwnerDidNotAnswer",
+                  60,
+                  "http://x.com",
+                  std::nullopt,
+                  {kNoAnswerMessage},
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A launch that fails says why, once: no opener, an opener that cannot be
 # run, an opener that reports it could not open the address, and a row that
-# is no address and no file.
+# is no address and no file; a program the opener started and that ended
+# badly later is not a failed launch.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
@@ -38,6 +39,22 @@ launch_says "No application is associated with this file type."
 printf '#!/bin/sh\nsleep 0.3\nexit 4\n' >"$opener"
 chmod 755 "$opener"
 launch_says "No application is associated with this file type."
+
+# xdg-open's own verdict at once: the file it was given does not exist.
+printf '#!/bin/sh\nexit 2\n' >"$opener"
+launch_says "File not found"
+
+# An opener that runs the browser and waits for it (xdg-open on a plain window
+# manager) exits 4 when the browser fails later: the address was opened, and
+# nothing is told.
+program_pid=$SESSION_DIR/program.pid
+printf '#!/bin/sh\nsleep 60 &\necho $! >"%s"\nwait $!\nexit 4\n' "$program_pid" >"$opener"
+double_click 50 136
+wait_until 5 test -s "$program_pid" || fail "the opener did not start its program"
+sleep 3
+kill -9 "$(cat "$program_pid")"
+sleep 2
+expect_eq "boxes after the opener's program ended" 0 "$(brevant_boxes)"
 
 # A row that is neither an address nor a file is never handed on.
 printf '#!/bin/sh\necho called >>"%s"\nexit 0\n' "$SESSION_DIR/called" >"$opener"

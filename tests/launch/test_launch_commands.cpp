@@ -188,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"blanksKept", "  www.example.org ", "  www.example.org "},
                       TypedCase{"markerNotExpanded", "|example.org", "|example.org"},
                       TypedCase{"singleBlank", " ", " "},
+#ifdef _WIN32
+                      // A typed program is refused (see the launch rule's tests).
+                      TypedCase{"document", "C:\\tools\\tool.txt", "C:\\tools\\tool.txt"}),
+#else
                       TypedCase{"executable", "/usr/bin/tool.exe", "/usr/bin/tool.exe"}),
+#endif
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchCommands, HelpOpensTheHelpFileBesideTheProgram) {

@@ -162,14 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"bareDefault", "http://example.com", 10, "", "", "open", 1},
         RequestCase{"bareHidden", "notes.txt", 0, "", "", "open", 1},
         RequestCase{"bareMaximised", "notes.txt", 3, "", "", "print", 1},
-        RequestCase{"bareExecutable", "/opt/tool/SETUP.EXE", 10, "", "", "open", 1},
+        RequestCase{"bareExecutable", "/opt/tool/SETUP.EXE.log", 10, "", "", "open", 1},
         // With either, the show command given is passed on...
         RequestCase{"withArguments", "notes.txt", 3, "-p", "", "print", 3},
         RequestCase{"withFolder", "notes.txt", 7, "", "/tmp", "open", 7},
         RequestCase{"withBoth", "http://example.com", 10, "a b", "/srv", "open", 10},
-        // ...unless the target names an executable, in any case, anywhere in it.
-        RequestCase{"exeWithArguments", "setup.exe", 3, "/quiet", "", "open", 0},
-        RequestCase{"exeMixedCaseWithFolder", "Tools/Setup.Exe", 5, "", "/tmp", "open", 0},
+        // ...unless the target holds ".exe", in any case, anywhere in it (a name that ends
+        // in it is a program, which is refused before the shell is asked).
+        RequestCase{"exeWithArguments", "setup.exe.txt", 3, "/quiet", "", "open", 0},
+        RequestCase{"exeMixedCaseWithFolder", "Tools/Setup.Exe.txt", 5, "", "/tmp", "open", 0},
         RequestCase{"exeInsideName", "archive.exec.txt", 5, "-x", "", "open", 0},
         RequestCase{"exeInsideFolder", "/a.EXE/readme", 5, "-x", "", "open", 0},
         RequestCase{"noDotBeforeExe", "exe_notes", 5, "-x", "", "open", 5},

@@ -388,4 +388,55 @@ TEST_F(ShellOpenTest, OpenerThatCannotOpenItsTargetSaysSoWhenItEnds) {
     }
 }
 
+// xdg-open's generic mode (plain window managers) runs the browser and waits for it: a
+// browser closed later with a failure makes the opener exit 4 long after the address was
+// handed over. Only a failure that came before anything could have been started is told.
+TEST_F(ShellOpenTest, FailureAfterTheOpenersProgramEndedIsNotTold) {
+    // Starts a stand-in for the browser, waits for it, and fails as xdg-open does.
+    installOpener(bin_, R"(#!/bin/sh
+/bin/sleep 60 &
+printf '%s' $! > "$BREVANT_OPENER_LOG.pid"
+wait $!
+exit 4
+)");
+    const DesktopOpener::Started started = start("http://example.com/");
+    ASSERT_EQ(started.code, shell::Accepted);
+    const fs::path pidFile = log_.string() + ".pid";
+    ASSERT_TRUE(waitForFile(pidFile));
+    std::this_thread::sleep_for(DesktopOpener::HandOverTime + 1s);
+    const pid_t program = static_cast<pid_t>(std::stol(readFile(pidFile)));
+    ASSERT_GT(program, 1);
+    ::kill(program, SIGKILL);  // the user closed the browser, or it crashed
+    ASSERT_TRUE(waitForEnd(started.endDescriptor));
+    EXPECT_TRUE(opener_.collectEnded().empty());
+    EXPECT_EQ(opener_.running(), 0u);
+}
+
+TEST_F(ShellOpenTest, OpenersOwnVerdictIsToldWithinTheReportWindow) {
+    // 1 to 3 are xdg-open's own verdict, given before it starts anything: told however long
+    // it took. 4 is told only when it came too soon for any program to have run.
+    const struct {
+        int exitStatus;
+        std::chrono::milliseconds after;
+        std::vector<std::int32_t> reported;
+    } cases[] = {
+        {2, 0ms, {shell::FileNotFound}},
+        {2, DesktopOpener::HandOverTime + 500ms, {shell::FileNotFound}},
+        {3, DesktopOpener::HandOverTime + 500ms, {shell::NoAssociation}},
+        {4, 0ms, {shell::NoAssociation}},
+        {4, DesktopOpener::HandOverTime + 500ms, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("exit " + std::to_string(c.exitStatus) + " after " +
+                     std::to_string(c.after.count()) + " ms");
+        installOpener(bin_, "#!/bin/sh\n/bin/sleep " + std::to_string(c.after.count() / 1000.0) +
+                                "\nexit " + std::to_string(c.exitStatus) + "\n");
+        const DesktopOpener::Started started = start("http://example.com/");
+        ASSERT_EQ(started.code, shell::Accepted);
+        ASSERT_TRUE(waitForEnd(started.endDescriptor));
+        EXPECT_EQ(opener_.collectEnded(), c.reported);
+        expectNoChildren();
+    }
+}
+
 }  // namespace

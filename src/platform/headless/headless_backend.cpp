@@ -97,8 +97,10 @@ std::optional<std::pair<Single, Single>> HeadlessBackend::moveLoop(Form& form) {
     return drop;
 }
 
-std::string HeadlessBackend::clipboardText() {
-    return clipboard.value_or(std::string());
+ClipboardText HeadlessBackend::clipboardText() {
+    if (clipboardOwnerHung) return {ClipboardStatus::NoAnswer, {}};
+    if (!clipboard) return {ClipboardStatus::Empty, {}};
+    return {ClipboardStatus::Text, *clipboard};
 }
 void HeadlessBackend::clipboardClear() {
     clipboard.reset();

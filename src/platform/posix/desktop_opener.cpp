@@ -219,11 +219,15 @@ std::optional<pid_t> spawnOpener(const std::string& opener, const std::string& a
     return started;
 }
 
-// What an opener's exit status says, 0 when it opened its target.
-std::int32_t codeForStatus(int status) {
+// What an opener's exit status says after it ran for a while, 0 when it opened its
+// target or when its failure may be that of the program it started (see HandOverTime).
+std::int32_t codeForStatus(int status, std::chrono::steady_clock::duration ran) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) return 0;
+    const int exitStatus = WEXITSTATUS(status);
+    if (ran > DesktopOpener::ReportWindow) return 0;
+    if (exitStatus > 3 && ran > DesktopOpener::HandOverTime) return 0;
     // xdg-open: 2 when the file does not exist; 1, 3 and 4 when nothing could open it.
-    return WEXITSTATUS(status) == 2 ? shell::FileNotFound : shell::NoAssociation;
+    return exitStatus == 2 ? shell::FileNotFound : shell::NoAssociation;
 }
 
 }  // namespace
@@ -263,8 +267,8 @@ std::vector<std::int32_t> DesktopOpener::collectEnded() {
         if (waited == 0) return false;  // still running
         if (child.endDescriptor >= 0) ::close(child.endDescriptor);
         // Reaped elsewhere (ECHILD): nothing is known of how it ended.
-        if (waited == child.pid && now - child.started <= ReportWindow) {
-            if (const std::int32_t code = codeForStatus(status); code != 0)
+        if (waited == child.pid) {
+            if (const std::int32_t code = codeForStatus(status, now - child.started); code != 0)
                 failures.push_back(code);
         }
         return true;

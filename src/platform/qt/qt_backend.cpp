@@ -16,6 +16,7 @@
 #include "platform/qt/form_widget.h"
 #include "platform/qt/move_loop.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/x11_clipboard.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/runtime.h"
 
@@ -256,10 +257,14 @@ std::optional<std::pair<Single, Single>> QtBackend::moveLoop(Form& f) {
     return std::make_pair(toTwips(dropped.x()), toTwips(dropped.y()));
 }
 
-std::string QtBackend::clipboardText() {
+ClipboardText QtBackend::clipboardText() {
+    // Another program's clipboard is read with a deadline of our own; ours, and any
+    // clipboard off X11, through Qt.
+    if (!QGuiApplication::clipboard()->ownsClipboard())
+        if (const auto read = readX11Clipboard(std::chrono::seconds(1))) return *read;
     const QMimeData* m = QGuiApplication::clipboard()->mimeData();
     if (m == nullptr || !m->hasText()) return {};
-    return ss(m->text());
+    return {ClipboardStatus::Text, ss(m->text())};
 }
 
 void QtBackend::clipboardClear() {

@@ -28,9 +28,23 @@ private:
     bool open_ = false;
 };
 
+// Whether the clipboard's owner, if another thread's window, takes a message within the
+// deadline. GetClipboardData waits without limit for an owner that renders on request:
+// one that cannot take a message now would not render either.
+bool ownerAnswers(DWORD milliseconds) {
+    HWND holder = GetClipboardOwner();
+    if (holder == nullptr || GetWindowThreadProcessId(holder, nullptr) == GetCurrentThreadId())
+        return true;
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(holder, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, milliseconds,
+                               &result) != 0;
+}
+
 }  // namespace
 
-std::string clipboardText(HWND owner) {
+ClipboardText clipboardText(HWND owner) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return {};
+    if (!ownerAnswers(1000)) return {ClipboardStatus::NoAnswer, {}};
     OpenClipboardScope clipboard(owner);
     if (!clipboard.open()) return {};
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -40,7 +54,7 @@ std::string clipboardText(HWND owner) {
     const std::size_t units = GlobalSize(data) / sizeof(wchar_t);
     std::size_t length = 0;
     while (length < units && text[length] != L'\0') ++length;
-    std::string out = utf8(std::wstring_view(text, length));
+    ClipboardText out{ClipboardStatus::Text, utf8(std::wstring_view(text, length))};
     GlobalUnlock(data);
     return out;
 }

@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include "platform/backend.h"
+
 namespace platform::win32 {
 
-// The clipboard's text (CF_UNICODETEXT), or "" when it holds none.
-std::string clipboardText(HWND owner);
+// The clipboard's text (CF_UNICODETEXT). An owner that renders its text only when asked
+// and does not answer within a second is not waited for (NoAnswer).
+ClipboardText clipboardText(HWND owner);
 void clearClipboard(HWND owner);
 void putClipboardText(HWND owner, const std::string& text);
 

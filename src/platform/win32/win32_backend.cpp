@@ -105,7 +105,7 @@ std::optional<std::pair<Single, Single>> Win32Backend::moveLoop(Form& form) {
     return std::make_pair(toTwips(dropped->x), toTwips(dropped->y));
 }
 
-std::string Win32Backend::clipboardText() {
+ClipboardText Win32Backend::clipboardText() {
     return platform::win32::clipboardText(host_->hwnd());
 }
 

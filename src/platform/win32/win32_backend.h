@@ -31,7 +31,7 @@ public:
     std::optional<std::size_t> popupMenu(Form& form, const Menu& menu,
                                          const Control* anchor) override;
     std::optional<std::pair<Single, Single>> moveLoop(Form& form) override;
-    std::string clipboardText() override;
+    ClipboardText clipboardText() override;
     void clipboardClear() override;
     void clipboardSetText(const std::string& text) override;
     std::int32_t shellExecute(const std::string& verb, const std::string& file,

@@ -1,0 +1,43 @@
+// Brevant opens web addresses and documents, never programs: which targets name a
+// program, and the refusal the user is told instead of a launch.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::launch_rule {
+
+// What a refused target returns in place of the shell's answer: its "access denied".
+inline constexpr std::int32_t Refused = 5;
+
+// Windows' rule, by the name alone: a local or shared path (drive, relative, UNC, either
+// slash) or a "file:" address (percent-decoded) whose final component ends in an
+// extension Windows runs or installs (.exe, .bat, .lnk, .msi, .url, ...), compared
+// without case after the last dot, with trailing dots and spaces and any ":stream"
+// suffix dropped, as Windows drops them. Web addresses (any other scheme, "www.",
+// "ftp.") are never programs: an address ending in ".exe" is a download, which the
+// browser handles and asks about.
+bool isWindowsProgram(std::string_view target);
+
+// The local files a target may name on Linux, as the desktop's opener reads it: the path
+// itself (relative to the working folder) or a local "file:" address, percent-decoded,
+// with and without its query and fragment. None for a web address.
+std::vector<std::string> posixLocalPaths(std::string_view target);
+
+// Linux' rule for one local path: a regular file with an execute bit, or a ".desktop"
+// file. Folders are not programs.
+bool isPosixProgram(const std::string& path);
+
+// This system's rule.
+bool namesProgram(const std::string& target);
+
+// What the user is told when target is not opened.
+std::string refusalText(const std::string& target);
+
+// When target names a program, tells the user why it is not opened (in a message box)
+// and returns true; the shell is then not asked.
+bool refuse(const std::string& target);
+
+}  // namespace platform::launch_rule

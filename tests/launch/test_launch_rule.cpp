@@ -1,0 +1,213 @@
+// Brevant opens addresses and documents, never programs: which targets are refused, and
+// what a refused launch shows and returns.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "launch/shell_open.h"
+#include "platform/launch_rule.h"
+#include "support/headless_program.h"
+
+namespace fs = std::filesystem;
+using platform::launch_rule::isWindowsProgram;
+using testing_support::HeadlessProgram;
+
+namespace {
+
+struct RuleCase {
+    std::string target;
+    bool program;
+};
+
+// Windows' rule is by name alone, so it is checked on every system.
+TEST(LaunchRule, WindowsProgramsAreKnownByTheirExtension) {
+    const std::vector<RuleCase> cases = {
+        // By path: drive, relative, either slash, on a share.
+        {"C:\\Users\\me\\run.bat", true},
+        {"C:\\Users\\me\\RUN.BAT", true},
+        {"run.cmd", true},
+        {"tools/setup.exe", true},
+        {"C:/tools/Setup.Exe", true},
+        {"..\\x.ps1", true},
+        {"\\\\srv\\s\\a.exe", true},
+        {"//srv/s/a.msi", true},
+        {"D:x.com", true},
+        {"C:\\a\\start.lnk", true},
+        {"C:\\a\\site.url", true},
+        {"C:\\a\\settings.reg", true},
+        {"C:\\a\\page.hta", true},
+        {"C:\\a\\script.js", true},
+        {"C:\\a\\app.appref-ms", true},
+        {"C:\\a\\saver.scr", true},
+        {"C:\\a\\panel.cpl", true},
+        // Windows drops trailing dots and spaces, and opens a file's data stream by name.
+        {"C:\\a\\run.exe. ", true},
+        {"C:\\a\\run.exe...", true},
+        {"C:\\a\\run.exe::$DATA", true},
+        {"C:\\a\\run.EXE::$data", true},
+        {"C:\\a\\notes.txt:hidden.exe", true},
+        {"\"C:\\a\\run.bat\"", true},
+        {"  C:\\a\\run.bat  ", true},
+        // By file: address, percent-decoded, with or without host.
+        {"file:///C:/x.cmd", true},
+        {"FILE:///C:/x.CMD", true},
+        {"file:C:/x.bat", true},
+        {"file:/C:/x.bat", true},
+        {"file://localhost/C:/x.vbs", true},
+        {"file://srv/s/a.exe", true},
+        {"file:///C:/x%2Eexe", true},
+        {"file:///C:/x.%65%78%65", true},
+        {"file:///C:/dir%5Cx.exe", true},
+        {"file:///C:/x.bat?query", true},
+        {"file:///C:/x.bat#part", true},
+        {"file:///C:/x%2Ebat%20.", true},
+        // Documents, folders and web addresses open as before.
+        {"C:\\a\\notes.txt", false},
+        {"C:\\a\\report.pdf", false},
+        {"C:\\a\\folder", false},
+        {"C:\\a\\exe", false},
+        {"C:\\a.exe\\readme.txt", false},
+        {"C:\\a\\archive.exec.txt", false},
+        {"C:\\Program Files\\Brevant\\BrevantHelp.chm", false},
+        {"/opt/brevant/BrevantHelp.html", false},
+        {"file:///C:/a/notes.txt", false},
+        {"http://example.com/", false},
+        {"https://example.com/setup.exe", false},  // a download: the browser asks
+        {"http://x/a.exe", false},
+        {"ftp://ftp.example.org/pub/tool.msi", false},
+        {"www.example.com", false},
+        {"WWW.Example.COM/run.bat", false},
+        {"ftp.example.org", false},
+        {"mailto:someone@example.com", false},
+        {"news:comp.lang.c++", false},
+        {"", false},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(isWindowsProgram(c.target), c.program);
+    }
+}
+
+// A launch through the shell open, with this system's rule.
+class LaunchRefusal : public ::testing::Test {
+protected:
+    struct Outcome {
+        bool accepted;
+        bool handedOn;
+        std::vector<std::string> messages;
+    };
+
+    Outcome launch(const std::string& target) {
+        HeadlessProgram program;
+        bool accepted = true;
+        program.fire([&] { accepted = launch::shellOpen(target, 10, "", "", "open", 0); });
+        EXPECT_TRUE(program.desktop->captions.empty() ||
+                    program.desktop->captions == std::vector<std::string>{"Brevant"});
+        return {accepted, !program.desktop->shellCalls.empty(), program.desktop->messages};
+    }
+
+    void expectRefused(const std::string& target) {
+        SCOPED_TRACE("refused: " + target);
+        const Outcome o = launch(target);
+        EXPECT_FALSE(o.accepted);
+        EXPECT_FALSE(o.handedOn);
+        EXPECT_EQ(o.messages, std::vector<std::string>{"\"" + target +
+                                                       "\" is a program, and Brevant opens web "
+                                                       "addresses and documents, not programs, "
+                                                       "so it was not opened."});
+    }
+
+    void expectOpened(const std::string& target) {
+        SCOPED_TRACE("opened: " + target);
+        const Outcome o = launch(target);
+        EXPECT_TRUE(o.accepted);
+        EXPECT_TRUE(o.handedOn);
+        EXPECT_TRUE(o.messages.empty());
+    }
+};
+
+#ifdef _WIN32
+
+TEST_F(LaunchRefusal, ProgramsAreRefusedAndEverythingElseOpens) {
+    for (const char* target :
+         {"C:\\a\\run.bat", "C:\\a\\RUN.BAT", "file:///C:/x.cmd", "\\\\srv\\s\\a.exe",
+          "file://srv/s/a.exe", "file:///C:/x%2Eexe", "C:\\a\\run.exe. "})
+        expectRefused(target);
+    for (const char* target : {"http://x/a.exe", "https://example.com/", "mailto:a@example.com",
+                               "www.example.com", "C:\\a\\notes.txt", "C:\\a\\BrevantHelp.chm"})
+        expectOpened(target);
+}
+
+#else
+
+// Files in a folder of their own, which is also the working folder.
+class LinuxLaunchRefusal : public LaunchRefusal {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "brevant-rule-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        saved_ = fs::current_path();
+        fs::current_path(root_);
+        make("script.sh", fs::perms::owner_all);
+        make("only others may run", fs::perms::owner_read | fs::perms::others_exec);
+        make("caf\xc3\xa9 run", fs::perms::owner_all);
+        make("launcher.desktop", fs::perms::owner_read | fs::perms::owner_write);
+        make("Launcher.DESKTOP", fs::perms::owner_read | fs::perms::owner_write);
+        make("notes.txt", fs::perms::owner_read | fs::perms::owner_write);
+        make("setup.exe", fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_directory(root_ / "folder");
+        fs::create_directory(root_ / "folder.desktop");
+    }
+    void TearDown() override {
+        fs::current_path(saved_);
+        fs::remove_all(root_);
+    }
+    void make(const std::string& name, fs::perms mode) {
+        std::ofstream(root_ / name) << "#!/bin/sh\n";
+        fs::permissions(root_ / name, mode);
+    }
+    std::string at(const std::string& name) const { return (root_ / name).string(); }
+
+    fs::path root_, saved_;
+};
+
+TEST_F(LinuxLaunchRefusal, ProgramsAreRefusedAndEverythingElseOpens) {
+    const std::vector<std::string> refused = {
+        at("script.sh"),
+        "script.sh",
+        "./script.sh",
+        at("only others may run"),
+        at("launcher.desktop"),
+        "Launcher.DESKTOP",
+        "file://" + at("script.sh"),
+        "file://localhost" + at("script.sh"),
+        "FILE:" + at("script.sh"),
+        "file://" + root_.string() + "/script%2Esh",
+        "file://" + root_.string() + "/%73cript.sh?x=1#y",
+        "file://" + root_.string() + "/caf%C3%A9%20run",
+        "file://" + root_.string() + "/launcher.desktop",
+    };
+    for (const std::string& target : refused) expectRefused(target);
+
+    const std::vector<std::string> opened = {
+        "folder",
+        at("folder"),
+        "folder.desktop",
+        "notes.txt",
+        "file://" + at("notes.txt"),
+        "setup.exe",  // a Windows name, without an execute bit, is a document here
+        "http://example.com/script.sh",
+        "https://example.com/",
+        "mailto:someone@example.com",
+        "www.example.com",
+    };
+    for (const std::string& target : opened) expectOpened(target);
+}
+
+#endif
+
+}  // namespace
