@@ -98,10 +98,19 @@ LIST_X=60 LIST_Y=400
 
 # "Help": the shell finds the installed help file and hands it on; Brevant
 # shows no failure. Wine opens a .chm with its hh.exe.
+# help_viewers: the process ids of hh.exe in this test's prefix, with their command lines.
+help_viewers() {
+  local pid
+  for pid in $(pgrep -f 'hh\.exe' 2>/dev/null); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      printf '%s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done
+  return 0
+}
 menu_pick "$MENU_HELP"
-viewer_has_help() { pgrep -af 'hh\.exe' 2>/dev/null | grep -qi 'BrevantHelp\.chm'; }
-wait_until 15 viewer_has_help || fail "no help viewer with BrevantHelp.chm started: $(pgrep -af 'hh\.exe' || true)"
-log "ok: help viewer started: $(pgrep -af 'hh\.exe' | head -n 1)"
+viewer_has_help() { help_viewers | grep -qi 'BrevantHelp\.chm'; }
+wait_until 15 viewer_has_help || fail "no help viewer with BrevantHelp.chm started: $(help_viewers)"
+log "ok: help viewer started: $(help_viewers | head -n 1)"
 sleep 1
 no_named Brevant || fail "Help showed a message box: $(window_text Brevant)"
 take_screenshot 02_help
@@ -121,8 +130,9 @@ menu_pick "$MENU_EXIT"
 wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
 
 # The help viewer holds the help file open; the user closes it first.
-for pid in $(pgrep -f 'hh\.exe'); do kill "$pid" 2>/dev/null || true; done
-wait_until 10 bash -c '! pgrep -f "hh\.exe" >/dev/null' || fail "the help viewer did not end"
+for pid in $(help_viewers | cut -d' ' -f1); do kill "$pid" 2>/dev/null || true; done
+no_viewer() { [[ -z $(help_viewers) ]]; }
+wait_until 10 no_viewer || fail "the help viewer did not end"
 
 # The silent uninstall copies itself away and returns at once: wait for what it removes.
 run_wine "$SESSION_DIR/uninstall2.out" "$install_dir/uninstall.exe" /S
