@@ -32,6 +32,7 @@ if(BREVANT_CHMCMD AND guide_files)
     COMMENT "Compiling the user's guide into BrevantHelp.chm"
     VERBATIM)
   add_custom_target(brevant_help ALL DEPENDS ${BREVANT_CHM})
+  install(FILES ${BREVANT_CHM} DESTINATION .)
 else()
   message(STATUS "No chmcmd (Debian: fp-utils): no BrevantHelp.chm, no zip, no installer")
 endif()
