@@ -40,7 +40,9 @@ WINDOWS_BUILD_PACKAGES=(make cmake g++ g++-mingw-w64-x86-64-posix)
 # What ships beside it (scripts/package-windows): the help file, compiled with
 # chmcmd (Free Pascal's utilities), and the installer, made with NSIS.
 WINDOWS_PACKAGE_PACKAGES=(fp-utils nsis)
+# What the tests read the zip and the executable's resources with.
+WINDOWS_PACKAGE_TEST_PACKAGES=(unzip icoutils)
 # Its tests run under wine, with GoogleTest built from its sources by the cross
 # compiler (googletest), in the same private desktop as the Linux tests.
 WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool trayer xclip
-  openbox x11-utils unzip icoutils)
+  openbox x11-utils)

@@ -100,10 +100,12 @@ LIST_X=60 LIST_Y=400
 # shows no failure. Wine opens a .chm with its hh.exe.
 # help_viewers: the process ids of hh.exe in this test's prefix, with their command lines.
 help_viewers() {
-  local pid
-  for pid in $(pgrep -f 'hh\.exe' 2>/dev/null); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-      printf '%s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  local dir cmdline
+  for dir in /proc/[0-9]*; do
+    cmdline=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+    [[ $cmdline == *hh.exe* ]] || continue
+    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      printf '%s %s\n' "${dir#/proc/}" "$cmdline"
   done
   return 0
 }
