@@ -32,7 +32,7 @@ BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils)
 # window manager and a tray host, tools that drive and read the desktop; clang
 # with libFuzzer for the fuzzers, and llvm-symbolizer for readable sanitizer reports.
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
-  desktop-file-utils clang libclang-rt-14-dev llvm-14)
+  desktop-file-utils appstream clang libclang-rt-14-dev llvm-14)
 
 # The Windows build: brevant.exe cross-built with mingw-w64 (scripts/build-windows).
 # g++ builds the tool that draws its icon on this machine.
@@ -46,3 +46,6 @@ WINDOWS_PACKAGE_TEST_PACKAGES=(unzip icoutils)
 # compiler (googletest), in the same private desktop as the Linux tests.
 WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool trayer xclip
   openbox x11-utils)
+
+# Packaging (scripts/package): the Debian package's flags, libraries and checks.
+PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)
