@@ -32,11 +32,20 @@ BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils)
 # window manager and a tray host, tools that drive and read the desktop; clang
 # with libFuzzer for the fuzzers, and llvm-symbolizer for readable sanitizer reports.
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
-  desktop-file-utils clang libclang-rt-14-dev llvm-14)
+  desktop-file-utils appstream clang libclang-rt-14-dev llvm-14)
 
 # The Windows build: brevant.exe cross-built with mingw-w64 (scripts/build-windows).
-WINDOWS_BUILD_PACKAGES=(make cmake g++-mingw-w64-x86-64-posix)
+# g++ builds the tool that draws its icon on this machine.
+WINDOWS_BUILD_PACKAGES=(make cmake g++ g++-mingw-w64-x86-64-posix)
+# What ships beside it (scripts/package-windows): the help file, compiled with
+# chmcmd (Free Pascal's utilities), and the installer, made with NSIS.
+WINDOWS_PACKAGE_PACKAGES=(fp-utils nsis)
+# What the tests read the zip and the executable's resources with.
+WINDOWS_PACKAGE_TEST_PACKAGES=(unzip icoutils)
 # Its tests run under wine, with GoogleTest built from its sources by the cross
 # compiler (googletest), in the same private desktop as the Linux tests.
 WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool trayer xclip
   openbox x11-utils)
+
+# Packaging (scripts/package): the Debian package's flags, libraries and checks.
+PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)

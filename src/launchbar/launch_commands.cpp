@@ -30,6 +30,5 @@ void LaunchbarWindow::openUrl() {
 }
 
 void LaunchbarWindow::showHelp() {
-    // On this desktop the folder separator is "/"; it is always added.
-    openWithShell(platform::App::Path() + "/" + "BrevantHelp.chm");
+    openWithShell(platform::App::HelpPath());
 }

@@ -51,7 +51,7 @@ void MiniWindow::design() {
 }
 
 void MiniWindow::onLoad() {
-    platform::App::setHelpFile(platform::App::Path() + "/" + "BrevantHelp.chm");
+    platform::App::setHelpFile(platform::App::HelpPath());
     platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
     (void)setTop(0);
     (void)setLeft(0);

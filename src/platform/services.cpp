@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/help_location.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -71,6 +72,11 @@ std::string Path() {
 }
 std::string EXEName() {
     return Runtime::current().app().exeName;
+}
+std::string HelpPath() {
+    auto& rt = Runtime::current();
+    return help::locate(rt.app().path,
+                        [&](const std::string& place) { return rt.backend().fileExists(place); });
 }
 std::string HelpFile() {
     return Runtime::current().helpFile();

@@ -40,6 +40,9 @@ int Minor();
 int Revision();
 std::string Path();     // folder of the executable, without a trailing separator
 std::string EXEName();  // base name of the executable, without folder or extension
+// The user's guide, the file "Help" opens: the first of the platform's places for it
+// that exists, else the first place.
+std::string HelpPath();
 std::string HelpFile();
 void setHelpFile(std::string path);
 }  // namespace App

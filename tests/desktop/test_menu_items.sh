@@ -9,10 +9,10 @@ source "$here/lib/brevant.sh"
 
 session_start --wm --tray
 fake_opener_install
-# The program in a folder of its own, with its help file beside it.
-mkdir -p "$SESSION_DIR/app"
+# The program in a folder of its own, with its guide beside it.
+mkdir -p "$SESSION_DIR/app/guide"
 cp "$BREVANT_BIN" "$SESSION_DIR/app/brevant"
-: >"$SESSION_DIR/app/BrevantHelp.chm"
+: >"$SESSION_DIR/app/guide/index.html"
 BREVANT_BIN=$SESSION_DIR/app/brevant
 write_store $'[Settings]\n0=|one.example\n1=/two.example\n2=three\n'
 start_bar
@@ -24,10 +24,10 @@ menu_pick "$MENU_LAUNCH"
 wait_until 5 bash -c "[[ -s $FAKE_OPENER_LOG ]]" || fail "Launch Selected opened nothing"
 expect_eq "launched" "http://two.example" "$(fake_opener_arg 1)"
 
-# "Help" opens the help file beside the program.
+# "Help" opens the guide beside the program.
 menu_pick "$MENU_HELP"
 wait_until 5 bash -c "[[ \$(tr -cd '\\0' <$FAKE_OPENER_LOG | wc -c) -ge 4 ]]" || fail "Help opened nothing"
-expect_eq "help file" "$SESSION_DIR/app/BrevantHelp.chm" "$(fake_opener_arg 2)"
+expect_eq "guide" "$SESSION_DIR/app/guide/index.html" "$(fake_opener_arg 2)"
 
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
 menu_pick "$MENU_REMOVE"

@@ -3,7 +3,7 @@
 # and autostart rely on, and its Exec and Icon name what was installed.
 set -euo pipefail
 
-entry="$PREFIX/$DATADIR/applications/brevant.desktop"
+entry="$PREFIX/$DATADIR/applications/org.brevant.Brevant.desktop"
 fail=0
 
 if ! out=$(desktop-file-validate "$entry" 2>&1); then

@@ -1,5 +1,6 @@
 # Everything the desktop needs is in place: the program, runnable and with all
-# its libraries found, the menu entry, and the icon at every size.
+# its libraries found, the menu entry and its AppStream metadata, the icon at
+# every size, the manual page, and the guide with the licence and changelog.
 set -euo pipefail
 
 fail=0
@@ -11,7 +12,16 @@ need() {
 }
 
 need "$BINDIR/brevant"
-need "$DATADIR/applications/brevant.desktop"
+need "$DATADIR/applications/org.brevant.Brevant.desktop"
+need "$DATADIR/metainfo/org.brevant.Brevant.metainfo.xml"
+need "$MANDIR/man1/brevant.1.gz"
+for page in index adding launching menu windows about-window list-file command-line keyboard \
+  messages; do
+  need "$DOCDIR/guide/$page.html"
+done
+need "$DOCDIR/guide/guide.css"
+need "$DOCDIR/copyright"
+need "$DOCDIR/changelog.gz"
 read -ra sizes <<<"$ICON_SIZES"
 for size in "${sizes[@]}"; do
   need "$DATADIR/icons/hicolor/${size}x${size}/apps/brevant.png"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,15 +197,76 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LaunchCommands, HelpOpensTheHelpFileBesideTheProgram) {
+// "Help" opens the guide: where the program's folder says it is, whether or not it is there.
+struct HelpCase {
+    const char* name;
+    std::string programFolder;
+    std::set<std::string> files;  // the files there are
+    std::string opened;
+    friend void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Help : public LaunchCommands, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(Help, OpensTheGuideItFinds) {
+    const HelpCase& c = GetParam();
+    program.runtime->app().path = c.programFolder;
+    program.desktop->files = c.files;
     select(4);
     program.fire([&] { bar->showHelp(); });
-    expectLaunched("/opt/brevant/BrevantHelp.chm");
-
-    program.runtime->app().path = "/usr/lib/brevant";
-    program.fire([&] { bar->showHelp(); });
-    expectLaunched("/usr/lib/brevant/BrevantHelp.chm");
+    expectLaunched(c.opened);
     expectListUntouched(4);
 }
+
+#ifdef _WIN32
+// The compiled help file beside brevant.exe, found or not: a missing one fails to open.
+INSTANTIATE_TEST_SUITE_P(Places, Help,
+                         ::testing::Values(HelpCase{"besideTheProgram",
+                                                    "C:\\Programs\\Brevant",
+                                                    {},
+                                                    "C:\\Programs\\Brevant\\BrevantHelp.chm"},
+                                           HelpCase{"presentOrNot",
+                                                    "C:\\Programs\\Brevant",
+                                                    {"C:\\Programs\\Brevant\\BrevantHelp.chm"},
+                                                    "C:\\Programs\\Brevant\\BrevantHelp.chm"},
+                                           HelpCase{"noGuideFolder",
+                                                    "D:\\Brevant",
+                                                    {"D:\\Brevant\\guide\\index.html"},
+                                                    "D:\\Brevant\\BrevantHelp.chm"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#else
+// The HTML guide: beside the program first (a build tree), then in the documentation
+// folder of the program's prefix; with neither, the first place, which fails to open.
+INSTANTIATE_TEST_SUITE_P(
+    Places, Help,
+    ::testing::Values(HelpCase{"nowhere", "/opt/brevant", {}, "/opt/brevant/guide/index.html"},
+                      HelpCase{"buildTree",
+                               "/src/build",
+                               {"/src/build/guide/index.html"},
+                               "/src/build/guide/index.html"},
+                      HelpCase{"installed",
+                               "/usr/bin",
+                               {"/usr/share/doc/brevant/guide/index.html"},
+                               "/usr/share/doc/brevant/guide/index.html"},
+                      HelpCase{
+                          "besideBeforeInstalled",
+                          "/usr/bin",
+                          {"/usr/bin/guide/index.html", "/usr/share/doc/brevant/guide/index.html"},
+                          "/usr/bin/guide/index.html"},
+                      HelpCase{"ownPrefix",
+                               "/home/ann/.local/bin",
+                               {"/home/ann/.local/share/doc/brevant/guide/index.html",
+                                "/usr/share/doc/brevant/guide/index.html"},
+                               "/home/ann/.local/share/doc/brevant/guide/index.html"},
+                      HelpCase{"anotherPrefixsGuideNotTaken",
+                               "/opt/brevant/bin",
+                               {"/usr/share/doc/brevant/guide/index.html"},
+                               "/opt/brevant/bin/guide/index.html"},
+                      HelpCase{"onlyThePageCounts",
+                               "/usr/bin",
+                               {"/usr/share/doc/brevant/guide/other.html"},
+                               "/usr/bin/guide/index.html"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace

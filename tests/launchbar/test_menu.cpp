@@ -14,6 +14,13 @@ using testing_support::HeadlessProgram;
 
 namespace {
 
+// The guide "Help" opens for a program in /opt/brevant with no guide installed.
+#ifdef _WIN32
+constexpr const char* kGuide = "/opt/brevant\\BrevantHelp.chm";
+#else
+constexpr const char* kGuide = "/opt/brevant/guide/index.html";
+#endif
+
 // Everything a command of the menu can change, as the user or the store sees it.
 struct Observed {
     std::vector<std::string> rows;
@@ -131,7 +138,7 @@ const MenuRow kMenu[] = {
          o.launched = {"http://typed.org"};
      }},
     {"Sep8", "-", nullptr},
-    {"mnuHelp", "Help", [](Observed& o) { o.launched = {"/opt/brevant/BrevantHelp.chm"}; }},
+    {"mnuHelp", "Help", [](Observed& o) { o.launched = {kGuide}; }},
     {"mnuAbout", "About Brevant",
      [](Observed& o) {
          o.barVisible = false;

@@ -47,7 +47,11 @@ TEST_F(MiniTest, FirstLoadSetsHelpTopmostCornerAndFlashes) {
     EXPECT_FALSE(mini().loaded());
     hideBar();
 
-    EXPECT_EQ(platform::App::HelpFile(), "/opt/brevant/BrevantHelp.chm");
+#ifdef _WIN32
+    EXPECT_EQ(platform::App::HelpFile(), "/opt/brevant\\BrevantHelp.chm");
+#else
+    EXPECT_EQ(platform::App::HelpFile(), "/opt/brevant/guide/index.html");
+#endif
     EXPECT_TRUE(mini().topmost());
     EXPECT_FLOAT_EQ(mini().Left(), 0);
     EXPECT_FLOAT_EQ(mini().Top(), 0);

@@ -12,6 +12,11 @@ source "$here/../desktop/lib/brevant.sh"
 source "$here/lib/wine.sh"
 
 wine_session_start
+# brevant.exe alone in a folder: the build tree has the help file beside it
+# (test_installer.sh opens that one).
+mkdir -p "$SESSION_DIR/alone"
+cp "$BREVANT_EXE" "$SESSION_DIR/alone/brevant.exe"
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$SESSION_DIR/alone/brevant.exe" >"$BREVANT_BIN"
 fake_opener_install
 write_store $'[Settings]\n0=|one.example\n1=/two.example\n2=three.example\n'
 start_bar

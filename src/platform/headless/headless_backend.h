@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ public:
     std::optional<std::string> clipboard;  // nothing: no text on the clipboard
     bool clipboardOwnerHung = false;       // reads find an owner that does not answer
     bool trayAvailable = true;
+    std::set<std::string> files;  // the files there are, for fileExists: none by default
 
     // The notification icons now shown.
     std::map<TrayIconKey, TrayIcon> trayIcons;
@@ -81,6 +83,7 @@ public:
                       TrayPressHandler onPress) override;
     bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override { return metrics; }
+    bool fileExists(const std::string& path) const override { return files.count(path) != 0; }
     void end() override;
 
 private:

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <vector>
+
+#include "platform/xpm.h"
 
 namespace platform::win32 {
 
@@ -13,55 +13,11 @@ namespace {
 // One pixel: 0xAARRGGBB, as a 32-bit top-down DIB holds it.
 using Pixel = std::uint32_t;
 
-std::optional<Pixel> colourValue(const std::string& colourText) {
-    if (colourText == "None" || colourText == "none") return Pixel{0};
-    if (colourText.size() != 7 || colourText[0] != '#') return std::nullopt;
-    try {
-        return 0xFF000000u | static_cast<Pixel>(std::stoul(colourText.substr(1), nullptr, 16));
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-// The pixels of an XPM image (header "W H N C", N colour lines "<C chars> c <value>",
-// H rows), or nothing when it is not one.
-std::optional<std::vector<Pixel>> decodeXpm(const std::vector<std::string>& xpm, int& width,
-                                            int& height) {
-    if (xpm.empty()) return std::nullopt;
-    std::istringstream header(xpm.front());
-    int colours = 0, chars = 0;
-    if (!(header >> width >> height >> colours >> chars) || width <= 0 || height <= 0 ||
-        chars <= 0 || xpm.size() != static_cast<std::size_t>(1 + colours + height))
-        return std::nullopt;
-    std::map<std::string, Pixel> palette;
-    for (int i = 0; i < colours; ++i) {
-        const std::string& line = xpm[1 + i];
-        if (line.size() < static_cast<std::size_t>(chars)) return std::nullopt;
-        std::istringstream rest(line.substr(chars));
-        std::string kind, value;
-        if (!(rest >> kind >> value) || kind != "c") return std::nullopt;
-        const auto pixel = colourValue(value);
-        if (!pixel) return std::nullopt;
-        palette[line.substr(0, chars)] = *pixel;
-    }
-    std::vector<Pixel> pixels;
-    pixels.reserve(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const std::string& row = xpm[1 + colours + y];
-        if (row.size() != static_cast<std::size_t>(width) * chars) return std::nullopt;
-        for (int x = 0; x < width; ++x) {
-            auto it = palette.find(row.substr(static_cast<std::size_t>(x) * chars, chars));
-            if (it == palette.end()) return std::nullopt;
-            pixels.push_back(it->second);
-        }
-    }
-    return pixels;
-}
-
 HICON makeIcon(const Picture& picture) {
-    int width = 0, height = 0;
-    const auto pixels = decodeXpm(picture.xpm(), width, height);
-    if (!pixels) return nullptr;
+    const auto image = decodeXpm(picture.xpm());
+    if (!image) return nullptr;
+    const int width = image->width, height = image->height;
+    const std::vector<Pixel>* pixels = &image->pixels;
 
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
@@ -123,9 +79,10 @@ HICON iconOf(const Picture* picture) {
 
 std::string bitmapFileOf(const Picture* picture) {
     if (picture == nullptr) return {};
-    int width = 0, height = 0;
-    const auto pixels = decodeXpm(picture->xpm(), width, height);
-    if (!pixels) return {};
+    const auto image = decodeXpm(picture->xpm());
+    if (!image) return {};
+    const int width = image->width, height = image->height;
+    const std::vector<Pixel>* pixels = &image->pixels;
     BITMAPINFOHEADER info{};
     info.biSize = sizeof info;
     info.biWidth = width;

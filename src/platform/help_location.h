@@ -1,0 +1,20 @@
+// Where "Help" finds the user's guide: the places it may lie, in the order they are
+// tried. Each operating system has its own places (posix/ and windows/).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::help {
+
+// The places of the guide for a program whose executable lies in exeFolder, most
+// particular first: beside the program, then where an installation puts it.
+std::vector<std::string> places(const std::string& exeFolder);
+
+// The first place that exists; when none does, the first place, which then fails to
+// open as a missing file does.
+std::string locate(const std::string& exeFolder,
+                   const std::function<bool(const std::string&)>& exists);
+
+}  // namespace platform::help

@@ -1,0 +1,18 @@
+// The guide on Linux: HTML pages in a "guide" folder, opened at index.html.
+#include <filesystem>
+
+#include "platform/help_location.h"
+#include "platform/install_dirs.h"
+
+namespace platform::help {
+
+std::vector<std::string> places(const std::string& exeFolder) {
+    const std::filesystem::path folder(exeFolder);
+    const std::filesystem::path page = std::filesystem::path("guide") / "index.html";
+    // A build tree keeps the guide beside the program; an installation keeps it in the
+    // documentation folder of the program's prefix (named plainly: "/usr/share/...").
+    return {(folder / page).string(),
+            (folder / install_dirs::DocFromBin / page).lexically_normal().string()};
+}
+
+}  // namespace platform::help
