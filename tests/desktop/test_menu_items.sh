@@ -55,3 +55,9 @@ expect_eq "added again" "|again.example/" "$(stored 0)"
 menu_pick "$MENU_WIPE"
 expect_eq "wiped" "" "$(stored 0)"
 expect_eq "all 61 slots written" 61 "$(grep -cE '^[0-9]+=' "$(STORE_FILE)")"
+
+# "Help" with the guide nowhere (not beside the program, not installed in its
+# prefix): the opener's failure is told, naming the missing guide folder.
+rm -r "$SESSION_DIR/app/guide"
+menu_pick "$MENU_HELP"
+box_says "Path not found"
