@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "platform/windows/text.h"
 #include "platform/win32/window_class.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/windows/text.h"
 #include "platform/win32/window_class.h"
 #include "platform/win32/wine.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 

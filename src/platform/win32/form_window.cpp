@@ -8,8 +8,8 @@
 #include "platform/win32/icons.h"
 #include "platform/win32/paint_tools.h"
 #include "platform/win32/screen.h"
-#include "platform/windows/text.h"
 #include "platform/win32/window_class.h"
+#include "platform/windows/text.h"
 
 namespace platform::win32 {
 
