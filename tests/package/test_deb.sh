@@ -70,14 +70,11 @@ session_on_exit purge
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >&2 || fail "apt-get cannot install $deb"
 [[ -x /usr/bin/brevant ]] || fail "no /usr/bin/brevant after installing"
 
-# --version answers without a desktop (DISPLAY unset, so an older build that knows no
-# options ends at once instead of opening a window).
+# --version answers without a desktop (DISPLAY unset: the option is read before any
+# window exists).
 version=$(env -u DISPLAY timeout 10 /usr/bin/brevant --version 2>/dev/null) || true
-if [[ $version == "Brevant $VERSION" ]]; then
-  log "ok: /usr/bin/brevant --version = '$version'"
-else
-  log "SKIPPED the --version check: this build does not answer it yet (got '$version')"
-fi
+[[ $version == "Brevant $VERSION" ]] || fail "/usr/bin/brevant --version said '$version'"
+log "ok: /usr/bin/brevant --version = '$version'"
 
 # The installed program on a private desktop; its "Help" through the real menu.
 fake_opener_install
