@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
+#include "platform/file_system.h"
 #include "platform/services.h"
 #include "platform/text.h"
 
@@ -121,6 +123,22 @@ std::vector<std::string> fileAddressPaths(std::string_view address) {
     return paths;
 }
 
+// The path of a "file:" address as Windows names it: "///C:/a" and "//localhost/C:/a" are
+// "C:/a", "//server/share/a" stays a share.
+std::string windowsPath(std::string path) {
+    if (startsWithNoCase(path, "//localhost/"))
+        path.erase(0, std::string_view("//localhost").size());
+    std::size_t slashes = 0;
+    while (slashes < path.size() && path[slashes] == '/') ++slashes;
+    const bool drive = path.size() >= slashes + 2 && path[slashes + 1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(path[slashes]));
+    if (drive)
+        path.erase(0, slashes);
+    else if (slashes > 2)
+        path.erase(0, slashes - 2);
+    return path;
+}
+
 }  // namespace
 
 bool isWindowsProgram(std::string_view target) {
@@ -136,6 +154,24 @@ bool isWindowsProgram(std::string_view target) {
     return std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
         return hasProgramExtension(finalComponent(path));
     });
+}
+
+std::vector<std::string> windowsExtensionlessPaths(std::string_view target) {
+    target = trimmed(target);
+    if (target.empty() || isWebShorthand(target)) return {};
+    std::vector<std::string> paths;
+    if (!hasScheme(target)) {
+        paths.emplace_back(target);
+    } else if (startsWithNoCase(target, "file:")) {
+        for (const std::string& path : fileAddressPaths(target)) paths.push_back(windowsPath(path));
+    }
+    std::erase_if(paths, [](const std::string& path) {
+        std::string_view name = finalComponent(path);
+        while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+        // "C:\\a\\" and "D:" name folders; a name with a dot has an extension.
+        return name.empty() || name.find_first_of(".:") != std::string_view::npos;
+    });
+    return paths;
 }
 
 std::vector<std::string> posixLocalPaths(std::string_view target) {
@@ -159,7 +195,15 @@ std::vector<std::string> posixLocalPaths(std::string_view target) {
 
 bool namesProgram(const std::string& target) {
 #ifdef _WIN32
-    return isWindowsProgram(target);
+    if (isWindowsProgram(target)) return true;
+    // A file or folder of that very name is what the shell opens; only a name that
+    // names nothing sends it looking for a program.
+    const std::vector<std::string> bare = windowsExtensionlessPaths(target);
+    return std::any_of(bare.begin(), bare.end(), [](const std::string& path) {
+        return file_system::lookAt(file_system::pathFromText(path)).kind ==
+                   file_system::Kind::Missing &&
+               shellFindsProgram(path);
+    });
 #else
     const std::vector<std::string> paths = posixLocalPaths(target);
     return std::any_of(paths.begin(), paths.end(), isPosixProgram);

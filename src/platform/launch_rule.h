@@ -21,6 +21,15 @@ inline constexpr std::int32_t Refused = 5;
 // browser handles and asks about.
 bool isWindowsProgram(std::string_view target);
 
+// The local paths of a target whose final component has no extension at all ("calc",
+// "C:\\Windows\\notepad", "file:///C:/tools/run"), for shellFindsProgram.
+std::vector<std::string> windowsExtensionlessPaths(std::string_view target);
+
+// Windows only: whether the shell, given a path without an extension that names nothing
+// on the disk, would complete it to a program (a program extension in its folder, or for
+// a bare name in the working folder, on the PATH or among the registered applications).
+bool shellFindsProgram(const std::string& path);
+
 // The local files a target may name on Linux, as the desktop's opener reads it: the path
 // itself (relative to the working folder) or a local "file:" address, percent-decoded,
 // with and without its query and fragment. None for a web address.

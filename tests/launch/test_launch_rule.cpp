@@ -129,15 +129,44 @@ protected:
     }
 };
 
+// A name without an extension is one the Windows shell may complete to a program.
+TEST(LaunchRule, WindowsNamesWithoutExtensionAreFound) {
+    using platform::launch_rule::windowsExtensionlessPaths;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"calc", {"calc"}},
+        {" notepad. ", {"notepad."}},
+        {"C:\\Windows\\notepad", {"C:\\Windows\\notepad"}},
+        {"tools/run", {"tools/run"}},
+        {"file:///C:/tools/run", {"C:/tools/run"}},
+        {"file://localhost/C:/run", {"C:/run"}},
+        {"file://srv/share/run", {"//srv/share/run"}},
+        {"\\\\srv\\share\\tool", {"\\\\srv\\share\\tool"}},
+        {"C:\\Users\\", {}},
+        {"D:", {}},
+        {"notes.txt", {}},
+        {"www.example", {}},
+        {"http://example.com/run", {}},
+        {"mailto:someone", {}},
+        {"", {}},
+    };
+    for (const auto& [target, paths] : cases)
+        EXPECT_EQ(windowsExtensionlessPaths(target), paths) << target;
+}
+
 #ifdef _WIN32
 
 TEST_F(LaunchRefusal, ProgramsAreRefusedAndEverythingElseOpens) {
     for (const char* target :
          {"C:\\a\\run.bat", "C:\\a\\RUN.BAT", "file:///C:/x.cmd", "\\\\srv\\s\\a.exe",
-          "file://srv/s/a.exe", "file:///C:/x%2Eexe", "C:\\a\\run.exe. "})
+          "file://srv/s/a.exe", "file:///C:/x%2Eexe", "C:\\a\\run.exe. ",
+          // Nothing has these names: the shell would complete them to a program.
+          "notepad", "cmd.", "C:\\windows\\notepad", "file:///C:/windows/system32/cmd"})
         expectRefused(target);
-    for (const char* target : {"http://x/a.exe", "https://example.com/", "mailto:a@example.com",
-                               "www.example.com", "C:\\a\\notes.txt", "C:\\a\\BrevantHelp.chm"})
+    for (const char* target :
+         {"http://x/a.exe", "https://example.com/", "mailto:a@example.com", "www.example.com",
+          "C:\\a\\notes.txt", "C:\\a\\BrevantHelp.chm", "C:\\windows", "file:///C:/windows/",
+          // No program has these names: plain words are no program.
+          "no such program here", "a|b/c"})
         expectOpened(target);
 }
 

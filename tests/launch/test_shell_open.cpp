@@ -113,7 +113,7 @@ TEST(ShellOpenFailure, RefusalWithoutARecordReturnsFalseAndSaysWhy) {
     HeadlessProgram program;
     program.desktop->shellResults.push_back(31);
     bool accepted = true;
-    program.fire([&] { accepted = shellOpen("x", 10, "", "", "open", 0); });
+    program.fire([&] { accepted = shellOpen("notes.txt", 10, "", "", "open", 0); });
     EXPECT_FALSE(accepted);
     EXPECT_EQ(program.desktop->messages,
               std::vector<std::string>{"No application is associated with this file type."});
@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"exeWithArguments", "setup.exe.txt", 3, "/quiet", "", "open", 0},
         RequestCase{"exeMixedCaseWithFolder", "Tools/Setup.Exe.txt", 5, "", "/tmp", "open", 0},
         RequestCase{"exeInsideName", "archive.exec.txt", 5, "-x", "", "open", 0},
-        RequestCase{"exeInsideFolder", "/a.EXE/readme", 5, "-x", "", "open", 0},
-        RequestCase{"noDotBeforeExe", "exe_notes", 5, "-x", "", "open", 5},
+        RequestCase{"exeInsideFolder", "/a.EXE/readme.txt", 5, "-x", "", "open", 0},
+        RequestCase{"noDotBeforeExe", "exe_notes.txt", 5, "-x", "", "open", 5},
         RequestCase{"shortExtension", "setup.ex", 5, "-x", "", "open", 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
