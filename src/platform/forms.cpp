@@ -363,15 +363,6 @@ void ListBox::reset() {
 
 // ---------------------------------------------------------------- PictureBox
 
-PictureBox::PictureBox(Form& owner, std::string name)
-    : Control(owner, std::move(name), ControlKind::PictureBox), hwnd_(Runtime::newHandle()) {
-    if (Runtime::exists()) Runtime::current().registerPictureBox(hwnd_, this);
-}
-
-PictureBox::~PictureBox() {
-    if (Runtime::exists()) Runtime::current().unregister(hwnd_);
-}
-
 void PictureBox::setPicture(const Picture* p) {
     touch();
     picture_ = p;
@@ -500,15 +491,12 @@ void Timer::reset() {
 
 // ---------------------------------------------------------------- Form
 
-Form::Form(std::string name) : name_(std::move(name)), hwnd_(Runtime::newHandle()) {
-    if (Runtime::exists()) Runtime::current().registerWindow(hwnd_, this);
-}
+Form::Form(std::string name) : name_(std::move(name)) {}
 
 Form::~Form() {
     if (loaded_) {
         if (Backend* b = backendIfAny()) b->destroyWindow(*this);
     }
-    if (Runtime::exists()) Runtime::current().unregister(hwnd_);
 }
 
 void Form::removeControl(Control* c) {
@@ -679,9 +667,23 @@ void Form::setBackColor(Colour c) {
 }
 
 void Form::setTopmost(bool on) {
-    if (topmost_ == on) return;
+    if (!loaded_ || topmost_ == on) return;
     topmost_ = on;
     changed(Change::Topmost);
+}
+
+void Form::moveWithMouse() {
+    if (!loaded_ || !Runtime::exists()) return;
+    Runtime& rt = Runtime::current();
+    std::optional<std::pair<Single, Single>> dropped;
+    {
+        Runtime::ModalLoop waiting(rt);
+        dropped = rt.backend().moveLoop(*this);
+    }
+    if (dropped) {
+        (void)setLeft(dropped->first);
+        (void)setTop(dropped->second);
+    }
 }
 
 void Form::changed(Change what) {
