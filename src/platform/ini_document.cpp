@@ -105,7 +105,7 @@ void Document::takeBlanks(std::size_t& pos) {
     if (!lines_.empty() && lines_.back().eol.empty() && runStart < pos &&
         (text[runStart] == '\n' || text[runStart] == '\r')) {
         const bool crlf = text.substr(runStart, 2) == "\r\n";
-        lines_.back().eol = text.substr(runStart, crlf ? 2 : 1);
+        lines_.back().eol = crlf ? "\r\n" : text[runStart] == '\n' ? "\n" : "\r";
         blankStart = runStart + (crlf ? 2 : 1);
     }
     if (blankStart < pos) {
