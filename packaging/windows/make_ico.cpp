@@ -14,15 +14,7 @@
 #include <vector>
 
 #include "pictures/bolt.h"
-#include "platform/runtime.h"
 #include "platform/xpm.h"
-
-// Pictures take a handle from the runtime when they are made; this tool runs
-// no runtime, and numbers them itself.
-platform::Handle platform::Runtime::newHandle() {
-    static Handle next = 0;
-    return ++next;
-}
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/services.h"
 #include "platform/shell_failures.h"
-#include "platform/winapi.h"
+#include "platform/shell_open.h"
 
 namespace launch {
 
@@ -36,20 +36,17 @@ FailureRecord failureFor(std::int32_t code) {
 }
 
 bool shellOpen(const std::string& target, std::int32_t showCommand, const std::string& parameters,
-               const std::string& directory, const std::string& verb, platform::Handle ownerWindow,
-               FailureRecord* failure) {
+               const std::string& directory, const std::string& verb, FailureRecord* failure) {
     std::string upper = target;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.find(".EXE") != std::string::npos) showCommand = platform::SW_HIDE;
+    if (upper.find(".EXE") != std::string::npos) showCommand = platform::shell::ShowHidden;
 
     std::int32_t result;
     if (parameters.empty() && directory.empty())
-        result =
-            platform::ShellExecuteA(ownerWindow, verb, target, "", "", platform::SW_SHOWNORMAL);
+        result = platform::shellOpen(verb, target, "", "", platform::shell::ShowNormal);
     else
-        result =
-            platform::ShellExecuteA(ownerWindow, verb, target, parameters, directory, showCommand);
+        result = platform::shellOpen(verb, target, parameters, directory, showCommand);
 
     if (result < 0 || result > 32) return true;
     if (failure != nullptr) {

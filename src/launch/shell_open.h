@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/types.h"
-
 namespace launch {
 
 // What a refused request leaves for the caller.
@@ -22,7 +20,7 @@ FailureRecord failureFor(std::int32_t code);
 // True when the desktop accepted the request. On refusal, fills failure (when
 // given) and returns False; it never interrupts the caller.
 bool shellOpen(const std::string& target, std::int32_t showCommand, const std::string& parameters,
-               const std::string& directory, const std::string& verb, platform::Handle ownerWindow,
+               const std::string& directory, const std::string& verb,
                FailureRecord* failure = nullptr);
 
 }  // namespace launch

@@ -14,10 +14,7 @@ constexpr platform::Single kStandardHeight = 4770;
 
 void LaunchbarWindow::onMoveLabelPress(std::int16_t buttons, std::int16_t, platform::Single,
                                        platform::Single) {
-    if (buttons == platform::button::Left) {
-        platform::ReleaseCapture();
-        platform::SendMessageA(hWnd(), platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
-    }
+    if (buttons == platform::button::Left) moveWithMouse();
 
     if (Top() <= kDockZone) {
         if (docked_) {

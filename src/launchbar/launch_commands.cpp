@@ -4,10 +4,11 @@
 #include "launch/shell_open.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/services.h"
+#include "platform/shell_open.h"
 
 namespace {
 void openWithShell(const std::string& target) {
-    launch::shellOpen(target, platform::SW_SHOWDEFAULT, "", "", "open", 0);
+    launch::shellOpen(target, platform::shell::ShowDefault, "", "", "open");
 }
 }  // namespace
 

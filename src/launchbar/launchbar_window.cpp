@@ -17,7 +17,6 @@ constexpr const char* kTip = "Left to restore, Right to minimize";
 
 LaunchbarWindow::LaunchbarWindow()
     : Form("Form1"),
-      trayHost(*this, "Picture2"),
       list(*this, "ListBox2"),
       hideLabel(*this, "Label6"),
       moveLabel(*this, "Label8") {
@@ -35,9 +34,7 @@ LaunchbarWindow::LaunchbarWindow()
     moveLabel.onMouseDown = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
         onMoveLabelPress(b, s, x, y);
     };
-    trayHost.onMouseMove = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
-        onTrayHostMouseMove(b, s, x, y);
-    };
+    trayIcon.onPress = [this](platform::TrayPress press) { onTrayIconPress(press); };
 
     commandMenu.name = "mnuCommands";
     commandMenu.caption = "&Commands";
@@ -74,12 +71,6 @@ void LaunchbarWindow::design() {
     setIcon(&pictures::bolt());
     setAccessibleName("Brevant launchbar");
     setDesignClientSize(1785, 4650);
-
-    (void)trayHost.Move(780, 3690, 600, 600);
-    trayHost.setVisible(false);
-    trayHost.setEnabled(false);
-    trayHost.setPicture(&pictures::bolt());
-    trayHost.setTabIndex(1);
 
     (void)list.Move(30, 240, 1755, 4320);
     (void)list.setBackColor(0x00FFFFFF);
@@ -126,21 +117,8 @@ void LaunchbarWindow::onInitialize() {
 }
 
 void LaunchbarWindow::onLoad() {
-    platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
-                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
-
-    iconRecord = platform::NOTIFYICONDATA{};
-    iconRecord.cbSize = platform::NOTIFYICONDATA::Size;
-    iconRecord.hWnd = trayHost.hWnd();
-    iconRecord.uID = 1;
-    iconRecord.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
-    iconRecord.uCallbackMessage = platform::WM_MOUSEMOVE;
-    iconRecord.hIcon = trayHost.picture() ? trayHost.picture()->handle() : 0;
-    // The tip, one NUL, then blanks to the end of the field.
-    iconRecord.szTip.fill(' ');
-    std::copy_n(kTip, std::char_traits<char>::length(kTip), iconRecord.szTip.begin());
-    iconRecord.szTip[std::char_traits<char>::length(kTip)] = '\0';
-    platform::Shell_NotifyIconA(platform::NIM_ADD, iconRecord);
+    setTopmost(true);
+    (void)trayIcon.show(&pictures::bolt(), kTip);
     platform::OnTrayHostLost([this] { onTrayHostLost(); });
 
     (void)setLeft(1);

@@ -8,18 +8,19 @@
 
 #include "platform/dataobject.h"
 #include "platform/forms.h"
-#include "platform/winapi.h"
+#include "platform/tray_icon.h"
 
 class LaunchbarWindow : public platform::Form {
 public:
     LaunchbarWindow();
 
     // Controls, in creation order.
-    platform::PictureBox trayHost;
     platform::ListBox list;
     platform::Label hideLabel;
     platform::Label moveLabel;
     platform::Menu commandMenu;
+    // The bolt in the notification area, from load to exit.
+    platform::TrayIcon trayIcon;
 
     // Window-level fields of the launch and copy commands.
     std::int16_t selectedIndex = 0;
@@ -29,8 +30,6 @@ public:
     std::string copyText;
 
     bool docked() const { return docked_; }
-    // The record the notification icon was last added or removed with.
-    const platform::NOTIFYICONDATA& trayIconRecord() const { return iconRecord; }
 
     // Start-up and layout.
     void onInitialize() override;
@@ -61,8 +60,8 @@ public:
     // Notification icon, hiding and exit.
     void onHideLabelClick();
     void hideLaunchbar();
-    void onTrayHostMouseMove(std::int16_t buttons, std::int16_t shift, platform::Single x,
-                             platform::Single y);
+    // Left: the mini window in place of the bar; right: both hidden; others: nothing.
+    void onTrayIconPress(platform::TrayPress press);
     void exitProgram();
     void removeTrayIcon();
     // With the notification area gone, a hidden program could not be reached.
@@ -81,5 +80,4 @@ protected:
 
 private:
     bool docked_ = false;
-    platform::NOTIFYICONDATA iconRecord{};
 };

@@ -5,33 +5,28 @@
 #include "platform/runtime.h"
 #include "platform/services.h"
 
-namespace {
-constexpr std::uint32_t kSwpKeep = platform::SWP_NOMOVE | platform::SWP_NOSIZE;
-}
-
 void LaunchbarWindow::onHideLabelClick() {
     hideLaunchbar();
 }
 
 void LaunchbarWindow::hideLaunchbar() {
     MiniWindow& mini = platform::form<MiniWindow>();
-    platform::SetWindowPos(hWnd(), platform::HWND_NOTOPMOST, 0, 0, 0, 0, kSwpKeep);
+    setTopmost(false);
     Hide();
     mini.Load();
     mini.Show();
-    platform::SetWindowPos(mini.hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
+    mini.setTopmost(true);
     mini.Refresh();
 }
 
-void LaunchbarWindow::onTrayHostMouseMove(std::int16_t, std::int16_t, platform::Single x,
-                                          platform::Single) {
-    const platform::Single n = x / platform::Screen::TwipsPerPixelX();
-    MiniWindow& mini = platform::form<MiniWindow>();
-    if (n == static_cast<platform::Single>(platform::WM_LBUTTONDOWN)) {
+void LaunchbarWindow::onTrayIconPress(platform::TrayPress press) {
+    if (press == platform::TrayPress::Left) {
+        MiniWindow& mini = platform::form<MiniWindow>();
         Hide();
         mini.Show();
         mini.Refresh();
-    } else if (n == static_cast<platform::Single>(platform::WM_RBUTTONDOWN)) {
+    } else if (press == platform::TrayPress::Right) {
+        MiniWindow& mini = platform::form<MiniWindow>();
         Hide();
         mini.Hide();
     }
@@ -49,11 +44,7 @@ void LaunchbarWindow::exitProgram() {
 }
 
 void LaunchbarWindow::removeTrayIcon() {
-    iconRecord = platform::NOTIFYICONDATA{};
-    iconRecord.cbSize = platform::NOTIFYICONDATA::Size;
-    iconRecord.hWnd = trayHost.hWnd();
-    iconRecord.uID = 1;
-    platform::Shell_NotifyIconA(platform::NIM_DELETE, iconRecord);
+    (void)trayIcon.remove();
 }
 
 void LaunchbarWindow::onTrayHostLost() {
@@ -72,7 +63,7 @@ void LaunchbarWindow::comeForward() {
         mini->onBoltDoubleClick();
         return;
     }
-    platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
+    setTopmost(true);
     Show();
     Refresh();
 }

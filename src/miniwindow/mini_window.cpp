@@ -6,12 +6,10 @@
 #include "pictures/bolt.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
-#include "platform/winapi.h"
 
 using platform::Single;
 
 namespace {
-constexpr std::uint32_t kSwpKeep = platform::SWP_NOMOVE | platform::SWP_NOSIZE;
 constexpr const char* kNoTextMessage =
     "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 "
     "are acceptable as URLs if they are links";
@@ -52,22 +50,20 @@ void MiniWindow::design() {
 
 void MiniWindow::onLoad() {
     platform::App::setHelpFile(platform::App::HelpPath());
-    platform::SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
+    setTopmost(true);
     (void)setTop(0);
     (void)setLeft(0);
     platform::form<FlashWindow>().Show();
 }
 
 void MiniWindow::onMoveBoxMouseMove(std::int16_t buttons, std::int16_t, Single, Single) {
-    if (buttons != platform::button::Left) return;
-    platform::ReleaseCapture();
-    platform::SendMessageA(hWnd(), platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
+    if (buttons == platform::button::Left) moveWithMouse();
 }
 
 void MiniWindow::onBoltDoubleClick() {
     LaunchbarWindow& bar = platform::form<LaunchbarWindow>();
-    platform::SetWindowPos(hWnd(), platform::HWND_NOTOPMOST, 0, 0, 0, 0, kSwpKeep);
-    platform::SetWindowPos(bar.hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kSwpKeep);
+    setTopmost(false);
+    bar.setTopmost(true);
     Hide();
     bar.Show();
     bar.Refresh();

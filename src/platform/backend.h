@@ -37,8 +37,8 @@ enum class TrayPress { Left, Right, Middle, DoubleClick };
 // Names one notification icon of the program.
 using TrayIconKey = std::uint64_t;
 
-// A press on the icon, with the mouse buttons then down (a sum of button::Left, ...).
-using TrayPressHandler = std::function<void(TrayPress press, std::int16_t buttonsDown)>;
+// A press on the icon.
+using TrayPressHandler = std::function<void(TrayPress press)>;
 
 class Backend {
 public:
@@ -72,6 +72,8 @@ public:
     virtual ClipboardText clipboardText() = 0;
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const std::string& text) = 0;
+    // Asks the desktop to open a file or address; the shell's code (see shell_failures.h).
+    // showCommand: how the opened program's window is shown (shell::Show...).
     virtual std::int32_t shellExecute(const std::string& verb, const std::string& file,
                                       const std::string& parameters, const std::string& directory,
                                       std::int32_t showCommand) = 0;

@@ -129,21 +129,11 @@ std::string toUtf16(const std::string& utf8) {
         out += static_cast<char>(u >> 8);
     };
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        bool valid = c < 0x80 || (c >= 0xC2 && c <= 0xF4);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
-            if ((next & 0xC0) != 0x80) valid = false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!valid) {
+        char32_t cp = 0;
+        if (!text::nextCodePoint(utf8, i, cp)) {
             unit(0xFFFD);
-            ++i;
             continue;
         }
-        i += static_cast<std::size_t>(extra) + 1;
         if (cp >= 0x10000) {
             cp -= 0x10000;
             unit(static_cast<char16_t>(0xD800 + (cp >> 10)));

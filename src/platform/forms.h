@@ -243,9 +243,8 @@ private:
 
 class PictureBox : public Control {
 public:
-    PictureBox(Form& owner, std::string name);
-    ~PictureBox() override;
-    Handle hWnd() const { return hwnd_; }
+    PictureBox(Form& owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::PictureBox) {}
     const Picture* picture() const { return picture_; }
     void setPicture(const Picture* p);
     bool borderSingle() const { return border_; }
@@ -258,7 +257,6 @@ public:
     void reset() override;
 
 private:
-    Handle hwnd_;
     const Picture* picture_ = nullptr;
     bool border_ = false;
     bool acceptsDrops_ = false;
@@ -353,7 +351,6 @@ public:
     Form& operator=(const Form&) = delete;
 
     const std::string& name() const { return name_; }
-    Handle hWnd() const { return hwnd_; }
 
     // Loading runs the design, builds the native window, then onLoad.
     void Load();
@@ -396,8 +393,12 @@ public:
     void setStartPosition(StartPosition p) { startPosition_ = p; }
     const Picture* icon() const { return icon_; }
     void setIcon(const Picture* p) { icon_ = p; }
+    // Whether the window stays above other windows; only a loaded window takes it.
     bool topmost() const { return topmost_; }
     void setTopmost(bool on);
+    // Moves the window with the mouse now, as a drag of its title bar would, until the
+    // button is released (a modal loop); the window then stands where it was dropped.
+    void moveWithMouse();
     // The client size the design gives; the outer size follows from the frame.
     void setDesignClientSize(Single width, Single height);
 
@@ -440,7 +441,6 @@ private:
     Status setSize(Single* field, Single v);
 
     std::string name_;
-    Handle hwnd_;
     bool loaded_ = false;
     bool loading_ = false;
     bool visible_ = false;

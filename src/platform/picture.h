@@ -1,4 +1,4 @@
-// A picture: a small palette image given as XPM text, with a 32-bit handle.
+// A picture: a small palette image given as XPM text.
 #pragma once
 
 #include <string>
@@ -16,16 +16,12 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    Handle handle() const { return handle_; }
     const std::vector<std::string>& xpm() const { return xpm_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    // The picture with this handle, or null.
-    static const Picture* byHandle(Handle h);
 
 private:
     std::vector<std::string> xpm_;
-    Handle handle_;
     int width_ = 0;
     int height_ = 0;
 };

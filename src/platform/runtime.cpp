@@ -1,6 +1,5 @@
 #include "platform/runtime.h"
 
-#include <atomic>
 #include <cassert>
 #include <exception>
 
@@ -33,11 +32,6 @@ bool Runtime::exists() {
     return g_current != nullptr;
 }
 
-Handle Runtime::newHandle() {
-    static std::atomic<Handle> next{0x00010010};
-    return next.fetch_add(4);
-}
-
 void Runtime::dispatch(const std::function<void()>& handler) {
     if (ended_ || !handler) return;
     ++depth_;
@@ -55,21 +49,6 @@ void Runtime::end() {
     commitStores();
     ended_ = true;
     backend_->end();
-}
-
-void Runtime::unregister(Handle h) {
-    windows_.erase(h);
-    pictureBoxes_.erase(h);
-}
-
-Form* Runtime::windowByHandle(Handle h) {
-    auto it = windows_.find(h);
-    return it == windows_.end() ? nullptr : it->second;
-}
-
-PictureBox* Runtime::pictureBoxByHandle(Handle h) {
-    auto it = pictureBoxes_.find(h);
-    return it == pictureBoxes_.end() ? nullptr : it->second;
 }
 
 void Runtime::reportShellFailure(std::int32_t code) {

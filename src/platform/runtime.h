@@ -1,5 +1,5 @@
 // The runtime of one program run: the backend, the single instance of each
-// window, handles, settings stores, the random sequence and event dispatch.
+// window, settings stores, the random sequence and event dispatch.
 #pragma once
 
 #include <functional>
@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 
 #include "platform/backend.h"
 #include "platform/forms.h"
@@ -85,13 +84,6 @@ public:
         int outer_;
     };
 
-    static Handle newHandle();
-    void registerWindow(Handle h, Form* f) { windows_[h] = f; }
-    void registerPictureBox(Handle h, PictureBox* p) { pictureBoxes_[h] = p; }
-    void unregister(Handle h);
-    Form* windowByHandle(Handle h);
-    PictureBox* pictureBoxByHandle(Handle h);
-
     // Tells the user that a shell open failed (code 0 to 32), unless the desktop does.
     void reportShellFailure(std::int32_t code);
 
@@ -109,8 +101,6 @@ private:
     AppInfo app_;
     std::string helpFile_;
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
-    std::unordered_map<Handle, Form*> windows_;
-    std::unordered_map<Handle, PictureBox*> pictureBoxes_;
     std::map<std::string, std::unique_ptr<SettingsStore>> stores_;
     int depth_ = 0;
     int waitingDepth_ = -1;  // the handler depth that waits in a modal loop

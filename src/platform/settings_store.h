@@ -1,7 +1,6 @@
 // Per-user settings kept in an INI file that Qt's QSettings (IniFormat) reads and writes.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ini_document.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -55,60 +55,11 @@ public:
     void removeLeftovers();
 
 private:
-    // One line of the file as it stands. Blank runs between lines are lines of their own, so
-    // that writing the lines back in order gives the file byte for byte.
-    struct Line {
-        enum class Kind { Blank, Header, Key, Other };
-        Kind kind = Kind::Other;
-        std::size_t begin = 0, size = 0;  // the text in the document's source, no line break
-        std::string eol;                  // its line break: "\n", "\r\n", "\r" or "" at the end
-        bool selfContained = true;        // text plus a line break reads back as this line
-        bool removed = false;             // an earlier occurrence of its key took the new value
-        bool rewritten = false;           // written as key=value from key and value
-        std::size_t section = 0;          // Header and Key lines
-        std::string key;                  // Key lines: decoded name, spelled as last written
-        std::string value;                // Key lines: decoded value
-    };
-
-    // A key's value lives in a line of the file, or in an entry added after the section's
-    // last line.
-    struct KeyRef {
-        bool added = false;
-        std::size_t index = 0;  // into lines, or into the section's added entries
-    };
-
-    struct Section {
-        std::string name;           // decoded; "" is Qt's root group ([General])
-        std::size_t anchor = npos;  // last non-blank line of its first block
-        std::vector<std::pair<std::string, std::string>> added;     // new keys and values
-        std::unordered_map<std::string, std::vector<KeyRef>> keys;  // folded key -> in order
-    };
-
-    struct Document {
-        std::string source;  // the file as read
-        std::string bom;     // a UTF-8 byte-order mark before the first line
-        std::vector<Line> lines;
-        std::vector<Section> sections;
-        std::unordered_map<std::string, std::size_t> index;  // folded name -> section
-
-        static Document parse(std::string data);
-        std::string serialize() const;
-        const std::string* find(std::string_view section, std::string_view key) const;
-        void set(std::string_view section, std::string_view key, std::string_view value);
-
-    private:
-        std::string textOf(const Line& line, bool mustEndCleanly) const;
-        void appendAdded(std::string& out, const Section& section, std::string_view eol) const;
-        void appendNewSections(std::string& out) const;
-    };
-
     struct PendingWrite {
         std::string section;
         std::string key;
         std::string value;
     };
-
-    static constexpr std::size_t npos = std::size_t(-1);
 
     void ensureLoaded();
 
@@ -117,7 +68,7 @@ private:
     bool firstReadDone_ = false;
     std::optional<Error> readProblem_;  // the first read failed: never replace the file
     bool readProblemTaken_ = false;
-    Document document_;
+    ini::Document document_;
     // Writes since the last commit, one per key, in first-written order.
     std::vector<PendingWrite> pending_;
     std::unordered_map<std::string, std::size_t> pendingIndex_;

@@ -1,5 +1,5 @@
 // Byte-string helpers shared by the runtime: ASCII letter case, hex digits,
-// UTF-8 encoding. Bytes outside ASCII are left as they are.
+// UTF-8 encoding and decoding. Bytes outside ASCII are left as they are.
 #pragma once
 
 #include <string>
@@ -17,5 +17,10 @@ int hexValue(char c);  // 0 to 15; -1 for a character that is no hex digit
 
 // Appends the UTF-8 encoding of a code point (at most U+10FFFF).
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// The one UTF-8 decoder of the program. Decodes the sequence at text[i] and moves i past
+// it. A byte that starts no valid sequence (a stray continuation, an overlong form, a
+// surrogate, past U+10FFFF, cut short) is taken alone and gives false.
+bool nextCodePoint(std::string_view text, std::size_t& i, char32_t& codePoint);
 
 }  // namespace platform::text

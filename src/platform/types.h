@@ -1,5 +1,5 @@
 // Basic value types of the forms runtime: geometry in twips, colours as
-// &H00BBGGRR numbers, 32-bit handles, and failures carried as values.
+// &H00BBGGRR numbers, and failures carried as values.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@ namespace platform {
 
 using Single = float;         // geometry in twips, font sizes in points
 using Colour = std::int32_t;  // &H00BBGGRR: low byte red, then green, then blue
-using Handle = std::int32_t;  // window, picture and icon handles (32 bits)
 
 // Error numbers the runtime reports.
 namespace err {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launchbar/launchbar_window.h"
+#include "platform/shell_open.h"
 #include "support/headless_program.h"
 
 using testing_support::HeadlessProgram;
@@ -49,7 +50,7 @@ protected:
         EXPECT_EQ(call->file, target);
         EXPECT_EQ(call->parameters, "");
         EXPECT_EQ(call->directory, "");
-        EXPECT_EQ(call->showCommand, platform::SW_SHOWNORMAL);
+        EXPECT_EQ(call->showCommand, platform::shell::ShowNormal);
     }
 
     // Launching never edits the list, its selection or the store.

@@ -103,7 +103,7 @@ protected:
     Outcome launch(const std::string& target) {
         HeadlessProgram program;
         bool accepted = true;
-        program.fire([&] { accepted = launch::shellOpen(target, 10, "", "", "open", 0); });
+        program.fire([&] { accepted = launch::shellOpen(target, 10, "", "", "open"); });
         EXPECT_TRUE(program.desktop->captions.empty() ||
                     program.desktop->captions == std::vector<std::string>{"Brevant"});
         return {accepted, !program.desktop->shellCalls.empty(), program.desktop->messages};

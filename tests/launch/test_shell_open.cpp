@@ -36,8 +36,7 @@ TEST_P(ShellOpenAnswer, IsReportedAsTheTableSays) {
     const FailureRecord untouched{1234, "untouched", "untouched"};
     FailureRecord failure = untouched;
     bool accepted = false;
-    program.fire(
-        [&] { accepted = shellOpen("http://example.com", 10, "", "", "open", 0, &failure); });
+    program.fire([&] { accepted = shellOpen("http://example.com", 10, "", "", "open", &failure); });
     ASSERT_EQ(program.desktop->shellCalls.size(), 1u);
     EXPECT_EQ(accepted, c.accepted);
     if (c.accepted) {
@@ -105,7 +104,7 @@ TEST(ShellOpenFailure, SourceNamesTheRunningExecutable) {
     program.runtime->app().exeName = "launchbar";
     program.desktop->shellResults.push_back(2);
     FailureRecord failure;
-    program.fire([&] { (void)shellOpen("x", 10, "", "", "open", 0, &failure); });
+    program.fire([&] { (void)shellOpen("x", 10, "", "", "open", &failure); });
     EXPECT_EQ(failure.source, "launchbar.GShell");
 }
 
@@ -113,7 +112,7 @@ TEST(ShellOpenFailure, RefusalWithoutARecordReturnsFalseAndSaysWhy) {
     HeadlessProgram program;
     program.desktop->shellResults.push_back(31);
     bool accepted = true;
-    program.fire([&] { accepted = shellOpen("notes.txt", 10, "", "", "open", 0); });
+    program.fire([&] { accepted = shellOpen("notes.txt", 10, "", "", "open"); });
     EXPECT_FALSE(accepted);
     EXPECT_EQ(program.desktop->messages,
               std::vector<std::string>{"No application is associated with this file type."});
@@ -144,7 +143,7 @@ TEST_P(ShellOpenRequest, PassesTheTargetWithTheRightShowCommand) {
     const auto& c = GetParam();
     bool accepted = false;
     program.fire(
-        [&] { accepted = shellOpen(c.target, c.show, c.parameters, c.directory, c.verb, 0); });
+        [&] { accepted = shellOpen(c.target, c.show, c.parameters, c.directory, c.verb); });
     EXPECT_TRUE(accepted);
     ASSERT_EQ(program.desktop->shellCalls.size(), 1u);
     const auto& call = program.desktop->shellCalls[0];

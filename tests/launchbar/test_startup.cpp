@@ -1,11 +1,11 @@
 // Start-up of the launchbar: the order of its effects, what it reads from the
-// store, the notification icon record, and the layout rules.
+// store, the notification icon, and the layout rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "launchbar/launchbar_window.h"
+#include "pictures/bolt.h"
 #include "support/headless_program.h"
 
 using testing_support::HeadlessProgram;
@@ -49,31 +49,14 @@ TEST(StartUp, EffectsHappenInOrderAndLeaveTheDesignedWindow) {
     EXPECT_EQ(withPrefix(log, "load").size(), 1u) << "no other window is created at start-up";
 }
 
-TEST(StartUp, IconRecordIsLaidOutByteForByte) {
+TEST(StartUp, NotificationIconIsTheBoltWithItsTip) {
     HeadlessProgram program;
-    LaunchbarWindow& bar = program.start<LaunchbarWindow>();
-    const auto b = bar.trayIconRecord().bytes();
-    auto u32 = [&](int at) {
-        return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                          b[at + 3] << 24);
-    };
-    EXPECT_EQ(u32(0), 88u);
-    EXPECT_EQ(u32(4), static_cast<std::uint32_t>(bar.trayHost.hWnd()));
-    EXPECT_EQ(u32(8), 1u);
-    EXPECT_EQ(u32(12), 7u);
-    EXPECT_EQ(u32(16), 0x200u);
-    EXPECT_EQ(u32(20), static_cast<std::uint32_t>(bar.trayHost.picture()->handle()));
-    const std::string tip = "Left to restore, Right to minimize";
-    ASSERT_EQ(tip.size(), 34u);
-    EXPECT_EQ(std::memcmp(&b[24], tip.data(), tip.size()), 0);
-    EXPECT_EQ(b[24 + 34], 0);
-    for (int i = 24 + 35; i < 88; ++i) EXPECT_EQ(b[i], ' ') << "byte " << i;
-
+    program.start<LaunchbarWindow>();
     // What the desktop shows: the bolt with the tip, its presses taken.
     ASSERT_EQ(program.desktop->trayIcons.size(), 1u);
     const auto& icon = program.desktop->trayIcons.begin()->second;
-    EXPECT_EQ(icon.picture, bar.trayHost.picture());
-    EXPECT_EQ(icon.tip, tip);
+    EXPECT_EQ(icon.picture, &pictures::bolt());
+    EXPECT_EQ(icon.tip, "Left to restore, Right to minimize");
     EXPECT_TRUE(icon.onPress);
 }
 

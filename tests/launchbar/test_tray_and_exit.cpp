@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,8 +29,8 @@ enum class Input {
     HideMenu,      // "Hide Launchbar" on the command menu
     IconLeft,      // left press on the notification icon
     IconRight,     // right press on the notification icon
-    IconMove,      // the pointer passing over the icon
-    IconLeftUp,    // a left button release over the icon
+    IconMiddle,    // middle press on the notification icon
+    IconDouble,    // double-click on the notification icon
     BoltDblClick,  // double-click on the mini window's bolt
     TrayLost,      // the desktop's notification area went away
     SecondStart,   // the program started again on the same settings
@@ -65,11 +64,6 @@ protected:
 
     // A press on the notification icon, as the desktop reports it.
     void icon(platform::TrayPress press) { program.desktop->pressTrayIcon(press); }
-    // Other mouse messages never come from a press; they reach the icon's picture box
-    // as its callback would carry them.
-    void iconMessage(std::uint32_t mouseMessage) {
-        bar->trayHost.MouseMove(0, 0, static_cast<Single>(mouseMessage) * 15);
-    }
 
     void send(Input input) {
         switch (input) {
@@ -77,8 +71,8 @@ protected:
             case Input::HideMenu: program.fire([&] { bar->hideLaunchbar(); }); break;
             case Input::IconLeft: icon(platform::TrayPress::Left); break;
             case Input::IconRight: icon(platform::TrayPress::Right); break;
-            case Input::IconMove: iconMessage(platform::WM_MOUSEMOVE); break;
-            case Input::IconLeftUp: iconMessage(platform::WM_LBUTTONUP); break;
+            case Input::IconMiddle: icon(platform::TrayPress::Middle); break;
+            case Input::IconDouble: icon(platform::TrayPress::DoubleClick); break;
             case Input::BoltDblClick: mini().bolt.DblClick(); break;
             case Input::TrayLost: program.runtime->trayHostLost(); break;
             case Input::SecondStart: program.fire([&] { bar->comeForward(); }); break;
@@ -163,19 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {I::HideMenu, kMiniByHide},
                       {I::BoltDblClick, kBar},
                       {I::HideLabel, kMiniByHide}}},
-        // The icon's other messages change nothing.
-        SequenceCase{"iconOtherMessages",
-                     {{I::IconMove, kBar},
-                      {I::IconLeftUp, kBar},
+        // The icon's other presses change nothing.
+        SequenceCase{"iconOtherPresses",
+                     {{I::IconMiddle, kBar},
+                      {I::IconDouble, kBar},
                       {I::HideLabel, kMiniByHide},
-                      {I::IconMove, kMiniByHide},
-                      {I::IconLeftUp, kMiniByHide},
+                      {I::IconMiddle, kMiniByHide},
+                      {I::IconDouble, kMiniByHide},
                       {I::IconRight, kIconOnlyBarNotTopmost},
-                      {I::IconLeftUp, kIconOnlyBarNotTopmost}}},
+                      {I::IconDouble, kIconOnlyBarNotTopmost}}},
         // A right press before the mini window was ever shown still loads it once.
         SequenceCase{"rightThenBack",
                      {{I::IconRight, kIconOnly},
-                      {I::IconMove, kIconOnly},
+                      {I::IconMiddle, kIconOnly},
                       {I::IconLeft, kMiniByIcon},
                       {I::BoltDblClick, kBar},
                       {I::IconLeft, kMiniByIconNotTopmost},
@@ -236,37 +230,27 @@ TEST_F(TwoWindows, IconPressesTakeTheirStepsInOrder) {
 
 struct IconCase {
     const char* name;
-    Single twipsPerPixel;
-    Single x;  // as the picture box's MouseMove gives it
+    platform::TrayPress press;
     Windows after;
 };
 
-class IconPosition : public TwoWindows, public ::testing::WithParamInterface<IconCase> {};
+class IconPress : public TwoWindows, public ::testing::WithParamInterface<IconCase> {};
 
-// The mouse message arrives as X in twips: only an exact 513 or 516 pixels counts.
-TEST_P(IconPosition, OnlyExactMessageNumbersAct) {
-    const auto& c = GetParam();
-    program.desktop->metrics.twipsPerPixelX = c.twipsPerPixel;
-    bar->trayHost.MouseMove(0, 0, c.x);
-    EXPECT_EQ(windows(), c.after);
+// From the launchbar on the screen: what each press on the icon leaves.
+TEST_P(IconPress, LeftAndRightActOthersAreIgnored) {
+    icon(GetParam().press);
+    EXPECT_EQ(windows(), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, IconPosition,
-                         ::testing::Values(IconCase{"left15", 15, 513 * 15, kMiniByIcon},
-                                           IconCase{"right15", 15, 516 * 15, kIconOnly},
-                                           IconCase{"left12", 12, 513 * 12, kMiniByIcon},
-                                           IconCase{"right12", 12, 516 * 12, kIconOnly},
-                                           IconCase{"leftAtOtherScale", 12, 513 * 15, kBar},
-                                           IconCase{"justPastLeft", 15, 513 * 15 + 1, kBar},
-                                           IconCase{"justBeforeRight", 15, 516 * 15 - 1, kBar},
-                                           IconCase{"doubleClick", 15, 515 * 15, kBar},
-                                           IconCase{"rightUp", 15, 517 * 15, kBar},
-                                           IconCase{"middle", 15, 519 * 15, kBar},
-                                           IconCase{"zero", 15, 0, kBar}),
+INSTANTIATE_TEST_SUITE_P(Presses, IconPress,
+                         ::testing::Values(IconCase{"left", platform::TrayPress::Left, kMiniByIcon},
+                                           IconCase{"right", platform::TrayPress::Right, kIconOnly},
+                                           IconCase{"middle", platform::TrayPress::Middle, kBar},
+                                           IconCase{"doubleClick", platform::TrayPress::DoubleClick,
+                                                    kBar}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TwoWindows, IconCallbackReachesTheLaunchbarWhileItIsHidden) {
-    program.desktop->metrics.twipsPerPixelX = 20;
+TEST_F(TwoWindows, IconPressesReachTheLaunchbarWhileItIsHidden) {
     send(Input::IconRight);
     EXPECT_EQ(windows(), kIconOnly);
     send(Input::IconLeft);
@@ -360,19 +344,13 @@ TEST_F(Exit, StepIsAThirtiethOfTheHeightAtTheStart) {
     }
 }
 
-TEST_F(Exit, RemovesTheIconWithABareRecord) {
+TEST_F(Exit, RemovesTheIcon) {
     bar = &program.start<LaunchbarWindow>();
+    ASSERT_EQ(program.desktop->trayIcons.size(), 1u);
     exit();
     EXPECT_TRUE(program.desktop->trayIcons.empty());
-    const auto bytes = bar->trayIconRecord().bytes();
-
-    std::array<std::uint8_t, 88> expected{};
-    expected[0] = 88;
-    const auto h = static_cast<std::uint32_t>(bar->trayHost.hWnd());
-    for (int i = 0; i < 4; ++i) expected[4 + i] = static_cast<std::uint8_t>(h >> (8 * i));
-    expected[8] = 1;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
+    EXPECT_FALSE(program.desktop->pressTrayIcon(platform::TrayPress::Left))
+        << "no icon is left to press";
 }
 
 TEST_F(Exit, NothingRunsAfterTheEnd) {

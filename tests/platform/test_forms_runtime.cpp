@@ -4,7 +4,7 @@
 #include "platform/conversions.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
-#include "platform/winapi.h"
+#include "platform/tray_icon.h"
 #include "support/headless_program.h"
 
 using platform::Single;
@@ -17,17 +17,11 @@ class Probe : public platform::Form {
 public:
     Probe() : Form("Probe"), List(*this, "List"), Box(*this, "Box"), Tick(*this, "Tick") {
         Tick.onTimer = [this] { ++ticks; };
-        Box.onMouseMove = [this](std::int16_t b, std::int16_t, Single x, Single) {
-            xs.push_back(x);
-            buttons.push_back(b);
-        };
     }
     platform::ListBox List;
     platform::PictureBox Box;
     platform::Timer Tick;
     int loads = 0, resizes = 0, unloads = 0, ticks = 0;
-    std::vector<Single> xs;
-    std::vector<std::int16_t> buttons;
 
 protected:
     void design() override {
@@ -137,12 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModalCase{"messageBox", [](Probe&) { platform::MsgBox("wait"); }},
                       ModalCase{"inputPrompt", [](Probe&) { (void)platform::InputBox("?", "t"); }},
                       ModalCase{"popUpMenu", [](Probe& p) { p.PopupMenu(g_menu); }},
-                      ModalCase{"windowMove",
-                                [](Probe& p) {
-                                    platform::ReleaseCapture();
-                                    platform::SendMessageA(p.hWnd(), platform::WM_NCLBUTTONDOWN,
-                                                           platform::HTCAPTION, 0);
-                                }}),
+                      ModalCase{"windowMove", [](Probe& p) { p.moveWithMouse(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NativeCase {
@@ -263,66 +252,62 @@ INSTANTIATE_TEST_SUITE_P(
         DragOutCase{"schemeAlone", "ftp://", "ftp://", {{"text/plain", "ftp://"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FormsRuntime, SetWindowPosOnlyChangesTheZOrder) {
+TEST(FormsRuntime, TopmostIsTheZOrderOfALoadedWindowOnly) {
     HeadlessProgram program;
     Probe& p = platform::form<Probe>();
+    p.setTopmost(true);
+    EXPECT_FALSE(p.topmost()) << "a window not loaded takes no z-order";
     program.fire([&] { p.Show(); });
     const Single left = p.Left(), width = p.Width();
-    struct Case {
-        platform::Handle after;
-        std::uint32_t flags;
-        bool topmost;
-        std::int32_t result;
-    };
-    for (const Case c :
-         {Case{platform::HWND_TOPMOST, 3, true, 1}, Case{platform::HWND_NOTOPMOST, 3, false, 1},
-          Case{platform::HWND_TOPMOST, 1, false, 0}, Case{0, 3, false, 0}}) {
-        program.fire([&] { p.setTopmost(false); });
-        std::int32_t r = 0;
-        program.fire([&] { r = platform::SetWindowPos(p.hWnd(), c.after, 5, 6, 7, 8, c.flags); });
-        EXPECT_EQ(r, c.result) << c.after << "/" << c.flags;
-        EXPECT_EQ(p.topmost(), c.topmost) << c.after << "/" << c.flags;
-        EXPECT_EQ(p.Left(), left);
-        EXPECT_EQ(p.Width(), width);
-    }
-    EXPECT_EQ(platform::SetWindowPos(12345, platform::HWND_TOPMOST, 0, 0, 0, 0, 3), 0)
-        << "no such window";
+    program.desktop->log.clear();
+    program.fire([&] { p.setTopmost(true); });
+    EXPECT_TRUE(p.topmost());
+    program.fire([&] { p.setTopmost(true); });
+    program.fire([&] { p.setTopmost(false); });
+    EXPECT_FALSE(p.topmost());
+    EXPECT_EQ(program.desktop->log,
+              (std::vector<std::string>{"topmost Probe 1", "topmost Probe 0"}))
+        << "only a change reaches the desktop";
+    EXPECT_EQ(p.Left(), left);
+    EXPECT_EQ(p.Width(), width);
 }
 
-TEST(FormsRuntime, IconRecordMustBeWholeAndItsPressesReachThePictureBox) {
+TEST(FormsRuntime, TrayIconIsShownOnceRemovedOnceAndHearsEachPress) {
     HeadlessProgram program;
-    Probe& p = platform::form<Probe>();
-    program.fire([&] { p.Show(); });
-    platform::NOTIFYICONDATA r{};
-    r.cbSize = 87;
-    r.hWnd = p.Box.hWnd();
-    r.uID = 1;
-    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 0) << "a short record is refused";
-    r.cbSize = 88;
-    r.uFlags = platform::NIF_MESSAGE;
-    r.uCallbackMessage = platform::WM_MOUSEMOVE;
-    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 1);
-    program.desktop->metrics.twipsPerPixelX = 12;
-    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Left, 1));
-    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Right));
-    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::DoubleClick));
-    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Middle));
-    // The mouse message in place of X, in pixels: 513, 516, 515, 519.
-    EXPECT_EQ(p.xs, (std::vector<Single>{513 * 12, 516 * 12, 515 * 12, 519 * 12}));
-    EXPECT_EQ(p.buttons, (std::vector<std::int16_t>{1, 0, 0, 0}))
-        << "the buttons down at the press";
-    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 1);
-    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_DELETE, r), 0) << "already gone";
-
-    // Another callback message is no mouse move: the picture box hears nothing.
-    r.uCallbackMessage = 0x400;
-    r.uFlags = platform::NIF_MESSAGE | platform::NIF_TIP;
-    std::copy_n("tip", 4, r.szTip.begin());
-    ASSERT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, r), 1);
+    const platform::Picture picture({"1 1 1 1", "a c #FF0000", "a"});
+    std::vector<platform::TrayPress> presses;
+    platform::TrayIcon icon;
+    icon.onPress = [&](platform::TrayPress press) {
+        EXPECT_TRUE(program.runtime->inHandler()) << "a press is an event of the program";
+        presses.push_back(press);
+    };
+    ASSERT_TRUE(icon.show(&picture, "tip"));
+    EXPECT_FALSE(icon.show(&picture, "again")) << "already shown";
+    ASSERT_EQ(program.desktop->trayIcons.size(), 1u);
+    EXPECT_EQ(program.desktop->trayIcons.begin()->second.picture, &picture);
     EXPECT_EQ(program.desktop->trayIcons.begin()->second.tip, "tip");
-    ASSERT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Left));
-    EXPECT_EQ(p.xs.size(), 4u);
-    EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_MODIFY, r), 0) << "not supported";
+
+    using P = platform::TrayPress;
+    for (const P press : {P::Left, P::Right, P::DoubleClick, P::Middle})
+        ASSERT_TRUE(program.desktop->pressTrayIcon(press));
+    EXPECT_EQ(presses, (std::vector<P>{P::Left, P::Right, P::DoubleClick, P::Middle}));
+
+    EXPECT_TRUE(icon.remove());
+    EXPECT_FALSE(icon.remove()) << "already gone";
+    EXPECT_TRUE(program.desktop->trayIcons.empty());
+}
+
+TEST(FormsRuntime, PressOnATrayIconThatIsGoneReachesNothing) {
+    HeadlessProgram program;
+    int presses = 0;
+    {
+        platform::TrayIcon icon;
+        icon.onPress = [&](platform::TrayPress) { ++presses; };
+        ASSERT_TRUE(icon.show(nullptr, ""));
+    }
+    // The desktop still holds the icon: its press is dropped.
+    EXPECT_TRUE(program.desktop->pressTrayIcon(platform::TrayPress::Left));
+    EXPECT_EQ(presses, 0);
 }
 
 TEST(FormsRuntime, OnlyAWindowWithACloseBoxClosesThroughTheDesktop) {

@@ -23,7 +23,6 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
-#include "platform/winapi.h"
 
 namespace {
 
@@ -126,12 +125,7 @@ TEST_F(QtProgram, NotificationIconAppearsAfterTheFirstFrameOrNever) {
     EXPECT_EQ(backend_->trayIcon(), nullptr) << "removed before it was shown, yet shown";
 
     // Added again once the window is on the screen: it appears at once.
-    runtime_->dispatch([&] {
-        platform::NOTIFYICONDATA record = bar->trayIconRecord();
-        record.uFlags = platform::NIF_TIP;
-        std::copy_n("again", 6, record.szTip.begin());
-        (void)platform::Shell_NotifyIconA(platform::NIM_ADD, record);
-    });
+    runtime_->dispatch([&] { (void)bar->trayIcon.show(nullptr, "again"); });
     ASSERT_NE(backend_->trayIcon(), nullptr);
     EXPECT_EQ(backend_->trayIcon()->toolTip(), "again");
 }

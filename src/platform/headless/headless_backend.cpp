@@ -132,11 +132,11 @@ bool HeadlessBackend::removeTrayIcon(TrayIconKey key) {
     return trayIcons.erase(key) > 0;
 }
 
-bool HeadlessBackend::pressTrayIcon(TrayPress press, std::int16_t buttonsDown) {
+bool HeadlessBackend::pressTrayIcon(TrayPress press) {
     if (trayIcons.empty() || !trayIcons.begin()->second.onPress) return false;
     // A copy: the press may remove the icon.
     const TrayPressHandler onPress = trayIcons.begin()->second.onPress;
-    onPress(press, buttonsDown);
+    onPress(press);
     return true;
 }
 

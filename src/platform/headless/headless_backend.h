@@ -55,7 +55,7 @@ public:
     // The notification icons now shown.
     std::map<TrayIconKey, TrayIcon> trayIcons;
     // Presses the program's icon as the user would; false when no icon takes presses.
-    bool pressTrayIcon(TrayPress press, std::int16_t buttonsDown = 0);
+    bool pressTrayIcon(TrayPress press);
 
     // Timers: advance the clock, running due ticks in time order.
     void advance(int milliseconds);

@@ -19,6 +19,7 @@
 #include <QStyleOptionComboBox>
 
 #include "platform/dataobject.h"
+#include "platform/list_rows.h"
 #include "platform/qt/form_widget.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/runtime.h"
@@ -124,25 +125,8 @@ public:
         });
     }
 
-    // The rows as the widget shows them, to mend only what changed.
+    // The rows the widget shows, as the list held them, to mend only what changed.
     std::vector<std::string> shown;
-
-    // A row is shown as held, on one line: a line break (a store written by hand can hold
-    // one) is shown as a mark. One too long to see whole in any window is shown by its
-    // beginning, so that laying it out never stalls the window.
-    static QString displayed(const std::string& row) {
-        constexpr std::size_t kLongest = 2000;
-        QString text = row.size() <= kLongest ? qs(row) : QString::fromUtf8(row.data(), kLongest);
-        if (row.size() > kLongest) {
-            if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
-            text += QChar(0x2026);
-        }
-        const QChar mark(0x21B5);  // DOWNWARDS ARROW WITH CORNER LEFTWARDS
-        text.replace(QStringLiteral("\r\n"), mark);
-        text.replace(QChar('\r'), mark);
-        text.replace(QChar('\n'), mark);
-        return text;
-    }
 
 protected:
     // The selected row leaves as text, exactly as the list holds it, with its link beside it.
@@ -378,14 +362,12 @@ void applyItems(QWidget* w, Control& c) {
         auto& l = static_cast<ListBox&>(c);
         auto* q = static_cast<ListWidget*>(w);
         const QSignalBlocker block(q);
-        // Rows are only ever appended, removed or cleared: mend the difference.
         const auto& rows = l.rows();
-        std::size_t same = 0;
-        while (same < q->shown.size() && same < rows.size() && q->shown[same] == rows[same]) ++same;
+        const std::size_t same = rowsKept(q->shown, rows);
         while (static_cast<std::size_t>(q->count()) > same) delete q->takeItem(q->count() - 1);
         q->shown.resize(same);
         for (std::size_t i = same; i < rows.size(); ++i) {
-            q->addItem(ListWidget::displayed(rows[i]));
+            q->addItem(qs(shownRow(rows[i])));
             q->shown.push_back(rows[i]);
         }
         q->setCurrentRow(l.peekListIndex(), QItemSelectionModel::ClearAndSelect);

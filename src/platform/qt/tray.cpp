@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
@@ -55,7 +54,7 @@ void TrayIcons::build(Entry& entry) {
                                      break;
                                  default: return;
                              }
-                             onPress(press, buttonsOf(QGuiApplication::mouseButtons()));
+                             onPress(press);
                          });
     }
     // With no tray yet, the icon appears when one starts.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/list_rows.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/drag_source.h"
 #include "platform/win32/paint_tools.h"
@@ -13,31 +14,6 @@
 namespace platform::win32 {
 
 namespace {
-
-// A row is shown as held, on one line: a line break (a store written by hand can hold
-// one) is shown as a mark. One too long to see whole in any window is shown by its
-// beginning, so that drawing it never stalls the window.
-std::wstring displayed(const std::string& row) {
-    constexpr std::size_t kLongest = 2000;
-    std::size_t cut = row.size();
-    if (cut > kLongest) {
-        cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(row[cut]) & 0xC0) == 0x80) --cut;
-    }
-    const std::wstring text = wide(std::string_view(row).substr(0, cut));
-    std::wstring shown;
-    shown.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\r' || text[i] == L'\n') {
-            shown += L'\u21B5';  // DOWNWARDS ARROW WITH CORNER LEFTWARDS
-            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-        } else {
-            shown += text[i];
-        }
-    }
-    if (cut < row.size()) shown += L'\u2026';
-    return shown;
-}
 
 class ListBoxPeer : public ControlPeer {
 public:
@@ -121,17 +97,15 @@ private:
         win32::dragOut(formats);
     }
 
-    // Rows are only ever appended, removed or cleared: mend the difference.
     void mendRows() {
         const auto& rows = list_.rows();
-        std::size_t same = 0;
-        while (same < shown_.size() && same < rows.size() && shown_[same] == rows[same]) ++same;
+        const std::size_t same = rowsKept(shown_, rows);
         SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         for (std::size_t n = shown_.size(); n > same; --n)
             SendMessageW(hwnd_, LB_DELETESTRING, n - 1, 0);
         shown_.resize(same);
         for (std::size_t i = same; i < rows.size(); ++i) {
-            const std::wstring text = displayed(rows[i]);
+            const std::wstring text = wide(shownRow(rows[i]));
             SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
             shown_.push_back(rows[i]);
         }

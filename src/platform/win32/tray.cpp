@@ -32,17 +32,6 @@ bool areaPresent() {
     return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
 }
 
-// The buttons down now; the one the press was made with counts as down.
-std::int16_t buttonsWith(TrayPress press) {
-    std::int16_t buttons = 0;
-    if (press == TrayPress::Left || press == TrayPress::DoubleClick ||
-        GetAsyncKeyState(VK_LBUTTON) < 0)
-        buttons += button::Left;
-    if (press == TrayPress::Right || GetAsyncKeyState(VK_RBUTTON) < 0) buttons += button::Right;
-    if (press == TrayPress::Middle || GetAsyncKeyState(VK_MBUTTON) < 0) buttons += button::Middle;
-    return buttons;
-}
-
 // The notification area knows an icon by its window and a number of the window's.
 NOTIFYICONDATAW recordFor(HWND host, unsigned id) {
     NOTIFYICONDATAW record{};
@@ -60,7 +49,7 @@ TrayIcons::TrayIcons(Host& host) : host_(host) {
         for (const auto& [key, icon] : icons_) {
             if (icon.id != id || !press || !icon.onPress) continue;
             const TrayPressHandler onPress = icon.onPress;  // the press may hide the icon
-            onPress(*press, buttonsWith(*press));
+            onPress(*press);
             break;
         }
         return 0;
