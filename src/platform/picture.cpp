@@ -1,7 +1,7 @@
 #include "platform/picture.h"
 
+#include <cstdlib>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/runtime.h"
@@ -19,8 +19,16 @@ std::unordered_map<Handle, const Picture*>& registry() {
 Picture::Picture(std::vector<std::string> xpm)
     : xpm_(std::move(xpm)), handle_(Runtime::newHandle()) {
     if (!xpm_.empty()) {
-        std::istringstream header(xpm_.front());
-        header >> width_ >> height_;
+        // The header starts "W H": read without a stream, which would bring the C++
+        // runtime's locale code into the Windows executable.
+        const char* at = xpm_.front().c_str();
+        char* end = nullptr;
+        const long width = std::strtol(at, &end, 10);
+        const long height = end != at ? std::strtol(end, &end, 10) : 0;
+        if (width > 0 && height > 0 && width < 65536 && height < 65536) {
+            width_ = static_cast<int>(width);
+            height_ = static_cast<int>(height);
+        }
     }
     std::lock_guard lock(g_mutex);
     registry()[handle_] = this;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/shell_failures.h"
+#include "platform/store_file.h"
 
 namespace platform {
 
@@ -111,10 +112,10 @@ void Runtime::commitStores() {
         }
         // A failed commit has already dropped its writes: nothing of them is written later.
         if (const Status saved = s->commit(); !saved.ok()) {
-            backend_->messageBox(app_.title +
-                                     " could not save its settings: " + saved.error().description +
-                                     ".\n\nThe file " + s->path().string() + " was left as it was.",
-                                 app_.title);
+            backend_->messageBox(
+                app_.title + " could not save its settings: " + saved.error().description +
+                    ".\n\nThe file " + store_file::pathText(s->path()) + " was left as it was.",
+                app_.title);
         }
     }
 }

@@ -733,7 +733,8 @@ Status SettingsStore::commit() {
         loaded_ = false;
         document_ = Document{};
         return Status::fail(err::DeviceIOError, std::string("Not enough memory to save ") +
-                                                    file_.string() + " (" + e.what() + ")");
+                                                    store_file::pathText(file_) + " (" + e.what() +
+                                                    ")");
     }
 }
 

@@ -43,4 +43,7 @@ void removeLeftovers(const std::filesystem::path& file);
 // two paths that name one file give the same identity.
 std::filesystem::path identity(const std::filesystem::path& file);
 
+// The path as UTF-8 text, for messages.
+std::string pathText(const std::filesystem::path& file);
+
 }  // namespace platform::store_file

@@ -251,4 +251,8 @@ fs::path identity(const fs::path& file) {
     return name;
 }
 
+std::string pathText(const std::filesystem::path& file) {
+    return file.string();
+}
+
 }  // namespace platform::store_file

@@ -291,14 +291,36 @@ void removeLeftovers(const fs::path& file) {
     FindClose(search);
 }
 
+namespace {
+
+// The full path, as the system completes it; the path itself when it cannot.
+fs::path absolutePath(const fs::path& file) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(file.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) return file;
+        if (n < full.size()) {
+            full.resize(n);
+            return fs::path(full);
+        }
+        full.resize(n);
+    }
+}
+
+}  // namespace
+
 fs::path identity(const fs::path& file) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(file, ec);
-    if (ec) absolute = file;
+    // Not std::filesystem::absolute: it would bring the C++ runtime's streams and locales.
+    fs::path absolute = absolutePath(file);
     if (auto name = finalName(absolute)) return *name;
     // Not there yet: its folder's final name, so that two ways of reaching it agree.
     if (auto folder = finalName(folderOf(absolute))) return *folder / absolute.filename();
     return absolute.lexically_normal();
+}
+
+std::string pathText(const fs::path& file) {
+    return win32::utf8(file.native());
 }
 
 }  // namespace platform::store_file
