@@ -14,6 +14,10 @@
 # Environment:
 #   BENCH_ROUNDS   start-up rounds, each starting both programs once (41)
 #   BENCH_TRAY=1   also run a tray host (trayer), so that Brevant's icon docks
+#   BENCH_COMPARE  another brevant.exe (an earlier build, say), started in the same
+#                  rounds as brevant-other
+#   BENCH_PHASES=1 after the rounds, 15 starts of brevant.exe with BREVANT_PHASES set:
+#                  the median time of each phase of its start, from the process's creation
 #   BENCH_STDERR   a file for the programs' standard error (default: in the session)
 set -euo pipefail
 
@@ -70,6 +74,15 @@ for program in brevant bare_win32; do
   printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$build/$program.exe" >"$SESSION_DIR/bin/$program"
   chmod +x "$SESSION_DIR/bin/$program"
 done
+other=()
+if [[ -n ${BENCH_COMPARE:-} ]]; then
+  # Its own copy, so that wine shows both programs under names of their own.
+  cp "$BENCH_COMPARE" "$SESSION_DIR/brevant-other.exe"
+  printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$SESSION_DIR/brevant-other.exe" \
+    >"$SESSION_DIR/bin/brevant-other"
+  chmod +x "$SESSION_DIR/bin/brevant-other"
+  other=(brevant-other="$SESSION_DIR/bin/brevant-other")
+fi
 export BREVANT_EXIT_ON_FIRST_PAINT=1
 # The first program in a prefix starts wine's own background processes, which
 # keep the output they were given: once here, to a file, not to the driver's pipe.
@@ -88,6 +101,8 @@ say printf 'Machine: %s cores, %s, %s, Xvfb + openbox%s\n' "$(nproc)" "$(uname -
   "$(wine --version 2>/dev/null)" "$tray"
 say printf 'Executables: brevant.exe %s bytes, bare_win32.exe %s bytes\n' \
   "$(stat -c %s "$build/brevant.exe")" "$(stat -c %s "$build/bare_win32.exe")"
+[[ -n ${BENCH_COMPARE:-} ]] &&
+  say printf 'brevant-other: %s, %s bytes\n' "$BENCH_COMPARE" "$(stat -c %s "$BENCH_COMPARE")"
 say printf 'Load average at start: %s\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The driver's columns are named for the Linux yardsticks; here both ratios are
@@ -95,11 +110,26 @@ say printf 'Load average at start: %s\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
 "$driver" --rounds "$rounds" --warmup 2 --base bare-win32 --floor bare-win32 --timeout 20 \
   --raw "$build/bench-windows-raw.txt" --stderr "${BENCH_STDERR:-$SESSION_DIR/logs/startup-programs.err}" \
-  brevant="$SESSION_DIR/bin/brevant" bare-win32="$SESSION_DIR/bin/bare_win32" \
+  brevant="$SESSION_DIR/bin/brevant" bare-win32="$SESSION_DIR/bin/bare_win32" "${other[@]}" \
   >"$SESSION_DIR/driver.out" || status=$?
 sed -e 's/x bare Qt/x bare W32/g' -e 's/   x Xlib/x bare W32/' "$SESSION_DIR/driver.out" |
   grep -v '^goal:' | tee -a "$results"
 [[ $(cksum <"$store") == "$store_sum" ]] ||
   say printf 'note: Brevant changed its store while starting up\n'
 say printf 'Load average at end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+
+if [[ ${BENCH_PHASES:-0} == 1 ]]; then
+  # Where Brevant's start goes: each phase's time from the process's creation (what
+  # wine does before that is not in it), and the work that waits for the first frame.
+  phases=$SESSION_DIR/phases.txt
+  : >"$phases"
+  for _ in $(seq 15); do
+    BREVANT_PHASES=1 wine "$build/brevant.exe" 2>>"$phases" >/dev/null </dev/null || true
+  done
+  say printf '\nPhases of brevant.exe (median ms since the process was created, 15 starts):\n'
+  for phase in claimed backend windows-made first-frame after-first-frame; do
+    say printf '  %-18s %s\n' "$phase" "$(awk -v p="$phase" '$1 == "phase" && $2 == p {print $3}' \
+      "$phases" | sort -n | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}')"
+  done
+fi
 exit "$status"

@@ -25,6 +25,9 @@ std::string describe(SystemError error);
 std::string pathText(const fs::path& path);
 fs::path pathFromText(std::string_view utf8);
 
+// The path completed against the working folder; the path itself when it cannot be.
+fs::path absolute(const fs::path& path);
+
 enum class Kind { Missing, File, Folder, Link, Pipe, Socket, Device, Other };
 
 // An open file; closed when it goes.

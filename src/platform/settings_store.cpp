@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/ini_codec.h"
 #include "platform/store_file.h"
 
@@ -103,7 +104,8 @@ Status SettingsStore::commit() {
         loaded_ = false;
         document_ = ini::Document{};
         return Status::fail(err::DeviceIOError, std::string("Not enough memory to save ") +
-                                                    file_.string() + " (" + e.what() + ")");
+                                                    file_system::pathText(file_) + " (" + e.what() +
+                                                    ")");
     }
 }
 

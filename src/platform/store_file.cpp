@@ -189,9 +189,7 @@ void removeLeftovers(const fs::path& file) {
 }
 
 fs::path identity(const fs::path& file) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(file, ec);
-    if (ec) absolute = file;
+    const fs::path absolute = os::absolute(file);
     const os::Followed followed = os::followLinks(absolute);
     const fs::path name = followed.failure.error == 0 ? followed.path : absolute.lexically_normal();
     // The folder's real path, so that two ways of reaching one folder agree.

@@ -55,6 +55,12 @@ std::string pathText(const fs::path& path) {
     return path.string();
 }
 
+fs::path absolute(const fs::path& path) {
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    return ec ? path : full;
+}
+
 fs::path pathFromText(std::string_view utf8) {
     return fs::path(std::string(utf8));
 }

@@ -8,7 +8,10 @@
 
 namespace platform::win32 {
 
-// Gives the window's accessible object this name (none when empty).
-void setAccessibleName(HWND hwnd, const std::string& name);
+class Host;
+
+// Gives the window's accessible object this name (none when empty). The service
+// needs COM, which waits for the first frame: so does the name.
+void setAccessibleName(Host& host, HWND hwnd, const std::string& name);
 
 }  // namespace platform::win32

@@ -39,8 +39,10 @@ protected:
         const auto& s = control_.state();
         const int items = std::max<int>(1, static_cast<int>(combo_.items().size()));
         const int itemHeight = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0));
-        ::SetWindowPos(hwnd_, nullptr, toPixels(s.left), toPixels(s.top), toPixels(s.width),
-                       toPixels(s.height) + std::min(items, 12) * itemHeight + 2,
+        const int dpi = context_.dpi;
+        ::SetWindowPos(hwnd_, nullptr, toPixels(s.left, dpi), toPixels(s.top, dpi),
+                       toPixels(s.width, dpi),
+                       toPixels(s.height, dpi) + std::min(items, 12) * itemHeight + 2,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
@@ -81,7 +83,7 @@ private:
         Font font = control_.state().font;
         HDC dc = GetDC(hwnd_);
         for (;;) {
-            HGDIOBJ previous = SelectObject(dc, fontOf(font));
+            HGDIOBJ previous = SelectObject(dc, fontOf(font, context_.dpi));
             SIZE size{};
             GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
             SelectObject(dc, previous);
@@ -90,7 +92,7 @@ private:
             font.size -= 0.25f;
         }
         ReleaseDC(hwnd_, dc);
-        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(font)), TRUE);
+        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(font, context_.dpi)), TRUE);
     }
 
     std::string windowText() const {

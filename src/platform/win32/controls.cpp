@@ -98,14 +98,18 @@ LRESULT ControlPeer::message(UINT message, WPARAM wParam, LPARAM lParam) {
 void ControlPeer::takeDrops() {
     if (hwnd_ == nullptr) return;
     drops_ = std::make_unique<DropRegistration>(
-        hwnd_, [this](std::shared_ptr<DroppedData> data, POINT at) {
+        hwnd_,
+        [this](std::shared_ptr<DroppedData> data, POINT at) {
             Control* control = &control_;
             const std::weak_ptr<bool> alive = alive_;
-            context_.host.later([control, alive, data, at] {
+            const int dpi = context_.dpi;
+            context_.host.later([control, alive, data, at, dpi] {
                 if (alive.expired()) return;
-                control->OLEDragDrop(*data, button::Left, 0, toTwips(at.x), toTwips(at.y));
+                control->OLEDragDrop(*data, button::Left, 0, toTwips(at.x, dpi),
+                                     toTwips(at.y, dpi));
             });
-        });
+        },
+        context_.host);
 }
 
 void ControlPeer::detach() {
@@ -129,8 +133,9 @@ POINT ControlPeer::menuAnchor() const {
 
 void ControlPeer::applyGeometry() {
     const auto& s = control_.state();
-    ::SetWindowPos(hwnd_, nullptr, toPixels(s.left), toPixels(s.top), toPixels(s.width),
-                   toPixels(s.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = context_.dpi;
+    ::SetWindowPos(hwnd_, nullptr, toPixels(s.left, dpi), toPixels(s.top, dpi),
+                   toPixels(s.width, dpi), toPixels(s.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ControlPeer::applyOwn(Change) {}
@@ -143,11 +148,14 @@ void ControlPeer::apply(Change what) {
         case Change::Visible: ShowWindow(hwnd_, s.visible ? SW_SHOWNA : SW_HIDE); break;
         case Change::Enabled: EnableWindow(hwnd_, s.enabled ? TRUE : FALSE); break;
         case Change::Font:
-            SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(s.font)), TRUE);
+            SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(s.font, context_.dpi)),
+                         TRUE);
             applyOwn(what);
             break;
         case Change::ToolTip: context_.tips.set(hwnd_, s.toolTip); break;
-        case Change::AccessibleName: setAccessibleName(hwnd_, s.accessibleName); break;
+        case Change::AccessibleName:
+            setAccessibleName(context_.host, hwnd_, s.accessibleName);
+            break;
         default: applyOwn(what); break;
     }
 }
@@ -155,15 +163,28 @@ void ControlPeer::apply(Change what) {
 void ControlPeer::applyAll() {
     if (hwnd_ == nullptr) return;
     const auto& s = control_.state();
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(s.font)), FALSE);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(s.font, context_.dpi)), FALSE);
     applyGeometry();
     for (Change what :
          {Change::Colours, Change::Text, Change::Items, Change::Selection, Change::Picture})
         applyOwn(what);
     if (!s.toolTip.empty()) context_.tips.set(hwnd_, s.toolTip);
-    if (!s.accessibleName.empty()) setAccessibleName(hwnd_, s.accessibleName);
+    if (!s.accessibleName.empty()) setAccessibleName(context_.host, hwnd_, s.accessibleName);
     EnableWindow(hwnd_, s.enabled ? TRUE : FALSE);
     ShowWindow(hwnd_, s.visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void ControlPeer::rescale() {
+    if (hwnd_ == nullptr) return;
+    // A frame drawn by the desktop (a list's sunken edge) follows the dpi too.
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    apply(Change::Font);
+    applyGeometry();
+    // What a peer fits to its font or its size (a combo box's text, a picture).
+    applyOwn(Change::Selection);
+    applyOwn(Change::Picture);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 std::unique_ptr<ControlPeer> makePeer(Control& control, HWND parent, int id, PeerContext& context) {

@@ -20,6 +20,7 @@ namespace platform::win32 {
 struct PeerContext {
     Host& host;
     ToolTips& tips;
+    int dpi;  // the window's, which its controls are laid out at
 };
 
 class ControlPeer {
@@ -35,6 +36,8 @@ public:
     void apply(Change what);
     // The whole state, right after the window is made.
     void applyAll();
+    // The window's dpi changed: the control's font, place and size anew, from its twips.
+    void rescale();
 
     // WM_CTLCOLOR* for this control: sets the colours on dc and returns the background
     // brush, or returns null to leave the desktop's colours.

@@ -1,12 +1,11 @@
-// The program's start and run on Windows: one run per settings store, COM for
-// drag and drop, the common controls, the runtime with the Win32 backend, and
-// the message loop.
+// The program's start and run on Windows: one run per settings store, the
+// runtime with the Win32 backend, and the message loop. What the first frame
+// does not need (drag and drop, tool tips, the notification icon) waits until
+// that frame is out.
 #include "platform/desktop.h"
 
 #include "platform/win32/windows_api.h"
 
-#include <commctrl.h>
-#include <ole2.h>
 #include <shellapi.h>
 
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "platform/runtime.h"
 #include "platform/start_up.h"
 #include "platform/store_file.h"
+#include "platform/win32/drop_target.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/host.h"
 #include "platform/win32/screen.h"
@@ -52,35 +52,17 @@ AppInfo appInfo() {
     return info;
 }
 
-// For start-up measurements: with BREVANT_EXIT_ON_FIRST_PAINT set, the program prints
-// "first-paint" once its first window and the controls in it have been painted, and ends.
-class FirstPaintProbe {
-public:
-    FirstPaintProbe() {
-        const char* v = std::getenv("BREVANT_EXIT_ON_FIRST_PAINT");
-        armed_ = v != nullptr && *v != '\0';
-    }
-    // After a message has been handled.
-    void after(const MSG& msg) {
-        if (!armed_) return;
-        if (msg.message == WM_PAINT && win32::FormWindow::of(msg.hwnd) != nullptr) painted_ = true;
-        // Paint messages come last, once nothing else waits: none left means all is drawn.
-        if (painted_ && (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0) {
-            armed_ = false;
-            // As it is: the C runtime's text mode would end the line with CR LF.
-            DWORD written = 0;
-            WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "first-paint\n", 12, &written, nullptr);
-            PostQuitMessage(0);
-        }
-    }
+bool setInEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
 
-private:
-    bool armed_ = false;
-    bool painted_ = false;
-};
-
-int runMessageLoop() {
-    FirstPaintProbe probe;
+int runMessageLoop(win32::Host& host) {
+    // For start-up measurements: with BREVANT_EXIT_ON_FIRST_PAINT set, the program prints
+    // "first-paint" once its first window and the controls in it have been painted, and
+    // ends (with BREVANT_PHASES also set, after the work that follows the first frame).
+    const bool probe = setInEnvironment("BREVANT_EXIT_ON_FIRST_PAINT");
+    const bool phases = setInEnvironment("BREVANT_PHASES");
     MSG msg;
     for (;;) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -92,14 +74,41 @@ int runMessageLoop() {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        probe.after(msg);
+        if (!host.firstFrameDone(msg)) continue;
+        win32::notePhase("first-frame");
+        if (!probe || phases) {
+            host.runAfterFirstFrame();
+            win32::notePhase("after-first-frame");
+        }
+        if (probe) {
+            // As it is: the C runtime's text mode would end the line with CR LF.
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "first-paint\n", 12, &written, nullptr);
+            return 0;
+        }
     }
 }
 
-// The program's arguments as UTF-8, without its own name.
+// Whether anything follows the program's own name on its command line (quoted, or up
+// to the first blank), as the system's splitter reads it.
+bool hasArguments(const wchar_t* line) {
+    if (*line == L'"') {
+        ++line;
+        while (*line != L'\0' && *line != L'"') ++line;
+        if (*line == L'"') ++line;
+    } else {
+        while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+    }
+    while (*line == L' ' || *line == L'\t') ++line;
+    return *line != L'\0';
+}
+
+// The program's arguments as UTF-8, without its own name. A plain start does not
+// load the shell's library for them: it waits until after the first frame.
 std::vector<std::string> arguments() {
     std::vector<std::string> list;
     int count = 0;
+    if (!hasArguments(GetCommandLineW())) return list;
     if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
         for (int i = 1; i < count; ++i) list.push_back(win32::utf8(argv[i]));
         LocalFree(argv);
@@ -173,13 +182,7 @@ int runOnDesktop(int, char**, const Program& program) {
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
 
-    if (FAILED(OleInitialize(nullptr))) {
-        MessageBoxW(nullptr, L"Brevant cannot start: the system's drag and drop (OLE) failed.",
-                    L"Brevant", MB_OK | MB_ICONERROR);
-        return 2;
-    }
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    win32::notePhase("claimed");
 
     int status = 0;
     {
@@ -201,13 +204,15 @@ int runOnDesktop(int, char**, const Program& program) {
                 }));
         });
         host.later([&] {
+            win32::notePhase("backend");
             runtime.dispatch(program.start);
             takeOwnRequest(asked.line, runtime, program, says, later);
+            win32::notePhase("windows-made");
         });
-        status = runMessageLoop();
+        status = runMessageLoop(host);
         runtime.commitStores();
     }
-    OleUninitialize();
+    win32::endOle();
     return status;
 }
 

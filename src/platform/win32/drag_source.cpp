@@ -1,5 +1,7 @@
 #include "platform/win32/drag_source.h"
 
+#include "platform/win32/drop_target.h"
+
 #include "platform/win32/windows_api.h"
 
 #include <ole2.h>
@@ -124,7 +126,7 @@ public:
 
 bool dragOut(const std::vector<std::pair<std::string, std::string>>& formats) {
     std::vector<Offer> offers = offersOf(formats);
-    if (offers.empty()) return false;
+    if (offers.empty() || !oleReady()) return false;
     auto* data = new Data(std::move(offers));
     auto* source = new Source;
     DWORD effect = DROPEFFECT_NONE;

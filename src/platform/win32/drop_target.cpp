@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/host.h"
 #include "platform/win32/window_class.h"
 #include "platform/win32/wine.h"
 #include "platform/windows/text.h"
@@ -154,9 +155,39 @@ std::shared_ptr<DroppedData> snapshot(IDataObject* data) {
     return dropped;
 }
 
-DropRegistration::DropRegistration(HWND hwnd, OnDrop onDrop) : hwnd_(hwnd) {
-    auto* target = new Target(hwnd, std::move(onDrop));
-    registered_ = RegisterDragDrop(hwnd, target) == S_OK;
+namespace {
+enum class Ole { NotStarted, Started, Failed };
+Ole g_ole = Ole::NotStarted;
+}  // namespace
+
+bool oleReady() {
+    if (g_ole == Ole::NotStarted) {
+        g_ole = SUCCEEDED(OleInitialize(nullptr)) ? Ole::Started : Ole::Failed;
+        if (g_ole == Ole::Failed)
+            MessageBoxW(nullptr,
+                        L"Brevant cannot take drops or drag entries out: the system's drag and "
+                        L"drop (OLE) failed.",
+                        L"Brevant", MB_OK | MB_ICONERROR);
+    }
+    return g_ole == Ole::Started;
+}
+
+void endOle() {
+    if (g_ole == Ole::Started) OleUninitialize();
+    g_ole = Ole::NotStarted;
+}
+
+DropRegistration::DropRegistration(HWND hwnd, OnDrop onDrop, Host& host) : hwnd_(hwnd) {
+    host.afterFirstFrame(
+        [this, alive = std::weak_ptr<bool>(alive_), onDrop = std::move(onDrop)]() mutable {
+            if (!alive.expired()) registerNow(std::move(onDrop));
+        });
+}
+
+void DropRegistration::registerNow(OnDrop onDrop) {
+    if (!oleReady()) return;
+    auto* target = new Target(hwnd_, std::move(onDrop));
+    registered_ = RegisterDragDrop(hwnd_, target) == S_OK;
     target->Release();  // the registration holds it now
 }
 

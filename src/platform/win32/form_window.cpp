@@ -46,6 +46,10 @@ bool sameSize(const RECT& a, const WINDOWPOS& b) {
 
 FormWindow::FormWindow(Form& form, Host& host) : form_(form), host_(host) {
     registerWindowClass(kClassName, &FormWindow::proc);
+    // Laid out for the dpi of the monitor it will be on; checked once it is made.
+    const POINT origin = monitorOrigin();
+    dpi_ = dpiAt(POINT{origin.x + toPixels(form.peekLeft(), systemDpi()),
+                       origin.y + toPixels(form.peekTop(), systemDpi())});
     placed_ = wantedRect();
     HWND owner = nullptr;
     if (form.borderStyle() == BorderStyle::FixedDialog && !form.showInTaskbar())
@@ -54,9 +58,13 @@ FormWindow::FormWindow(Form& form, Host& host) : form_(form), host_(host) {
                     placed_.left, placed_.top, placed_.right - placed_.left,
                     placed_.bottom - placed_.top, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr) return;
+    if (const int made = dpiOf(hwnd_); made != dpi_) {
+        dpi_ = made;
+        place();
+    }
 
-    tips_ = std::make_unique<ToolTips>(hwnd_);
-    context_ = std::make_unique<PeerContext>(PeerContext{host_, *tips_});
+    tips_ = std::make_unique<ToolTips>(hwnd_, host_);
+    context_ = std::make_unique<PeerContext>(PeerContext{host_, *tips_, dpi_});
     // Windowed controls lie over labels, whatever their order, and take the keyboard in
     // the order of their tab indexes: new child windows go below the ones made before.
     std::vector<Control*> order(form.controls().begin(), form.controls().end());
@@ -75,11 +83,18 @@ FormWindow::FormWindow(Form& form, Host& host) : form_(form), host_(host) {
         peer->applyAll();
         peers_.push_back(std::move(peer));
     }
-    if (!form.accessibleName().empty()) setAccessibleName(hwnd_, form.accessibleName());
-    if (HICON icon = iconOf(form.icon())) {
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    }
+    if (!form.accessibleName().empty()) setAccessibleName(host_, hwnd_, form.accessibleName());
+    setIcons();
+}
+
+void FormWindow::setIcons() {
+    const Picture* picture = form_.icon();
+    if (picture == nullptr) return;
+    // The title bar's and the task switcher's sizes at the window's dpi, from the drawing.
+    if (HICON big = iconOf(picture, scaled(32, dpi_)))
+        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (HICON small = iconOf(picture, scaled(16, dpi_)))
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 FormWindow::~FormWindow() {
@@ -106,19 +121,58 @@ bool FormWindow::takesDialogKeys(HWND topLevel) {
 }
 
 int FormWindow::framePixels() const {
-    return toPixels(form_.frameEach());
+    return toPixels(form_.frameEach(), dpi_);
+}
+
+POINT FormWindow::monitorOrigin() const {
+    HMONITOR monitor = hwnd_ ? MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)
+                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return POINT{0, 0};
+    return POINT{info.rcMonitor.left, info.rcMonitor.top};
+}
+
+std::pair<Single, Single> FormWindow::twipsAt(POINT topLeft) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    POINT origin{0, 0};
+    if (GetMonitorInfoW(MonitorFromPoint(topLeft, MONITOR_DEFAULTTONEAREST), &info))
+        origin = POINT{info.rcMonitor.left, info.rcMonitor.top};
+    const int dpi = dpiAt(topLeft);
+    return {toTwips(topLeft.x - origin.x, dpi), toTwips(topLeft.y - origin.y, dpi)};
 }
 
 RECT FormWindow::wantedRect() const {
-    RECT r{0, 0, std::max(1, toPixels(form_.peekWidth())),
-           std::max(1, toPixels(form_.peekHeight()))};
+    RECT r{0, 0, std::max(1, toPixels(form_.peekWidth(), dpi_)),
+           std::max(1, toPixels(form_.peekHeight(), dpi_))};
     if (form_.borderStyle() == BorderStyle::FixedDialog) {
         // The runtime's size is the client area's; the desktop adds title bar and border.
-        AdjustWindowRectEx(&r, styleFor(form_), FALSE, exStyleFor(form_));
+        adjustWindowRect(r, styleFor(form_), exStyleFor(form_), dpi_);
         OffsetRect(&r, -r.left, -r.top);
     }
-    OffsetRect(&r, toPixels(form_.peekLeft()), toPixels(form_.peekTop()));
+    // A position is the runtime's on the monitor the window is on: a strip docked at
+    // the top spans that monitor.
+    const POINT origin = monitorOrigin();
+    OffsetRect(&r, origin.x + toPixels(form_.peekLeft(), dpi_),
+               origin.y + toPixels(form_.peekTop(), dpi_));
     return r;
+}
+
+void FormWindow::dpiChanged(int dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    context_->dpi = dpi;
+    // The runtime keeps its twips: the window takes their pixels at the new dpi, at the
+    // place suggested, and reports nothing back unless it moved.
+    RECT r = wantedRect();
+    OffsetRect(&r, suggested.left - r.left, suggested.top - r.top);
+    placed_ = RECT{placed_.left, placed_.top, placed_.left + (r.right - r.left),
+                   placed_.top + (r.bottom - r.top)};
+    ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    for (auto& peer : peers_) peer->rescale();
+    setIcons();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void FormWindow::place() {
@@ -139,8 +193,14 @@ void FormWindow::centre() {
     RECT r;
     GetWindowRect(hwnd_, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    // On the monitor the window is on.
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &info))
+        screen = info.rcMonitor;
+    const int x = screen.left + (screen.right - screen.left - w) / 2;
+    const int y = screen.top + (screen.bottom - screen.top - h) / 2;
     placed_ = RECT{x, y, x + w, y + h};
     ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -173,7 +233,7 @@ void FormWindow::windowChanged(Change what) {
             break;
         case Change::Text: SetWindowTextW(hwnd_, wide(form_.Caption()).c_str()); break;
         case Change::Colours: InvalidateRect(hwnd_, nullptr, TRUE); break;
-        case Change::AccessibleName: setAccessibleName(hwnd_, form_.accessibleName()); break;
+        case Change::AccessibleName: setAccessibleName(host_, hwnd_, form_.accessibleName()); break;
         default: break;
     }
 }
@@ -221,7 +281,7 @@ void FormWindow::nativeChanged(const WINDOWPOS& pos) {
         // the desktop's move loop): the form holds where it really is.
         OffsetRect(&placed_, pos.x - placed_.left, pos.y - placed_.top);
         Form* form = &form_;
-        const Single left = toTwips(pos.x), top = toTwips(pos.y);
+        const auto [left, top] = twipsAt(POINT{pos.x, pos.y});
         Runtime::current().dispatch([=] { form->nativeMoved(left, top); });
     }
 }
@@ -237,10 +297,10 @@ void FormWindow::nativeResized(const WINDOWPOS& pos) {
         height = client.bottom;
     }
     Form* form = &form_;
-    Runtime::current().dispatch([=] {
-        form->nativeGeometry(toTwips(window.left), toTwips(window.top), toTwips(width),
-                             toTwips(height));
-    });
+    const auto [left, top] = twipsAt(POINT{window.left, window.top});
+    const int dpi = dpi_;
+    Runtime::current().dispatch(
+        [=] { form->nativeGeometry(left, top, toTwips(width, dpi), toTwips(height, dpi)); });
 }
 
 LRESULT CALLBACK FormWindow::proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -270,6 +330,9 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                            2 * GetSystemMetrics(SM_CYVIRTUALSCREEN)};
             return 0;
         }
+        case WM_DPICHANGED:
+            dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_WINDOWPOSCHANGED:
             if (attached_) nativeChanged(*reinterpret_cast<WINDOWPOS*>(lParam));
             break;

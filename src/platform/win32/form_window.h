@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/host.h"
+#include "platform/win32/screen.h"
 #include "platform/win32/tool_tips.h"
 
 namespace platform::win32 {
@@ -38,6 +40,12 @@ public:
     // messages.
     void detach();
 
+    // The dpi the window is laid out at now.
+    int dpi() const { return dpi_; }
+    // The runtime's position (twips) of a window whose top-left corner is at this point of
+    // the screen: from the top-left corner of the monitor there, at its dpi.
+    static std::pair<Single, Single> twipsAt(POINT topLeft);
+
     // The window that shows a message for a form's control, or the form.
     static FormWindow* of(HWND hwnd);
     // Whether a message for hwnd belongs to a window of this kind with controls that
@@ -49,6 +57,12 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     int framePixels() const;
+    // The top-left corner of the monitor the window is on (the primary one before it is made).
+    POINT monitorOrigin() const;
+    // The monitor's dpi changed, or the window went to a monitor of another dpi: the
+    // window is laid out anew at that dpi, at the place Windows suggests.
+    void dpiChanged(int dpi, const RECT& suggested);
+    void setIcons();
     // The native window rectangle (screen pixels) for the runtime's geometry.
     RECT wantedRect() const;
     void place();
@@ -68,6 +82,7 @@ private:
     std::vector<std::unique_ptr<ControlPeer>> peers_;
     std::unordered_map<HWND, ControlPeer*> byWindow_;
     RECT placed_{};  // where the program last put the window
+    int dpi_ = kDesignDpi;
     bool attached_ = true;
     bool shownOnce_ = false;
 };

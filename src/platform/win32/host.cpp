@@ -35,6 +35,68 @@ void Host::runPending() {
     }
 }
 
+void Host::afterFirstFrame(std::function<void()> fn) {
+    if (frameOut_)
+        fn();
+    else
+        heldForFrame_.push_back(std::move(fn));
+}
+
+namespace {
+
+BOOL CALLBACK findShown(HWND hwnd, LPARAM found) {
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+}  // namespace
+
+bool Host::firstFrameDone(const MSG& handled) {
+    if (frameOut_) return false;
+    if (handled.message == WM_PAINT && handled.hwnd != hwnd_) painted_ = true;
+    // Paint messages come last, once nothing else waits: none left means all is drawn.
+    const UINT waiting = HIWORD(GetQueueStatus(QS_PAINT | QS_POSTMESSAGE));
+    if (waiting & QS_PAINT) return false;
+    if (!painted_) {
+        if (waiting & QS_POSTMESSAGE) return false;
+        bool shown = false;
+        EnumThreadWindows(GetCurrentThreadId(), &findShown, reinterpret_cast<LPARAM>(&shown));
+        if (shown) return false;  // its paint is still to come
+    }
+    frameOut_ = true;
+    return true;
+}
+
+void Host::runAfterFirstFrame() {
+    frameOut_ = true;
+    while (!heldForFrame_.empty()) {
+        auto fn = std::move(heldForFrame_.front());
+        heldForFrame_.pop_front();
+        if (fn) fn();
+    }
+}
+
+void notePhase(const char* name) {
+    static const bool wanted = [] {
+        wchar_t v[2];
+        return GetEnvironmentVariableW(L"BREVANT_PHASES", v, 2) > 0;
+    }();
+    if (!wanted) return;
+    FILETIME created, exited, kernel, user, now;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return;
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    char line[96];
+    const int n = wsprintfA(line, "phase %s %u.%u\n", name,
+                            static_cast<unsigned>((ticks(now) - ticks(created)) / 10000),
+                            static_cast<unsigned>((ticks(now) - ticks(created)) / 1000 % 10));
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(n), &written, nullptr);
+}
+
 void Host::on(UINT message, Handler handler) {
     handlers_[message] = std::move(handler);
 }

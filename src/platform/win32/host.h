@@ -1,6 +1,7 @@
 // The program's hidden window: it receives what belongs to no visible window
 // (timer ticks, the notification icon's callbacks, the desktop's broadcasts)
-// and runs work posted to run later, after the current message is handled.
+// and runs work posted to run later, after the current message is handled. It
+// also holds the work the first frame does not need until that frame is out.
 #pragma once
 
 #include "platform/win32/windows_api.h"
@@ -25,6 +26,17 @@ public:
     // Runs whatever is still waiting, now (at the end of the run).
     void runPending();
 
+    // Work nobody sees in the first frame (drop targets, tool tips, the notification
+    // icon): held until the first frame is out, then run in the order given; run at once
+    // after that.
+    void afterFirstFrame(std::function<void()> fn);
+    bool firstFrameOut() const { return frameOut_; }
+    // From the message loop, after each message: true once, when the first frame is out
+    // (what was shown has painted and nothing is left to paint, or nothing was shown and
+    // nothing is left to run). The held work then waits for runAfterFirstFrame.
+    bool firstFrameDone(const MSG& handled);
+    void runAfterFirstFrame();
+
     using Handler = std::function<LRESULT(WPARAM, LPARAM)>;
     // Handles message on the hidden window; one handler per message number.
     void on(UINT message, Handler handler);
@@ -41,9 +53,16 @@ private:
 
     HWND hwnd_ = nullptr;
     std::deque<std::function<void()>> pending_;
+    std::deque<std::function<void()>> heldForFrame_;
+    bool painted_ = false;
+    bool frameOut_ = false;
     std::map<UINT, Handler> handlers_;
     std::map<UINT_PTR, std::function<void()>> ticks_;
     UINT_PTR nextTimer_ = 1;
 };
+
+// With BREVANT_PHASES set, one line on standard error per phase of the start:
+// its name and the milliseconds since the process was created.
+void notePhase(const char* name);
 
 }  // namespace platform::win32

@@ -1,7 +1,10 @@
 #include "platform/win32/icons.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/xpm.h"
@@ -13,11 +16,35 @@ namespace {
 // One pixel: 0xAARRGGBB, as a 32-bit top-down DIB holds it.
 using Pixel = std::uint32_t;
 
-HICON makeIcon(const Picture& picture) {
-    const auto image = decodeXpm(picture.xpm());
+// Each pixel grown to a block, as the Linux build scales the drawings: the edges stay
+// sharp at 150% and 200%.
+std::vector<Pixel> nearestNeighbour(const std::vector<Pixel>& pixels, int width, int height,
+                                    int toWidth, int toHeight) {
+    std::vector<Pixel> out(static_cast<std::size_t>(toWidth) * toHeight);
+    for (int y = 0; y < toHeight; ++y) {
+        const int fromY = y * height / toHeight;
+        for (int x = 0; x < toWidth; ++x)
+            out[static_cast<std::size_t>(y) * toWidth + x] =
+                pixels[static_cast<std::size_t>(fromY) * width + x * width / toWidth];
+    }
+    return out;
+}
+
+HICON makeIcon(const Picture& picture, int size) {
+    auto image = decodeXpm(picture.xpm());
     if (!image) return nullptr;
-    const int width = image->width, height = image->height;
+    int width = image->width, height = image->height;
+    std::vector<Pixel> scaled;
     const std::vector<Pixel>* pixels = &image->pixels;
+    if (size > 0 && (size != width || size != height)) {
+        // The longer side becomes size; the picture keeps its proportions.
+        const int toWidth = std::max(1, width >= height ? size : size * width / height);
+        const int toHeight = std::max(1, height >= width ? size : size * height / width);
+        scaled = nearestNeighbour(*pixels, width, height, toWidth, toHeight);
+        pixels = &scaled;
+        width = toWidth;
+        height = toHeight;
+    }
 
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
@@ -63,17 +90,17 @@ void append(std::string& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-std::map<const Picture*, HICON>& icons() {
-    static std::map<const Picture*, HICON> made;
+std::map<std::pair<const Picture*, int>, HICON>& icons() {
+    static std::map<std::pair<const Picture*, int>, HICON> made;
     return made;
 }
 
 }  // namespace
 
-HICON iconOf(const Picture* picture) {
+HICON iconOf(const Picture* picture, int size) {
     if (picture == nullptr) return nullptr;
-    auto [it, added] = icons().try_emplace(picture, nullptr);
-    if (added) it->second = makeIcon(*picture);
+    auto [it, added] = icons().try_emplace(std::make_pair(picture, size), nullptr);
+    if (added) it->second = makeIcon(*picture, size);
     return it->second;
 }
 

@@ -10,9 +10,10 @@
 
 namespace platform::win32 {
 
-// The picture as an icon with its transparency; made once per picture, kept for
-// the run. Null for no picture or one that cannot be read.
-HICON iconOf(const Picture* picture);
+// The picture as an icon with its transparency, its longer side size pixels (0: as
+// drawn); made once per picture and size, kept for the run. Null for no picture or
+// one that cannot be read.
+HICON iconOf(const Picture* picture, int size = 0);
 
 // The picture as a whole .bmp file (32 bits a pixel, its transparency as alpha), for a
 // drag out of the program; "" for no picture or one that cannot be read.

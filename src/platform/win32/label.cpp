@@ -51,7 +51,7 @@ private:
     Font fittingFont(HDC dc, const std::wstring& text, const RECT& box, UINT format) const {
         Font font = control_.state().font;
         for (;;) {
-            SelectObject(dc, fontOf(font));
+            SelectObject(dc, fontOf(font, context_.dpi));
             RECT needed = box;
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
                       format | DT_CALCRECT);
@@ -69,7 +69,7 @@ private:
         FillRect(dc, &client, brushOf(s.backColor));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, colourRef(s.foreColor));
-        HGDIOBJ previous = SelectObject(dc, fontOf(s.font));
+        HGDIOBJ previous = SelectObject(dc, fontOf(s.font, context_.dpi));
         UINT format = DT_NOPREFIX | DT_TOP;
         switch (label_.alignment()) {
             case Alignment::Left: format |= DT_LEFT; break;
@@ -78,7 +78,8 @@ private:
         }
         if (label_.wordWrap()) format |= DT_WORDBREAK;
         const std::wstring text = wide(label_.peekCaption());
-        if (label_.wordWrap()) SelectObject(dc, fontOf(fittingFont(dc, text, client, format)));
+        if (label_.wordWrap())
+            SelectObject(dc, fontOf(fittingFont(dc, text, client, format), context_.dpi));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, format);
         SelectObject(dc, previous);
         EndPaint(hwnd_, &ps);

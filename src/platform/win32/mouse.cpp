@@ -48,8 +48,9 @@ std::int16_t shiftNow() {
 }
 
 void MouseEvents::handle(Control& control, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const Single x = toTwips(GET_X_LPARAM(lParam));
-    const Single y = toTwips(GET_Y_LPARAM(lParam));
+    const int dpi = dpiOf(hwnd);
+    const Single x = toTwips(GET_X_LPARAM(lParam), dpi);
+    const Single y = toTwips(GET_Y_LPARAM(lParam), dpi);
     const std::int16_t shift = shiftOf(wParam);
     switch (message) {
         case WM_LBUTTONDOWN:

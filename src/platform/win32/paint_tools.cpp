@@ -33,7 +33,7 @@ std::map<COLORREF, HBRUSH>& brushes() {
     return made;
 }
 
-using FontKey = std::tuple<std::string, Single, bool, bool>;
+using FontKey = std::tuple<std::string, Single, bool, bool, int>;
 std::map<FontKey, HFONT>& fonts() {
     static std::map<FontKey, HFONT> made;
     return made;
@@ -55,11 +55,11 @@ HBRUSH brushOf(Colour c) {
     return brush;
 }
 
-HFONT fontOf(const Font& f) {
-    HFONT& font = fonts()[FontKey{f.name, f.size, f.bold, f.italic}];
+HFONT fontOf(const Font& f, int dpi) {
+    HFONT& font = fonts()[FontKey{f.name, f.size, f.bold, f.italic, dpi}];
     if (font != nullptr) return font;
     LOGFONTW lf{};
-    lf.lfHeight = -fontPixels(f.size);
+    lf.lfHeight = -fontPixels(f.size, dpi);
     lf.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = f.italic ? TRUE : FALSE;
     lf.lfCharSet = DEFAULT_CHARSET;

@@ -14,8 +14,8 @@ COLORREF colourRef(Colour c);
 HBRUSH brushOf(Colour c);
 
 // A font without a face name is in the face the windows were designed with; that face
-// is drawn by its scalable twin.
-HFONT fontOf(const Font& f);
+// is drawn by its scalable twin. Its size in pixels is the one its points have at dpi.
+HFONT fontOf(const Font& f, int dpi);
 
 // Frees every brush and font made so far.
 void freePaintTools();

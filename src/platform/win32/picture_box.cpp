@@ -1,11 +1,13 @@
 // The picture box: its picture in the middle on its background colour, with
 // an optional sunken border, and drops onto it.
+#include <algorithm>
 #include <memory>
 
 #include "platform/win32/controls.h"
 #include "platform/win32/drag_source.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/paint_tools.h"
+#include "platform/win32/screen.h"
 
 namespace platform::win32 {
 
@@ -74,11 +76,14 @@ private:
         GetClientRect(hwnd_, &client);
         FillRect(dc, &client, brushOf(control_.state().backColor));
         if (const Picture* picture = box_.picture()) {
-            if (HICON icon = iconOf(picture)) {
-                const int x = (client.right - picture->width()) / 2;
-                const int y = (client.bottom - picture->height()) / 2;
-                DrawIconEx(dc, x, y, icon, picture->width(), picture->height(), 0, nullptr,
-                           DI_NORMAL);
+            // Drawn for 96 dpi: grown pixel by pixel to the window's dpi.
+            const int dpi = context_.dpi;
+            const int width = scaled(picture->width(), dpi);
+            const int height = scaled(picture->height(), dpi);
+            if (HICON icon = iconOf(picture, std::max(width, height))) {
+                const int x = (client.right - width) / 2;
+                const int y = (client.bottom - height) / 2;
+                DrawIconEx(dc, x, y, icon, width, height, 0, nullptr, DI_NORMAL);
             }
         }
         EndPaint(hwnd_, &ps);

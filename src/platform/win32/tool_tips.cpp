@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/host.h"
 #include "platform/windows/text.h"
 
 namespace platform::win32 {
@@ -20,19 +21,40 @@ TTTOOLINFOW toolFor(HWND owner, HWND control) {
 
 }  // namespace
 
-ToolTips::ToolTips(HWND owner) : owner_(owner) {}
+ToolTips::ToolTips(HWND owner, Host& host) : owner_(owner), host_(host) {}
 
 ToolTips::~ToolTips() {
     if (tips_) DestroyWindow(tips_);
 }
 
 void ToolTips::set(HWND control, const std::string& text) {
+    if (host_.firstFrameOut()) {
+        apply(control, text);
+        return;
+    }
+    const bool first = held_.empty();
+    held_[control] = text;
+    if (!first) return;
+    host_.afterFirstFrame([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired()) return;
+        for (const auto& [control, text] : held_) apply(control, text);
+        held_.clear();
+    });
+}
+
+void ToolTips::apply(HWND control, const std::string& text) {
     TTTOOLINFOW tool = toolFor(owner_, control);
     if (text.empty()) {
         if (tips_ && tools_.erase(control)) SendMessageW(tips_, TTM_DELTOOLW, 0, (LPARAM)&tool);
         return;
     }
     if (tips_ == nullptr) {
+        // The tip's window class comes with the common controls' bars.
+        static const bool registered = [] {
+            INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+            return InitCommonControlsEx(&classes) != FALSE;
+        }();
+        (void)registered;
         tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr,

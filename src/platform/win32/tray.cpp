@@ -104,9 +104,14 @@ void TrayIcons::remove(const Icon& icon) {
 bool TrayIcons::show(TrayIconKey key, const Picture* picture, const std::string& tip,
                      TrayPressHandler onPress) {
     if (icons_.count(key)) return false;
-    Icon& added = icons_[key] = Icon{picture, tip, std::move(onPress), nextId_++, false};
-    added.shown = add(added);
-    watchArea();
+    icons_[key] = Icon{picture, tip, std::move(onPress), nextId_++, false};
+    // Not in the first frame: the icon follows it, as soon as it is out.
+    host_.afterFirstFrame([this, key] {
+        auto it = icons_.find(key);
+        if (it == icons_.end() || it->second.shown) return;
+        it->second.shown = add(it->second);
+        watchArea();
+    });
     return true;
 }
 

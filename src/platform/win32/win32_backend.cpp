@@ -102,7 +102,7 @@ std::optional<std::pair<Single, Single>> Win32Backend::moveLoop(Form& form) {
     if (window == nullptr) return std::nullopt;
     const auto dropped = runMoveLoop(window->hwnd(), lastLeftPress());
     if (!dropped) return std::nullopt;
-    return std::make_pair(toTwips(dropped->x), toTwips(dropped->y));
+    return FormWindow::twipsAt(*dropped);
 }
 
 ClipboardText Win32Backend::clipboardText() {

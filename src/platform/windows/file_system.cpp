@@ -104,6 +104,21 @@ std::string pathText(const fs::path& path) {
     return win32::utf8(path.wstring());
 }
 
+// Not std::filesystem::absolute: it would bring the C++ runtime's streams and locales.
+fs::path absolute(const fs::path& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) return path;
+        if (n < full.size()) {
+            full.resize(n);
+            return fs::path(full);
+        }
+        full.resize(n);
+    }
+}
+
 fs::path pathFromText(std::string_view utf8) {
     return fs::path(win32::wide(utf8));
 }

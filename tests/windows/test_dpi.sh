@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# brevant.exe under wine at 96, 144 and 192 dpi (the prefix's LogPixels, read
+# when a program starts): every window is its twips at that dpi, so 1.5 and 2
+# times its size at 96 dpi. At each dpi: the launchbar, its strip docked at
+# the top, the mini window and the flash, a drop on the bolt and a
+# double-click on it, and the About window; the screenshots show the text
+# whole. Wine has one dpi for the session and never sends WM_DPICHANGED: the
+# change of dpi under a running window is tested in test_dpi_change.cpp.
+set -euo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../desktop/lib/session.sh"
+source "$here/../desktop/lib/brevant.sh"
+source "$here/lib/wine.sh"
+
+wine_session_start
+
+# px TWIPS DPI: the pixels the twips make at that dpi, rounded as Brevant does.
+px() { awk -v t="$1" -v d="$2" 'BEGIN { v = t * d / 1440; printf "%d\n", (v < 0 ? -int(-v + 0.5) : int(v + 0.5)) }'; }
+# at N DPI: a length of N pixels at 96 dpi, at that dpi.
+at() { echo $(($1 * $2 / 96)); }
+
+for dpi in 96 144 192; do
+  log "--- $dpi dpi"
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >/dev/null 2>&1 </dev/null || fail "could not set LogPixels"
+  write_store $'[Settings]\n0=|example.com\n1=|a.rather.long.example.org/with/a/path\n'
+  start_bar
+  # The bar: 1905 by 4770 twips at 1, 1700 (127 by 318 pixels at 0, 113 at 96 dpi).
+  expect_eq "bar at $dpi dpi" "0 $(px 1700 "$dpi") $(px 1905 "$dpi") $(px 4770 "$dpi")" \
+    "$(window_geometry "$BAR_WINDOW")"
+  take_screenshot "${dpi}_01_bar"
+  LIST_X=$(at 60 "$dpi") LIST_Y=$(($(px 1700 "$dpi") + $(at 150 "$dpi")))
+
+  # "Move " dragged to the top: the strip spans the screen (its width in twips less
+  # 200), 800 twips high.
+  xdotool mousemove "$(at 100 "$dpi")" $(($(px 1700 "$dpi") + $(at 9 "$dpi"))) mousedown 1 \
+    sleep 0.2 mousemove "$(at 100 "$dpi")" 80 sleep 0.2 mousemove "$(at 100 "$dpi")" 5 sleep 0.3 \
+    mouseup 1
+  strip="0 0 $(px $((1280 * 1440 / dpi - 200)) "$dpi") $(px 800 "$dpi")"
+  docked() { [[ $(window_geometry "$BAR_WINDOW") == "$strip" ]]; }
+  wait_until 5 docked || fail "not docked at $dpi dpi: $(window_geometry "$BAR_WINDOW")"
+  log "ok: docked at $dpi dpi: $strip"
+  take_screenshot "${dpi}_02_docked"
+  settle_window "$BAR_WINDOW"
+  LIST_X=$(at 300 "$dpi") LIST_Y=$(($(px 800 "$dpi") - $(at 12 "$dpi")))
+
+  # "Hide": the mini window (690 by 480 twips) and the flash (630 square) in the middle.
+  xdotool mousemove "$(at 12 "$dpi")" "$(at 6 "$dpi")" click 1
+  wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
+  mini_size="$(px 690 "$dpi") $(px 480 "$dpi")" flash_size="$(px 630 "$dpi") $(px 630 "$dpi")"
+  mini=$(wait_until 5 window_of_size "$BREVANT_PID" "$mini_size" &&
+    window_of_size "$BREVANT_PID" "$mini_size") || fail "no mini window of $mini_size"
+  flash=$(window_of_size "$BREVANT_PID" "$flash_size") || fail "no flash of $flash_size"
+  expect_eq "mini window at $dpi dpi" "0 0 $mini_size" "$(window_geometry "$mini")"
+  read -r fx fy fw fh <<<"$(window_geometry "$flash")"
+  centre=$((fx + fw / 2))
+  ((centre >= 638 && centre <= 642)) || fail "the flash is not in the middle: $fx $fy $fw $fh"
+  take_screenshot "${dpi}_03_mini_and_flash"
+  sleep 1.2
+
+  # A drop on the bolt reaches the list; a double-click on it brings the bar back.
+  drop_text_to "$(at 18 "$dpi")" "$(at 16 "$dpi")" "http://dpi$dpi.example/"
+  sleep "$CLICK_APART"
+  double_click "$(at 18 "$dpi")" "$(at 16 "$dpi")"
+  wait_until 5 viewable "$BAR_WINDOW" || fail "double-click on the bolt: the bar did not come back"
+  wait_until 5 unmapped "$mini" || fail "double-click on the bolt: the mini window is still shown"
+  sleep "$CLICK_APART"
+  take_screenshot "${dpi}_04_dropped"
+  menu_pick "$MENU_SAVE"
+  expect_eq "dropped on the bolt at $dpi dpi, saved" "/dpi$dpi.example/" "$(stored 2)"
+  sleep "$CLICK_APART"
+
+  # About: its client area, 4995 by 4035 twips.
+  menu_pick "$MENU_ABOUT"
+  about=$(wait_for_named "About Brevant" 10)
+  sleep 0.5
+  read -r ax ay aw ah <<<"$(window_geometry "$about")"
+  expect_eq "About at $dpi dpi" "$(px 4995 "$dpi") $(px 4035 "$dpi")" "$aw $ah"
+  take_screenshot "${dpi}_05_about"
+  # Its close box's command (Alt+F4) closes it.
+  xdotool windowfocus --sync "$about" 2>/dev/null || true
+  xdotool key alt+F4
+  wait_until 5 no_named "About Brevant" || fail "the About window did not close"
+  wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back after About"
+  session_stop "$BREVANT_PID"
+done
+log "ok: Brevant is its twips at 96, 144 and 192 dpi"
