@@ -14,7 +14,7 @@ namespace {
 
 using text::asciiLower;
 using text::equalsNoCase;
-using text::hexValue;
+using text::percentDecoded;
 using text::startsWithNoCase;
 
 // What Windows runs, installs, or hands to a program that runs code, when opened.
@@ -62,21 +62,6 @@ bool hasScheme(std::string_view text) {
 // Read by the openers as web addresses, not file names.
 bool isWebShorthand(std::string_view text) {
     return startsWithNoCase(text, "www.") || startsWithNoCase(text, "ftp.");
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -15,6 +15,9 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix);
 bool isHexDigit(char c);
 int hexValue(char c);  // 0 to 15; -1 for a character that is no hex digit
 
+// %XX sequences decoded; a '%' not followed by two hex digits is kept as it is.
+std::string percentDecoded(std::string_view text);
+
 // Appends the UTF-8 encoding of a code point (at most U+10FFFF).
 void appendUtf8(std::string& out, char32_t codePoint);
 

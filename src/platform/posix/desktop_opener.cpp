@@ -29,7 +29,7 @@ bool isAsciiLetter(char c) {
 }
 
 using text::equalsNoCase;
-using text::hexValue;
+using text::percentDecoded;
 using text::startsWithNoCase;
 
 // "scheme:" at the start: a letter, then letters, digits, '+', '-' or '.'. Two characters
@@ -67,22 +67,6 @@ std::string parentFolder(std::string path) {
 // The failure code for a path that does not exist.
 std::int32_t missingPathCode(const std::string& path) {
     return isFolder(parentFolder(path)) ? shell::FileNotFound : shell::PathNotFound;
-}
-
-// %XX sequences decoded; a '%' not followed by two hex digits is kept as it is.
-std::string percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // The decoded local path of a "file:" URL (file:/p, file:///p, file://localhost/p; query
