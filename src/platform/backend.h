@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,11 +88,7 @@ public:
     virtual bool removeTrayIcon(TrayIconKey key) = 0;
     virtual ScreenMetrics screen() = 0;
     // Whether a file the program looks for (its guide) is there.
-    virtual bool fileExists(const std::string& path) const {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(
-            std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
-    }
+    virtual bool fileExists(const std::string& path) const;
     // Ends the program: every window goes without running its handlers.
     virtual void end() = 0;
 };
