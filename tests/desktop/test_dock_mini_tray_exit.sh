@@ -14,14 +14,13 @@ expect_eq "start" "0 113 127 318" "$(window_geometry "$BAR_WINDOW")"
 # Drag "Move " to the top edge: the bar docks as a strip across the screen
 # (screen width minus 200 twips, 800 twips high).
 xdotool mousemove 100 122 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 sleep 0.3 mouseup 1
-wait_until 5 bash -c "[[ \"\$(xwininfo -id $BAR_WINDOW | awk '/Width:/{print \$2}')\" == 1267 ]]" || true
-expect_eq "docked" "0 0 1267 53" "$(window_geometry "$BAR_WINDOW")"
+# The width and the height reach the X server one after the other: wait for both.
+expect_geometry "docked" "$BAR_WINDOW" "0 0 1267 53" 5
 take_screenshot docked
 
 # Drag the strip down: the narrow bar again, at left 1 twip and the dropped top.
 xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 sleep 0.3 mouseup 1
-sleep 0.3
-expect_eq "undocked" "0 300 127 318" "$(window_geometry "$BAR_WINDOW")"
+expect_geometry "undocked" "$BAR_WINDOW" "0 300 127 318"
 
 # "Hide": the mini window at the top-left corner, and the flash in the middle.
 xdotool mousemove 12 310 click 1
