@@ -113,6 +113,24 @@ TEST(SingleInstance, AHolderThatDoesNotAnswerIsNamedAfterTheWait) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
 }
 
+// A holder whose window is there but does not pump its messages (hung, or stopped in a
+// debugger): the later start still ends at its deadline.
+TEST(SingleInstance, AHungHolderIsGivenUpOnAtTheDeadline) {
+    const fs::path store = storeNamed(L"brevant hung ");
+    const auto holder = SingleInstance::claim(store, kComeForward, 1s);
+    ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
+    HolderWindow::holder = holder.get();
+    HolderWindow window(store);  // made by this thread, which now answers nothing
+    const auto started = std::chrono::steady_clock::now();
+    auto later = std::async(std::launch::async,
+                            [&] { return SingleInstance::claim(store, kComeForward, 500ms); });
+    ASSERT_EQ(later.wait_for(5s), std::future_status::ready) << "the later start did not end";
+    EXPECT_EQ(later.get()->outcome(), SingleInstance::Outcome::NoAnswer);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
 TEST(SingleInstance, AnEndedHolderHoldsNothingAndStoresAreApart) {
     const fs::path store = storeNamed(L"brevant ended ");
     SingleInstance::claim(store, kComeForward, 1s).reset();  // held, then let go
