@@ -8,7 +8,7 @@ std::string locate(const std::string& exeFolder,
     for (const std::string& place : candidates) {
         if (exists(place)) return place;
     }
-    return candidates.front();
+    return candidates.back();
 }
 
 }  // namespace platform::help

@@ -57,7 +57,8 @@ expect_eq "wiped" "" "$(stored 0)"
 expect_eq "all 61 slots written" 61 "$(grep -cE '^[0-9]+=' "$(STORE_FILE)")"
 
 # "Help" with the guide nowhere (not beside the program, not installed in its
-# prefix): the opener's failure is told, naming the missing guide folder.
+# prefix): Help names the help file beside the program, and its absence is told
+# as it always was.
 rm -r "$SESSION_DIR/app/guide"
 menu_pick "$MENU_HELP"
-box_says "Path not found"
+box_says "File not found"

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Places, Help,
 // folder of the program's prefix; with neither, the first place, which fails to open.
 INSTANTIATE_TEST_SUITE_P(
     Places, Help,
-    ::testing::Values(HelpCase{"nowhere", "/opt/brevant", {}, "/opt/brevant/guide/index.html"},
+    ::testing::Values(HelpCase{"nowhere", "/opt/brevant", {}, "/opt/brevant/BrevantHelp.chm"},
                       HelpCase{"buildTree",
                                "/src/build",
                                {"/src/build/guide/index.html"},
@@ -262,11 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"anotherPrefixsGuideNotTaken",
                                "/opt/brevant/bin",
                                {"/usr/share/doc/brevant/guide/index.html"},
-                               "/opt/brevant/bin/guide/index.html"},
+                               "/opt/brevant/bin/BrevantHelp.chm"},
                       HelpCase{"onlyThePageCounts",
                                "/usr/bin",
                                {"/usr/share/doc/brevant/guide/other.html"},
-                               "/usr/bin/guide/index.html"}),
+                               "/usr/bin/BrevantHelp.chm"}),
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 

@@ -18,7 +18,7 @@ namespace {
 #ifdef _WIN32
 constexpr const char* kGuide = "/opt/brevant\\BrevantHelp.chm";
 #else
-constexpr const char* kGuide = "/opt/brevant/guide/index.html";
+constexpr const char* kGuide = "/opt/brevant/BrevantHelp.chm";
 #endif
 
 // Everything a command of the menu can change, as the user or the store sees it.

@@ -50,7 +50,7 @@ TEST_F(MiniTest, FirstLoadSetsHelpTopmostCornerAndFlashes) {
 #ifdef _WIN32
     EXPECT_EQ(platform::App::HelpFile(), "/opt/brevant\\BrevantHelp.chm");
 #else
-    EXPECT_EQ(platform::App::HelpFile(), "/opt/brevant/guide/index.html");
+    EXPECT_EQ(platform::App::HelpFile(), "/opt/brevant/BrevantHelp.chm");
 #endif
     EXPECT_TRUE(mini().topmost());
     EXPECT_FLOAT_EQ(mini().Left(), 0);
