@@ -38,7 +38,9 @@ xdotool mousemove 12 310 click 1
 wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
 mini=$(wait_until 5 window_of_size "$BREVANT_PID" "46 32" && window_of_size "$BREVANT_PID" "46 32") ||
   fail "no mini window"
-flash=$(window_of_size "$BREVANT_PID" "42 42") || fail "no flash window"
+# The flash is shown right after the mini window: under load it may map a moment later.
+flash=$(wait_until 2 window_of_size "$BREVANT_PID" "42 42" && window_of_size "$BREVANT_PID" "42 42") ||
+  fail "no flash window"
 expect_eq "mini window" "0 0 46 32" "$(window_geometry "$mini")"
 expect_eq "flash in the middle" "619 491 42 42" "$(window_geometry "$flash")"
 take_screenshot 02_mini_and_flash
