@@ -289,6 +289,33 @@ void reply(Connection& c, Answer answer) {
     c.fd = -1;
 }
 
+// Takes the callers waiting to be accepted, as many as may be held; on the abstract
+// socket, which has no file mode to keep others out, only the user's own.
+void acceptWaiting(int listener, bool abstract, std::vector<Connection>& connections,
+                   std::uint64_t& nextId) {
+    while (connections.size() < kMostConnections) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) break;
+        if (abstract && !peerIsMine(fd)) {
+            ::close(fd);
+            continue;
+        }
+        connections.push_back({fd, nextId++, Clock::now() + kConnectionWait, {}});
+    }
+}
+
+// A connection past its deadline is let go, answered or not.
+void dropExpired(std::vector<Connection>& connections) {
+    const auto now = Clock::now();
+    for (Connection& c : connections) {
+        if (c.fd >= 0 && now >= c.deadline) {
+            ::close(c.fd);
+            c.fd = -1;
+        }
+    }
+    std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
+}
+
 }  // namespace
 
 void SingleInstance::Channel::receive() {
@@ -343,26 +370,8 @@ void SingleInstance::Channel::receive() {
                 signal(toWindow);
             }
         }
-        if (polled[1].revents != 0) {
-            while (connections.size() < kMostConnections) {
-                const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                if (fd < 0) break;
-                if (place.abstract && !peerIsMine(fd)) {
-                    ::close(fd);
-                    continue;
-                }
-                connections.push_back({fd, nextId++, Clock::now() + kConnectionWait, {}});
-            }
-        }
-        // A connection past its deadline is let go, answered or not.
-        const auto after = Clock::now();
-        for (Connection& c : connections) {
-            if (c.fd >= 0 && after >= c.deadline) {
-                ::close(c.fd);
-                c.fd = -1;
-            }
-        }
-        std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
+        if (polled[1].revents != 0) acceptWaiting(listener, place.abstract, connections, nextId);
+        dropExpired(connections);
     }
     for (Connection& c : connections)
         if (c.fd >= 0) ::close(c.fd);
