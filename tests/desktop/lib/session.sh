@@ -481,8 +481,11 @@ drag_text_to() {
   # Without the pauses the target never sees the position or the drop. A last
   # small move over the target asks it again whether it takes the drop: a busy
   # target (a sanitized build on a loaded machine) may not have answered the first.
+  # (DRAG_ASK_AGAIN=0 drags with one hover only, as the wine tests do.)
+  local again=()
+  [[ ${DRAG_ASK_AGAIN:-1} == 1 ]] && again=(mousemove "$((tx + 1))" "$ty" sleep 0.3)
   xdotool mousemove "$x0" "$y0" mousedown 1 sleep 0.1 mousemove "$mx" "$my" \
-    sleep 0.1 mousemove "$tx" "$ty" sleep 0.3 mousemove "$((tx + 1))" "$ty" sleep 0.3 mouseup 1
+    sleep 0.1 mousemove "$tx" "$ty" sleep 0.3 "${again[@]}" mouseup 1
   if ! wait_until 10 _session_line_in "$out" '^dropped '; then
     session_stop "$pid"
     fail "the drag from dragsource did not end within 10s"

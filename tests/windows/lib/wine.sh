@@ -117,6 +117,9 @@ brevant_icon_centre() {
 }
 
 # drop_text_to X Y TEXT: drags text from another X program and drops it there.
+# Drops into wine are timed for one hover over the target; no second move there.
+DRAG_ASK_AGAIN=0
+
 drop_text_to() {
   drag_text_to "$1" "$2" text "$3"
   expect_eq "drop taken" copy "$DRAG_RESULT"
