@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,15 +86,24 @@ TEST(CommandLine, ATextOverTheLimitIsAUsageError) {
 // escaped, from wherever it was named; one that does not is the text as given.
 TEST(CommandLine, AFilesPathBecomesItsAddress) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "brevant command line ü";
+    // (A name of its own: test programs may run side by side.)
+    const std::string unique =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const fs::path folder =
+        fs::temp_directory_path() /
+        (u8"brevant command line ü " + std::u8string(unique.begin(), unique.end()));
     fs::create_directories(folder);
-    const fs::path page = folder / "a page#1.html";
+    const fs::path page = folder / u8"a page#1.html";
     std::ofstream(page) << "x";
-    const std::u8string name = page.u8string();
-    const std::string given(name.begin(), name.end());
+    const auto utf8 = [](const fs::path& path) {
+        const std::u8string name = path.u8string();
+        return std::string(name.begin(), name.end());
+    };
+    const std::string given = utf8(page);
     const std::string address = fileAddress(given);
     EXPECT_TRUE(address.starts_with("file:///")) << address;
-    EXPECT_TRUE(address.ends_with("/brevant%20command%20line%20%C3%BC/a%20page%231.html"))
+    EXPECT_TRUE(
+        address.ends_with("/brevant%20command%20line%20%C3%BC%20" + unique + "/a%20page%231.html"))
         << address;
     EXPECT_EQ(address.find('\\'), std::string::npos) << address;
 
@@ -102,10 +112,8 @@ TEST(CommandLine, AFilesPathBecomesItsAddress) {
     const CommandLine line = readCommandLine({"a page#1.html", "./missing.html", "http://x", "."});
     fs::current_path(before);
     ASSERT_EQ(line.action, Action::Add);
-    EXPECT_EQ(line.texts,
-              (std::vector<std::string>{
-                  address, "./missing.html", "http://x",
-                  fileAddress(std::string(folder.u8string().begin(), folder.u8string().end()))}));
+    EXPECT_EQ(line.texts, (std::vector<std::string>{address, "./missing.html", "http://x",
+                                                    fileAddress(utf8(folder))}));
     // --add takes its text as it is.
     EXPECT_EQ(readCommandLine({"--add", given}).texts, std::vector<std::string>{given});
     fs::remove_all(folder);
