@@ -124,7 +124,11 @@ std::string startProgram() {
     if (middle == 0) {
         ::close(report[0]);
         ::setsid();
-        if (::fork() != 0) ::_exit(0);
+        if (const pid_t started = ::fork(); started != 0) {
+            const int error = errno;
+            if (started < 0) (void)!::write(report[1], &error, sizeof error);
+            ::_exit(0);
+        }
         const int null = ::open("/dev/null", O_RDWR);
         for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
         if (null > 2) ::close(null);
