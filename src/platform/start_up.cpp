@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/file_system.h"
 #include "platform/runtime.h"
 #include "platform/store_file.h"
 
@@ -57,13 +58,25 @@ int tellAnswer(const CommandLine& line, channel::Answer answer, const std::strin
     return 1;
 }
 
+// Where this copy keeps its list, for --help: the file itself, and the rule that chose it.
+std::string whereTheListIs() {
+    const std::string store = file_system::pathText(store_file::defaultPath("Brevant"));
+    if (store_file::portable())
+        return "\nThe list is kept beside the program, as a file named \"portable\"\n"
+               "lies there:\n  " +
+               store + "\n";
+    return "\nThe list is kept in\n  " + store +
+           "\nA copy started from a folder that holds a file named \"portable\" keeps\n"
+           "its list in that folder instead, as Brevant.conf.\n";
+}
+
 }  // namespace
 
 Asked readArguments(const std::vector<std::string>& arguments, const Voice& voice) {
     Asked asked{readCommandLine(arguments), std::nullopt};
     switch (asked.line.action) {
         case CommandLine::Action::Help:
-            voice.say(usageText());
+            voice.say(usageText() + whereTheListIs());
             asked.exitStatus = 0;
             break;
         case CommandLine::Action::Version:
