@@ -75,8 +75,8 @@ if(BREVANT_CHM AND EXISTS ${license})
     COMMAND ${CMAKE_COMMAND} -E copy ${staged} ${zip_stage}/${zip_root}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${windows_dir}/portable.in
       -DOUTPUT=${zip_stage}/${zip_root}/portable -P ${windows_dir}/text_file.cmake
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${BREVANT_ZIP} --format=zip ${zip_root}
-    WORKING_DIRECTORY ${zip_stage}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage}
+      ${CMAKE_COMMAND} -E tar cf ${BREVANT_ZIP} --format=zip ${zip_root}
     DEPENDS ${staged} ${windows_dir}/portable.in
     COMMENT "Packing brevant-${PROJECT_VERSION}-windows.zip"
     VERBATIM)
