@@ -26,7 +26,7 @@ printf '[Settings]\n0=|carried.example\n' >"$copy/Brevant.conf"
 
 # The portable copy starts with the list beside it, beside a usual Brevant.
 BREVANT_BIN="$copy/brevant" start_bar
-portable_pid=$BREVANT_PID portable_window=$BAR_WINDOW
+portable_pid=$BREVANT_PID
 start_brevant
 usual_pid=$BREVANT_PID
 wait_for_window "$usual_pid" 10 >/dev/null || fail "the usual Brevant did not start beside the portable copy"
