@@ -2,8 +2,13 @@
 # page and the Debian changelog say what the changelog says. An entry starts with
 # "## VERSION (YYYY-MM-DD)"; its lines "- ..." are what changed. The newest entry must be
 # the project's version.
-# Who signs the releases, in the changelog and as the package's maintainer.
-set(BREVANT_MAINTAINER "The Brevant developers <developers@brevant.org>")
+# Who builds the Debian package, as "Name <address>": its Maintainer field and the
+# signature of its changelog. Brevant has no address of its own to name, so the one who
+# builds the package answers for it (scripts/package asks for it, as Debian's own tools
+# do, from DEBFULLNAME and DEBEMAIL). Left empty, no Debian package can be made, and the
+# changelog of an install from source is signed by the developers, without an address.
+set(BREVANT_MAINTAINER "" CACHE STRING
+  "Who builds the Debian package, as \"Name <address>\" (its Maintainer field)")
 
 # A semicolon would split a line in CMake's lists: it travels as "{semicolon}" until used.
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog_text)
@@ -72,7 +77,11 @@ function(brevant_debian_changelog out maintainer)
       endforeach()
       string(APPEND text "${line}\n")
     endforeach()
-    string(APPEND text "\n -- ${maintainer}  ${when}\n\n")
+    if(maintainer STREQUAL "")
+      string(APPEND text "\n -- The Brevant developers  ${when}\n\n")
+    else()
+      string(APPEND text "\n -- ${maintainer}  ${when}\n\n")
+    endif()
   endforeach()
   string(REGEX REPLACE "\n\n$" "\n" text "${text}")
   file(WRITE ${out} "${text}")

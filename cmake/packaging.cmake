@@ -4,6 +4,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brevant)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Brevant developers")
+# The one who builds the package is its maintainer (cmake/changelog.cmake): CPack
+# refuses to make a package without one.
 set(CPACK_PACKAGE_CONTACT "${BREVANT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small bookmark launchbar that stays on top")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -17,7 +19,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVANT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://brevant.org/")
+# No Homepage field: nothing serves Brevant's own pages yet.
 # The extended description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brevant keeps a narrow window without a title bar, always on top of the
 others, whose list holds up to sixty web addresses. Drag a link from a

@@ -9,7 +9,9 @@
 ; Command line of the installer: /S installs silently; /AUTOSTART=1 chooses
 ; "Start Brevant when I sign in" (off unless given), /AUTOSTART=0 leaves it
 ; out; /D=<folder>, last, installs elsewhere. A silent install while Brevant
-; runs changes nothing and ends with exit code 2. The uninstaller takes /S.
+; runs changes nothing and ends with exit code 2. The uninstaller takes /S; a
+; silent uninstall while Brevant or its help window runs changes nothing and
+; ends with exit code 2 (seen by a caller that waits: uninstall.exe /S _?=<folder>).
 
 Unicode true
 Target amd64-unicode
@@ -30,6 +32,7 @@ Target amd64-unicode
 ; The class of the hidden window every running Brevant keeps.
 !define HOST_CLASS "BrevantHost"
 !define RUNNING_TEXT "Brevant is running. Exit it (right-click its list, then Exit) and press Retry."
+!define HELP_OPEN_TEXT "Brevant's help window is open, and Windows does not let a file in use be removed. Close the help window and press Retry; Cancel leaves Brevant installed as it is."
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -167,12 +170,34 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+; The help window (hh.exe) keeps BrevantHelp.chm open, and a file in use cannot be
+; removed (nor, without administrator rights, be removed at the next restart). So the
+; help file goes first: while it cannot, nothing else is touched. The user is asked to
+; close the help window (Retry) or keeps Brevant as it is (Cancel, and the uninstall
+; says it was not completed); a silent uninstall ends with exit code 2.
+Function un.RemoveHelpFile
+  ${Do}
+    Delete "$INSTDIR\BrevantHelp.chm"
+    ${IfNot} ${FileExists} "$INSTDIR\BrevantHelp.chm"
+      Return
+    ${EndIf}
+    ${If} ${Silent}
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${HELP_OPEN_TEXT}" IDCANCEL`
+      DetailPrint "BrevantHelp.chm is in use by the help window: nothing was removed."
+      Abort "Brevant was not uninstalled: its help window is open."
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
 ; Everything the installer put in place goes; the user's list
 ; (%APPDATA%\Brevant\Brevant.conf) is not the installer's and stays.
 Section "Uninstall"
   Call un.AskToExitBrevant
+  Call un.RemoveHelpFile
   Delete "$INSTDIR\brevant.exe"
-  Delete "$INSTDIR\BrevantHelp.chm"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"

@@ -1,6 +1,8 @@
 # What ships for Windows, built beside brevant.exe in the Windows build tree:
 #   BrevantHelp.chm                   the user's guide (docs/guide/), with chmcmd
-#   brevant-VERSION-windows.zip       brevant.exe, BrevantHelp.chm, LICENSE.txt, README.txt
+#   brevant-VERSION-windows.zip       the folder Brevant-VERSION: brevant.exe, BrevantHelp.chm,
+#                                     LICENSE.txt, README.txt and the file "portable", which
+#                                     keeps the list beside brevant.exe
 #   Brevant-VERSION-setup.exe         the installer, with makensis (brevant.nsi)
 # Each is part of the default build when its tool is found (Debian: fp-utils,
 # nsis). Sets BREVANT_CHM, BREVANT_ZIP and BREVANT_INSTALLER (empty when not made).
@@ -60,14 +62,22 @@ if(BREVANT_CHM AND EXISTS ${license})
   add_custom_target(brevant_package_files DEPENDS ${staged})
   add_dependencies(brevant_package_files brevant_help)
 
+  # The zip unpacks into one folder, whose "portable" file makes the copy keep its
+  # list beside brevant.exe (the installer ships no such file).
   set(BREVANT_ZIP ${CMAKE_BINARY_DIR}/brevant-${PROJECT_VERSION}-windows.zip)
+  set(zip_root Brevant-${PROJECT_VERSION})
+  set(zip_stage ${CMAKE_BINARY_DIR}/zip)
   add_custom_command(
     OUTPUT ${BREVANT_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${BREVANT_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${BREVANT_ZIP} --format=zip
-      brevant.exe BrevantHelp.chm LICENSE.txt README.txt
-    WORKING_DIRECTORY ${stage}
-    DEPENDS ${staged}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_stage}/${zip_root}
+    COMMAND ${CMAKE_COMMAND} -E copy ${staged} ${zip_stage}/${zip_root}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${windows_dir}/portable.in
+      -DOUTPUT=${zip_stage}/${zip_root}/portable -P ${windows_dir}/text_file.cmake
+    COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage}
+      ${CMAKE_COMMAND} -E tar cf ${BREVANT_ZIP} --format=zip ${zip_root}
+    DEPENDS ${staged} ${windows_dir}/portable.in
     COMMENT "Packing brevant-${PROJECT_VERSION}-windows.zip"
     VERBATIM)
   add_custom_target(brevant_zip ALL DEPENDS ${BREVANT_ZIP})

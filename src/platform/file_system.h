@@ -132,4 +132,7 @@ std::vector<Entry> listFolder(const fs::path& folder);
 // Where the user's applications keep their settings.
 fs::path configFolder();
 
+// The folder that holds the running program's executable; empty when it cannot be told.
+fs::path programFolder();
+
 }  // namespace platform::file_system

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/file_system.h"
 #include "platform/runtime.h"
 #include "platform/store_file.h"
 
@@ -138,13 +139,28 @@ int handOver(const std::vector<channel::Request>& requests, const std::filesyste
     return tellAdded(tally, requests.size(), "the Brevant running with " + shown, voice);
 }
 
+// Where this copy keeps its list, for --help: the file itself, and the rule that chose it.
+// In a box a paragraph is one line, which the box wraps.
+std::string whereTheListIs(HelpLayout layout) {
+    const std::string store = file_system::pathText(store_file::defaultPath("Brevant"));
+    const bool box = layout == HelpLayout::Box;
+    const std::string space = box ? " " : "\n";
+    if (store_file::portable())
+        return "\nThe list is kept beside the program, as a file named \"portable\"" + space +
+               "lies there:\n  " + store + "\n";
+    return "\nThe list is kept in\n  " + store +
+           "\nA copy started from a folder that holds a file named \"portable\" keeps" + space +
+           "its list in that folder instead, as Brevant.conf.\n";
+}
+
 }  // namespace
 
 Asked readArguments(const std::vector<std::string>& arguments, const Voice& voice) {
     Asked asked{readCommandLine(arguments), std::nullopt};
     switch (asked.line.action) {
         case CommandLine::Action::Help:
-            voice.explain(usageText(HelpLayout::Terminal), usageText(HelpLayout::Box));
+            voice.explain(usageText(HelpLayout::Terminal) + whereTheListIs(HelpLayout::Terminal),
+                          usageText(HelpLayout::Box) + whereTheListIs(HelpLayout::Box));
             asked.exitStatus = 0;
             break;
         case CommandLine::Action::Version:

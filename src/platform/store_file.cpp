@@ -128,13 +128,29 @@ Status putInPlace(os::Created& temporary, const os::Found& old, std::string_view
     return {};
 }
 
+// Whether folder holds the portable mark: a file, or a link that leads to one.
+bool marked(const fs::path& folder) {
+    return !folder.empty() &&
+           os::lookAt(folder / os::pathFromText(PortableMark)).kind == Kind::File;
+}
+
 }  // namespace
 
-fs::path defaultPath(std::string_view application) {
+fs::path pathFor(std::string_view application, const fs::path& programFolder,
+                 const fs::path& configFolder) {
     const fs::path folder = os::pathFromText(application);
     fs::path name = folder;
     name += ".conf";
-    return os::configFolder() / folder / name;
+    if (marked(programFolder)) return programFolder / name;
+    return configFolder / folder / name;
+}
+
+fs::path defaultPath(std::string_view application) {
+    return pathFor(application, os::programFolder(), os::configFolder());
+}
+
+bool portable() {
+    return marked(os::programFolder());
 }
 
 Result<Contents> read(const fs::path& file) {

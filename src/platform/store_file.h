@@ -20,8 +20,21 @@ struct Contents {
     std::string data;
 };
 
-// Where an application keeps its settings file for the user.
+// The file that makes a copy portable: a program whose folder holds a file of this
+// name keeps its settings beside itself, as "<application>.conf", instead of in the
+// user's settings folder.
+inline constexpr std::string_view PortableMark = "portable";
+
+// Where an application keeps its settings file: beside the program when its folder
+// holds the mark (a file, or a link to one), else <configFolder>/<application>/
+// <application>.conf. The one place that decides it, for the store and its lock alike.
+std::filesystem::path pathFor(std::string_view application,
+                              const std::filesystem::path& programFolder,
+                              const std::filesystem::path& configFolder);
+// The same for this program, in this user's settings folder.
 std::filesystem::path defaultPath(std::string_view application);
+// Whether this program's settings are kept beside it.
+bool portable();
 
 // Reads the file whole, through symbolic links. Fails (err::DeviceIOError, with a
 // description in plain words that names the file) for anything but a regular file,

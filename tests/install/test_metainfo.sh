@@ -1,5 +1,5 @@
-# The installed AppStream metadata: appstreamcli accepts it without a network
-# (pedantic notes shown, warnings and errors not allowed), under the same id as
+# The installed AppStream metadata: appstreamcli accepts it, offline and with the
+# addresses it names checked (pedantic notes shown, warnings and errors not allowed), under the same id as
 # the menu entry it launches, with this version as its newest release; and the
 # manual page and the Debian changelog name this version too.
 set -euo pipefail
@@ -8,13 +8,18 @@ id=org.brevant.Brevant
 metainfo="$PREFIX/$DATADIR/metainfo/$id.metainfo.xml"
 fail=0
 
-if ! out=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1); then
-  echo "appstreamcli rejects the metadata:"
-  echo "$out"
-  fail=1
-else
-  echo "$out"
-fi
+# Both ways: offline, and as a software centre checks it, reaching every address it
+# names. Without a network here an address to reach is a warning: the metadata names
+# none, as nothing serves Brevant's own pages yet.
+for net in --no-net ""; do
+  if ! out=$(appstreamcli validate $net --explain "$metainfo" 2>&1); then
+    echo "appstreamcli validate ${net:-(with the network)} rejects the metadata:"
+    echo "$out"
+    fail=1
+  else
+    echo "$out"
+  fi
+done
 
 # The value of the first element of that name.
 element() { sed -n "s|.*<$1[^>]*>\\(.*\\)</$1>.*|\\1|p" "$metainfo" | head -n 1; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package named by BREVANT_DEB: lintian finds no error or warning;
+# The Debian package named by BREVANT_DEB: SHA256SUMS beside it vouches for it;
+# lintian finds no error or warning;
 # its desktop entry and AppStream metadata validate; every file is root's, with
 # the usual modes; then it is installed with apt-get, the installed program
 # answers --version, starts on a private desktop, and its "Help" hands the
@@ -11,6 +12,15 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 
 [[ -n ${BREVANT_DEB:-} ]] || skip "BREVANT_DEB names no package (scripts/test builds one)"
 [[ -f $BREVANT_DEB ]] || { echo "no package at $BREVANT_DEB"; exit 1; }
+
+# Its checksum beside it, as a user checks a download: sha256sum -c SHA256SUMS in
+# its folder, which names the package by its file name.
+sums=$(dirname "$BREVANT_DEB")/SHA256SUMS
+[[ -f $sums ]] || { echo "no SHA256SUMS beside $BREVANT_DEB"; exit 1; }
+grep -qE "^[0-9a-f]{64} [ *]$(basename "$BREVANT_DEB")\$" "$sums" ||
+  { echo "SHA256SUMS has no line for $(basename "$BREVANT_DEB"):"; cat "$sums"; exit 1; }
+(cd "$(dirname "$BREVANT_DEB")" && sha256sum -c --strict SHA256SUMS) ||
+  { echo "sha256sum -c SHA256SUMS fails"; exit 1; }
 [[ $(id -u) -eq 0 ]] || skip "installing a package needs root"
 if dpkg-query -W -f='${Status}' brevant 2>/dev/null | grep -q 'install ok installed'; then
   skip "a brevant package is installed already; this test would replace and remove it"
@@ -35,8 +45,22 @@ dpkg-deb -x "$deb" "$unpacked"
 dfv_out=$(desktop-file-validate "$unpacked/usr/share/applications/$id.desktop" 2>&1) ||
   fail "desktop-file-validate rejects the entry:"$'\n'"$dfv_out"
 ! grep -qE ': (error|warning): ' <<<"$dfv_out" || fail "desktop-file-validate: $dfv_out"
-appstreamcli validate --no-net "$unpacked/usr/share/metainfo/$id.metainfo.xml" >&2 ||
-  fail "appstreamcli rejects the metadata"
+# Offline and online alike: it names no address that nothing serves.
+for net in --no-net ""; do
+  appstreamcli validate $net "$unpacked/usr/share/metainfo/$id.metainfo.xml" >&2 ||
+    fail "appstreamcli validate ${net:-(with the network)} rejects the metadata"
+done
+
+# It names only addresses that exist: no Homepage (Brevant has no pages of its own
+# yet), and in its fields, copyright file and metadata no web address but the one
+# of the copyright format.
+[[ -z $(dpkg-deb -f "$deb" Homepage) ]] || fail "the package names a Homepage: $(dpkg-deb -f "$deb" Homepage)"
+addresses=$( (dpkg-deb -f "$deb"; cat "$unpacked/usr/share/doc/brevant/copyright" \
+  "$unpacked/usr/share/metainfo/$id.metainfo.xml") | grep -oE 'https?://[^ <>"]+' |
+  grep -vx 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' || true)
+[[ -z $addresses ]] || fail "the package names addresses that nothing here vouches for: $addresses"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+log "Maintainer: $maintainer"
 
 # What it holds: every file and folder root's; the program stripped, runnable by all.
 others=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')

@@ -4,8 +4,9 @@
 # entry for the current user, and the sign-in start only when asked for; the
 # installed program starts and its "Help" hands the installed BrevantHelp.chm
 # to the help viewer; installing or uninstalling while Brevant runs changes
-# nothing; the uninstaller removes everything it installed and leaves the
-# user's list byte for byte.
+# nothing; so does uninstalling while the help window holds the help file
+# (exit code 2, nothing half-removed); the uninstaller removes everything it
+# installed and leaves the user's list byte for byte.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../desktop/lib/session.sh"
@@ -131,15 +132,36 @@ expect_eq "install state after the refused uninstall" "$before" "$(install_state
 menu_pick "$MENU_EXIT"
 wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
 
-# The help viewer holds the help file open; the user closes it first.
+# The help viewer still holds the help file open: a silent uninstall removes
+# nothing and ends with exit code 2. (With _?= the uninstaller runs in place and
+# its caller gets its exit code; without, it copies itself away and returns at once.)
+viewer_has_help || fail "the help viewer ended before the uninstall"
+before=$(install_state)
+run_wine "$SESSION_DIR/uninstall_help_open.out" "$install_dir/uninstall.exe" /S "_?=${exe_win%\brevant.exe}"
+expect_eq "silent uninstall with the help window open: exit status" 2 "$WINE_STATUS"
+expect_eq "install state after the uninstall refused for the help window" "$before" "$(install_state)"
+viewer_has_help || fail "the help viewer ended during the uninstall"
+
+# The user closes the help window.
 for pid in $(help_viewers | cut -d' ' -f1); do kill "$pid" 2>/dev/null || true; done
 no_viewer() { [[ -z $(help_viewers) ]]; }
 wait_until 10 no_viewer || fail "the help viewer did not end"
 
 # The silent uninstall copies itself away and returns at once: wait for what it removes.
-run_wine "$SESSION_DIR/uninstall2.out" "$install_dir/uninstall.exe" /S
+# Wine lets go of the viewer's open file a moment after its process has gone: until
+# then the uninstall refuses (2), as it should, and is run again as a user would.
+for attempt in 1 2 3 4 5; do
+  run_wine "$SESSION_DIR/uninstall2.out" "$install_dir/uninstall.exe" /S
+  ((WINE_STATUS == 2)) || break
+  log "the uninstall found the help file still in use (attempt $attempt)"
+  sleep 1
+done
 expect_eq "silent uninstall's exit status" 0 "$WINE_STATUS"
-wait_until 30 bash -c "[[ ! -e '$install_dir' ]]" || fail "the install folder stayed: $(ls -A "$install_dir")"
+# Its last step is the Apps & features entry: the folder can be gone before the
+# shortcut is.
+uninstalled() { [[ ! -e $install_dir && ! -e $shortcut ]] && ! reg_key_exists "$uninstall_key"; }
+wait_until 30 uninstalled || true
+[[ ! -e $install_dir ]] || fail "the install folder stayed: $(ls -A "$install_dir")"
 [[ ! -e $shortcut ]] || fail "the shortcut stayed"
 expect_eq "sign-in start after uninstall" "" "$(reg_value "$run_key" Brevant)"
 reg_key_exists "$uninstall_key" && fail "the Apps & features entry stayed"

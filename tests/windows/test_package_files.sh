@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What ships for Windows, read from the files themselves: brevant.exe carries
-# the bolt in seven sizes and its version; the zip holds exactly its four
-# files, the texts with CR LF line ends; the help file is a compiled HTML
+# the bolt in seven sizes and its version; the zip unpacks into one folder,
+# Brevant-VERSION, with exactly its five files (the file "portable" among
+# them), the texts with CR LF line ends; the help file is a compiled HTML
 # help file.
 set -euo pipefail
 
@@ -59,23 +60,27 @@ wrestool -x --raw -t 24 "$BREVANT_EXE" >"$work/manifest"
 grep -q "name=\"Brevant\" version=\"$four\"" "$work/manifest" || fail "the manifest's version is not $four"
 ok "version information and manifest say $four"
 
-# The zip: exactly its four files, the texts with CR LF.
-unzip -Z1 "$BREVANT_ZIP" | sort >"$work/listing"
-printf '%s\n' BrevantHelp.chm LICENSE.txt README.txt brevant.exe | sort >"$work/expected"
-diff -u "$work/expected" "$work/listing" >&2 || fail "the zip does not hold exactly its four files"
+# The zip: one folder, Brevant-VERSION, with exactly its five files, the texts with CR LF.
+top=Brevant-$BREVANT_VERSION
+unzip -Z1 "$BREVANT_ZIP" | sed 's|/$||' | sort >"$work/listing"
+printf '%s\n' "$top" "$top/BrevantHelp.chm" "$top/LICENSE.txt" "$top/README.txt" \
+  "$top/brevant.exe" "$top/portable" | sort >"$work/expected"
+diff -u "$work/expected" "$work/listing" >&2 || fail "the zip does not hold exactly its folder and five files"
 [[ $(basename "$BREVANT_ZIP") == "brevant-$BREVANT_VERSION-windows.zip" ]] || fail "zip named $(basename "$BREVANT_ZIP")"
 unzip -q "$BREVANT_ZIP" -d "$work/zip"
-for text in LICENSE.txt README.txt; do
-  [[ -s $work/zip/$text ]] || fail "$text is empty"
+for text in LICENSE.txt README.txt portable; do
+  file=$work/zip/$top/$text
+  [[ -s $file ]] || fail "$text is empty"
   # Every line ends with CR LF, the last one too.
-  if tr -d '\r' <"$work/zip/$text" | cmp -s - "$work/zip/$text"; then fail "$text has no CR LF"; fi
-  [[ $(grep -c $'\r$' "$work/zip/$text") -eq $(wc -l <"$work/zip/$text") ]] || fail "$text has a line without CR"
-  [[ $(tail -c 2 "$work/zip/$text" | od -An -c | tr -d ' ') == '\r\n' ]] || fail "$text does not end with CR LF"
+  if tr -d '\r' <"$file" | cmp -s - "$file"; then fail "$text has no CR LF"; fi
+  [[ $(grep -c $'\r$' "$file") -eq $(wc -l <"$file") ]] || fail "$text has a line without CR"
+  [[ $(tail -c 2 "$file" | od -An -c | tr -d ' ') == '\r\n' ]] || fail "$text does not end with CR LF"
 done
-grep -q "Brevant $BREVANT_VERSION for Windows" "$work/zip/README.txt" || fail "README.txt does not name the version"
-cmp -s "$work/zip/brevant.exe" "$BREVANT_EXE" || fail "the zip's brevant.exe is not the one built"
-cmp -s "$work/zip/BrevantHelp.chm" "$BREVANT_CHM" || fail "the zip's BrevantHelp.chm is not the one built"
-ok "the zip holds brevant.exe, BrevantHelp.chm, LICENSE.txt and README.txt"
+grep -q "Brevant $BREVANT_VERSION for Windows" "$work/zip/$top/README.txt" || fail "README.txt does not name the version"
+grep -q 'portable' "$work/zip/$top/README.txt" || fail "README.txt does not tell where the portable copy keeps its list"
+cmp -s "$work/zip/$top/brevant.exe" "$BREVANT_EXE" || fail "the zip's brevant.exe is not the one built"
+cmp -s "$work/zip/$top/BrevantHelp.chm" "$BREVANT_CHM" || fail "the zip's BrevantHelp.chm is not the one built"
+ok "the zip holds $top/ with brevant.exe, BrevantHelp.chm, LICENSE.txt, README.txt and portable"
 
 # The help file beside brevant.exe, where "Help" looks.
 [[ $(dirname "$BREVANT_CHM") -ef $(dirname "$BREVANT_EXE") ]] || fail "BrevantHelp.chm is not beside brevant.exe"

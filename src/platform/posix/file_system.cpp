@@ -227,4 +227,11 @@ fs::path configFolder() {
     return homeFolder() / ".config";
 }
 
+// Where /proc/self/exe leads: the executable itself, links resolved.
+fs::path programFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
 }  // namespace platform::file_system
