@@ -43,7 +43,7 @@ source "$here/lib/marionette.sh"
 
 # The rows of the list, and the address each browser stores for it: hosts in
 # punycode, what a URL may not hold percent-encoded.
-long=$(printf 'p%.0s' {1..1985})
+long=$(printf 'p%.0s' {1..1989})
 rows=(
   "|example.test/a"
   "/plain.test/b?x=1&y=2"
