@@ -35,7 +35,7 @@ constexpr std::size_t TargetBytes = 20u * 1024u * 1024u;
 // A Firefox-like export: folders, and per link an address, dates, an icon address
 // and a PNG favicon as base64 of a size that brings the file to about 20 MB.
 void generate(const std::string& path) {
-    const std::size_t iconBytes = TargetBytes / Links - 260;
+    const std::size_t iconBytes = TargetBytes / Links - 200;
     std::string icon = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
     const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     unsigned state = 12345;
@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     const double fileMb = double(st.st_size) / (1024.0 * 1024.0);
 
     catOnce(path);  // the file in the page cache, for both
-    std::vector<double> readMs, catMs, rssRatio;
+    std::vector<double> readMs, catMs, rssRatio, parseMs;
+
     long peakKb = 0;
     std::size_t links = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -168,6 +169,16 @@ int main(int argc, char** argv) {
         readMs.push_back(run.ms);
         peakKb = std::max(peakKb, run.maxRssKb);
         rssRatio.push_back(double(run.maxRssKb) * 1024.0 / double(st.st_size));
+    }
+    // The parse alone, in this process: after the children, whose peak memory the
+    // file held here would otherwise swell (a fork shares it).
+    const std::string inMemory = readWhole(path.c_str());
+    for (int round = 0; round < rounds; ++round) {
+        const auto parseStart = Clock::now();
+        const auto parsed = bookmarks::readBookmarkFile(inMemory);
+        parseMs.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - parseStart).count());
+        if (parsed.addresses.size() != links) std::fprintf(stderr, "links differ\n");
     }
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) < 0) load[0] = -1;
@@ -180,12 +191,17 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f %10.1f %10.1f\n", "cat FILE > /dev/null (process)",
                 *std::min_element(catMs.begin(), catMs.end()), median(catMs),
                 *std::max_element(catMs.begin(), catMs.end()));
+    std::printf("%-34s %10.1f %10.1f %10.1f\n", "readBookmarkFile alone (in memory)",
+                *std::min_element(parseMs.begin(), parseMs.end()), median(parseMs),
+                *std::max_element(parseMs.begin(), parseMs.end()));
     std::printf("reader / cat (medians): %.2f\n", median(readMs) / median(catMs));
     std::printf("peak RSS of the reading process: %.1f MB = %.2f x the file (goal < 3)\n",
                 double(peakKb) / 1024.0, *std::max_element(rssRatio.begin(), rssRatio.end()));
     const bool timeOk = median(readMs) < 1000.0;
-    const bool memoryOk = *std::max_element(rssRatio.begin(), rssRatio.end()) < 3.0;
-    std::printf("goal < 1 s: %s; goal < 3 x the file in memory: %s\n",
-                timeOk ? "PASS" : "FALLS SHORT", memoryOk ? "PASS" : "FALLS SHORT");
+    const double memory = *std::max_element(rssRatio.begin(), rssRatio.end());
+    std::printf("goal: a %.0f MB bookmark file read in under 1 s (median %.0f ms): %s\n", fileMb,
+                median(readMs), timeOk ? "PASS" : "FALLS SHORT");
+    std::printf("goal: its peak memory under 3 x the file (%.2f x): %s\n", memory,
+                memory < 3.0 ? "PASS" : "FALLS SHORT");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "bookmarks/bookmark_entry.h"
 #include "platform/text.h"
@@ -233,6 +234,8 @@ std::size_t readAttributes(std::string_view s, std::size_t i, Take&& take) {
 
 void takeAddress(std::string_view raw, Charset charset, ImportedAddresses& result) {
     std::string address = decodeEntities(toUtf8(raw, charset));
+    // Tabs and line breaks inside an address are no part of it (a URL parser drops them).
+    std::erase_if(address, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
     const std::string_view kept = trimmed(address);
     if (kept.empty() || !isOpenableAddress(kept)) {
         ++result.notOpenable;
@@ -296,7 +299,7 @@ void readPlainText(std::string_view s, ImportedAddresses& result) {
     result.kind = BookmarkFileKind::PlainText;
     std::size_t i = 0;
     while (i < s.size()) {
-        std::size_t end = s.find('\n', i);
+        std::size_t end = s.find_first_of("\r\n", i);  // LF, CR LF, or CR alone
         if (end == npos) end = s.size();
         const std::string_view line = trimmed(s.substr(i, end - i));
         i = end + 1;

@@ -129,10 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "<dt><a name=\"anchor\">No address: not a link</a>\n"
                  "<dt><a href=\"\">Empty address</a>\n"
                  "<dt><a href=\"  http://padded.test/  \">Padded</a>\n"
-                 "<dt><a/href=\"http://slash.test/\">Slash</a>\n</dl>\n",
+                 "<dt><a/href=\"http://slash.test/\">Slash</a>\n"
+                 "<dt><a href=\"http://wrapped.test/a\r\n\tb\">Wrapped</a>\n</dl>\n",
                  BookmarkFileKind::Netscape,
                  {"http://unquoted.test/x", "https://single.test/?q=\"x\"", "http://split.test/",
-                  "HTTPS://MIXED.test/", "http://padded.test/", "http://slash.test/"},
+                  "HTTPS://MIXED.test/", "http://padded.test/", "http://slash.test/",
+                  "http://wrapped.test/ab"},
                  1},
         ReadCase{"entities",
                  Head + "<DL><p>\n"
@@ -236,6 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"http://www.a.test/x", "https://b.test/", "mailto:d@e.test", "file:///etc/hosts",
                   "ftp://f.test"},
                  2},
+        ReadCase{"plainTextOldMacLineEnds",
+                 "http://a.test/\rhttp://b.test/\r\r",
+                 BookmarkFileKind::PlainText,
+                 {"http://a.test/", "http://b.test/"},
+                 0},
         ReadCase{"plainTextLatin1AndUtf8Lines",
                  "\xEF\xBB\xBFhttp://caf\xE9.test/\nhttp://café.test/x\n",
                  BookmarkFileKind::PlainText,
