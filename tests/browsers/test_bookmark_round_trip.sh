@@ -176,7 +176,11 @@ run_chromium() {
   exec {lock}>"/run/lock/brevant-chromium-initial-preferences.lock" ||
     fail "cannot open the lock for $prefs_file"
   flock -w 600 "$lock" || fail "waited 600 s for another run's use of $prefs_file"
-  [[ -e $prefs_file ]] && cp -p "$prefs_file" "$work/initial_preferences.saved"
+  # A file left by a run of this test that was killed names its import in a session
+  # folder of ours: that one is not put back.
+  if [[ -e $prefs_file ]] && ! grep -q '/brevant-desktop\.[^/]*/work/written\.html' "$prefs_file"; then
+    cp -p "$prefs_file" "$work/initial_preferences.saved"
+  fi
   session_on_exit restore_initial_preferences
   jq -n --arg file "$work/written.html" '{
     distribution: {import_bookmarks_from_file: $file, skip_first_run_ui: true,
