@@ -192,11 +192,27 @@ run_chromium() {
     --disable-sync --no-default-browser-check --disable-component-update \
     --disable-background-networking --no-pings about:blank
   local bookmarks=$data/Default/Bookmarks
-  _chromium_imported() {
-    [[ -s $bookmarks ]] &&
-      [[ $(jq '[.. | objects | select(.type? == "url")] | length' "$bookmarks" 2>/dev/null) -ge ${#held[@]} ]]
+  _chromium_urls() {
+    jq '[.. | objects | select(.type? == "url")] | length' "$bookmarks" 2>/dev/null || echo 0
   }
-  wait_until 180 _chromium_imported || fail "Chromium's Bookmarks did not hold the import within 180 s"
+  _chromium_has_bookmarks() {
+    [[ -s $bookmarks ]] && (($(_chromium_urls) > 0))
+  }
+  wait_until 180 _chromium_has_bookmarks || fail "Chromium wrote no imported bookmark within 180 s"
+  # Then until it holds them all, or its file has not changed for 10 s: a link its
+  # reader dropped is told as a difference below, not as a wait that runs out.
+  local deadline=$((SECONDS + 120)) last="" since=$SECONDS now
+  while ((SECONDS < deadline)); do
+    (($(_chromium_urls) >= ${#held[@]})) && break
+    now="$(_chromium_urls) $(stat -c %Y "$bookmarks")"
+    if [[ $now != "$last" ]]; then
+      last=$now
+      since=$SECONDS
+    elif ((SECONDS - since >= 10)); then
+      break
+    fi
+    sleep 0.5
+  done
   log "Chromium imported the file; ending it"
   end_profile_processes "$data"
   restore_initial_preferences
