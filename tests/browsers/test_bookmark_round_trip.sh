@@ -68,6 +68,7 @@ held=(
 )
 [[ ${#rows[8]} -eq 2000 ]] || fail "the long row is ${#rows[8]} characters, not 2000"
 
+# shellcheck disable=SC2119 # no window manager, no tray
 session_start
 work=$SESSION_DIR/work
 mkdir -p "$work"
@@ -169,6 +170,14 @@ restore_initial_preferences() {
   fi
 }
 
+bookmarks=""  # Chromium's Bookmarks file
+_chromium_urls() {
+  jq '[.. | objects | select(.type? == "url")] | length' "$bookmarks" 2>/dev/null || echo 0
+}
+_chromium_has_bookmarks() {
+  [[ -s $bookmarks ]] && (($(_chromium_urls) > 0))
+}
+
 run_chromium() {
   local data=$work/chromium-data
   mkdir -p "$data"
@@ -191,13 +200,7 @@ run_chromium() {
     chromium --no-sandbox --user-data-dir="$data" --disable-gpu --password-store=basic \
     --disable-sync --no-default-browser-check --disable-component-update \
     --disable-background-networking --no-pings about:blank
-  local bookmarks=$data/Default/Bookmarks
-  _chromium_urls() {
-    jq '[.. | objects | select(.type? == "url")] | length' "$bookmarks" 2>/dev/null || echo 0
-  }
-  _chromium_has_bookmarks() {
-    [[ -s $bookmarks ]] && (($(_chromium_urls) > 0))
-  }
+  bookmarks=$data/Default/Bookmarks
   wait_until 180 _chromium_has_bookmarks || fail "Chromium wrote no imported bookmark within 180 s"
   # Then until it holds them all, or its file has not changed for 10 s: a link its
   # reader dropped is told as a difference below, not as a wait that runs out.
