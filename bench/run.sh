@@ -21,6 +21,7 @@
 #                         to compare two versions side by side in one run
 #   BENCH_VARIANTS=1      also start Brevant with no store at all (brevant-0), to
 #                         tell the cost of the stored list from the program's own
+#   BENCH_BOOKMARK_ROUNDS rounds of the bookmark file reader on a 20 MB file (21)
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -43,7 +44,8 @@ if ! "${configure[@]}" >"$build/bench-configure.log" 2>&1; then
   exit 1
 fi
 if ! cmake --build "$build" -j "$(nproc)" \
-  --target brevant bare_qt bare_xlib startup_driver handler_bench >"$build/bench-build.log" 2>&1; then
+  --target brevant bare_qt bare_xlib startup_driver handler_bench bookmark_read_bench \
+  >"$build/bench-build.log" 2>&1; then
   tail -n 40 "$build/bench-build.log" >&2
   exit 1
 fi
@@ -116,6 +118,11 @@ if ((qt_iterations > 0)); then
     2>>"$SESSION_DIR/logs/handler-bench-qt.err" || status=1
   say printf '\n'
 fi
+
+# --- bookmark file reader ------------------------------------------------
+
+say "$bin/bookmark_read_bench" --rounds "${BENCH_BOOKMARK_ROUNDS:-21}" || status=1
+say printf '\n'
 
 # --- summary -------------------------------------------------------------
 

@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# Real browsers import the bookmark file Brevant writes, and hold every full address.
+#   test_bookmark_round_trip.sh firefox|chromium
+# firefox: Debian's firefox-esr, headless, imports the file as its profile's
+#   bookmarks.html at start-up (browser.places.importBookmarksHTML) and writes its
+#   own export at a clean quit (browser.bookmarks.autoExportHTML, quit through
+#   Marionette); the export must hold every address, and Brevant's reader must
+#   take them back from it.
+# chromium: Debian's chromium, under Xvfb, imports the file at its first run
+#   (distribution.import_bookmarks_from_file in /etc/chromium/initial_preferences,
+#   machine-wide: written for the run under a lock, then put back as it was); its
+#   Bookmarks JSON must hold every address.
+# Installs nothing: a browser (or jq, or root for Chromium's machine-wide file)
+# that is missing is a skip (status 77) with a line saying so.
+# Environment: BOOKMARK_FILE_TOOL (the reader and writer, tests/browsers).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+browser=${1:-}
+tool=${BOOKMARK_FILE_TOOL:?BOOKMARK_FILE_TOOL names bookmark_file_tool}
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+case $browser in
+firefox) command -v firefox-esr >/dev/null || skip "firefox-esr is not installed" ;;
+chromium)
+  command -v chromium >/dev/null || skip "chromium is not installed"
+  command -v jq >/dev/null || skip "jq is not installed (it reads Chromium's Bookmarks)"
+  [[ $(id -u) -eq 0 ]] || skip "Chromium's first-run import is set machine-wide in /etc/chromium: run as root"
+  ;;
+*)
+  echo "usage: $0 firefox|chromium" >&2
+  exit 2
+  ;;
+esac
+
+# shellcheck source=tests/desktop/lib/session.sh
+source "$here/../desktop/lib/session.sh"
+# shellcheck source=tests/browsers/lib/marionette.sh
+source "$here/lib/marionette.sh"
+
+# The rows of the list, and the address each browser stores for it: hosts in
+# punycode, what a URL may not hold percent-encoded.
+long=$(printf 'p%.0s' {1..1989})
+rows=(
+  "|example.test/a"
+  "/plain.test/b?x=1&y=2"
+  "https://secure.test/q?a=\"b\"&c=<d>"
+  "|bücher.test/straße"
+  "https://a.test/it's"
+  "ftp://files.test/pub/"
+  "mailto:someone@example.test"
+  "/space.test/a b"
+  "|long.test/$long"
+)
+held=(
+  "http://www.example.test/a"
+  "http://plain.test/b?x=1&y=2"
+  "https://secure.test/q?a=%22b%22&c=%3Cd%3E"
+  "http://www.xn--bcher-kva.test/stra%C3%9Fe"
+  "https://a.test/it's"
+  "ftp://files.test/pub/"
+  "mailto:someone@example.test"
+  "http://space.test/a%20b"
+  "http://www.long.test/$long"
+)
+[[ ${#rows[8]} -eq 2000 ]] || fail "the long row is ${#rows[8]} characters, not 2000"
+
+# shellcheck disable=SC2119 # no window manager, no tray
+session_start
+work=$SESSION_DIR/work
+mkdir -p "$work"
+printf '%s\n' "${rows[@]}" >"$work/rows.txt"
+"$tool" write "$work/rows.txt" "$work/written.html" || fail "the writer failed"
+log "written: $(wc -l <"$work/written.html") lines, $(wc -c <"$work/written.html") bytes"
+
+# expect_addresses FILE WHAT: FILE holds exactly the addresses of held, in order.
+expect_addresses() {
+  local file=$1 what=$2 i
+  mapfile -t got <"$file"
+  for ((i = 0; i < ${#held[@]} || i < ${#got[@]}; i++)); do
+    [[ ${got[i]-} == "${held[i]-}" ]] && continue
+    printf 'row %d: %s\n  expected %s\n  got      %s\n' "$i" "${rows[i]-}" \
+      "${held[i]-(none)}" "${got[i]-(none)}" >&2
+    fail "$what does not hold the written addresses"
+  done
+  log "$what holds all ${#held[@]} addresses"
+}
+
+show_round_trip() {  # the first few addresses that went in and came out
+  local i
+  for ((i = 0; i < ${#rows[@]} - 1; i++)); do
+    log "  row ${rows[i]}  ->  ${got[i]}"
+  done
+  log "  row |long.test/p...p (2000 characters)  ->  ${got[i]:0:30}... (${#got[i]} characters)"
+}
+
+_pids_of_profile() {  # the browser's processes, found by its own profile folder
+  pgrep -f -- "$1" || true
+}
+
+end_profile_processes() {
+  local pid
+  for pid in $(_pids_of_profile "$1"); do
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  wait_until 20 _no_profile_processes "$1" && return 0
+  for pid in $(_pids_of_profile "$1"); do
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+}
+
+_no_profile_processes() {
+  [[ -z $(_pids_of_profile "$1") ]]
+}
+
+run_firefox() {
+  local profile=$work/firefox-profile
+  mkdir -p "$profile"
+  cp "$work/written.html" "$profile/bookmarks.html"
+  cat >"$profile/user.js" <<'EOF'
+user_pref("browser.places.importBookmarksHTML", true);
+user_pref("browser.bookmarks.autoExportHTML", true);
+user_pref("marionette.port", 0);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("browser.startup.page", 0);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("startup.homepage_welcome_url", "");
+user_pref("app.update.enabled", false);
+user_pref("app.update.auto", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("datareporting.healthreport.uploadEnabled", false);
+user_pref("toolkit.telemetry.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("browser.safebrowsing.update.enabled", false);
+user_pref("extensions.update.enabled", false);
+EOF
+  session_on_exit end_profile_processes "$profile"
+  MOZ_HEADLESS=1 HOME=$work session_spawn firefox \
+    firefox-esr --profile "$profile" --no-remote -marionette about:blank
+  local pid=$SPAWNED_PID
+  # The import runs once Places starts; Firefox then sets the pref back to false.
+  wait_until 180 grep -q '"browser.places.importBookmarksHTML", false' "$profile/prefs.js" \
+    2>/dev/null || fail "Firefox did not import bookmarks.html within 180 s"
+  wait_until 60 test -s "$profile/MarionetteActivePort" || fail "no Marionette port"
+  log "Firefox imported the file; quitting it cleanly"
+  marionette_quit "$(<"$profile/MarionetteActivePort")" 60 ||
+    fail "Firefox did not accept Marionette's quit: ${MARIONETTE_REPLY:-no answer}"
+  wait_until 120 _session_not_alive "$pid" || fail "Firefox did not end within 120 s of its quit"
+  grep -q 'LAST_MODIFIED=' "$profile/bookmarks.html" ||
+    fail "Firefox did not write its own bookmarks.html at the quit"
+  cp "$profile/bookmarks.html" "$work/firefox-export.html"
+  "$tool" read "$work/firefox-export.html" >"$work/firefox-addresses.txt" 2>"$work/firefox-read.err"
+  expect_addresses "$work/firefox-addresses.txt" "Firefox's own export, read back by Brevant's reader"
+  show_round_trip
+}
+
+# Chromium's machine-wide first-run file, put back as it was at the end.
+prefs_file=/etc/chromium/initial_preferences
+
+restore_initial_preferences() {
+  if [[ -e $work/initial_preferences.saved ]]; then
+    cp -p "$work/initial_preferences.saved" "$prefs_file"
+  else
+    rm -f "$prefs_file"
+  fi
+}
+
+bookmarks=""  # Chromium's Bookmarks file
+_chromium_urls() {
+  jq '[.. | objects | select(.type? == "url")] | length' "$bookmarks" 2>/dev/null || echo 0
+}
+_chromium_has_bookmarks() {
+  [[ -s $bookmarks ]] && (($(_chromium_urls) > 0))
+}
+
+run_chromium() {
+  local data=$work/chromium-data
+  mkdir -p "$data"
+  # One run at a time touches the file: other tests may be waiting on the lock.
+  exec {lock}>"/run/lock/brevant-chromium-initial-preferences.lock" ||
+    fail "cannot open the lock for $prefs_file"
+  flock -w 600 "$lock" || fail "waited 600 s for another run's use of $prefs_file"
+  # A file left by a run of this test that was killed names its import in a session
+  # folder of ours: that one is not put back.
+  if [[ -e $prefs_file ]] && ! grep -q '/brevant-desktop\.[^/]*/work/written\.html' "$prefs_file"; then
+    cp -p "$prefs_file" "$work/initial_preferences.saved"
+  fi
+  session_on_exit restore_initial_preferences
+  jq -n --arg file "$work/written.html" '{
+    distribution: {import_bookmarks_from_file: $file, skip_first_run_ui: true,
+      make_chrome_default_for_user: false, suppress_first_run_default_browser_prompt: true},
+    browser: {has_seen_welcome_page: true, check_default_browser: false}}' >"$prefs_file"
+  session_on_exit end_profile_processes "$data"
+  HOME=$work session_spawn chromium \
+    chromium --no-sandbox --user-data-dir="$data" --disable-gpu --password-store=basic \
+    --disable-sync --no-default-browser-check --disable-component-update \
+    --disable-background-networking --no-pings about:blank
+  bookmarks=$data/Default/Bookmarks
+  wait_until 180 _chromium_has_bookmarks || fail "Chromium wrote no imported bookmark within 180 s"
+  # Then until it holds them all, or its file has not changed for 10 s: a link its
+  # reader dropped is told as a difference below, not as a wait that runs out.
+  local deadline=$((SECONDS + 120)) last="" since=$SECONDS now
+  while ((SECONDS < deadline)); do
+    (($(_chromium_urls) >= ${#held[@]})) && break
+    now="$(_chromium_urls) $(stat -c %Y "$bookmarks")"
+    if [[ $now != "$last" ]]; then
+      last=$now
+      since=$SECONDS
+    elif ((SECONDS - since >= 10)); then
+      break
+    fi
+    sleep 0.5
+  done
+  log "Chromium imported the file; ending it"
+  end_profile_processes "$data"
+  restore_initial_preferences
+  jq -r '.roots | (.bookmark_bar, .other, .synced) | .. | objects | select(.type? == "url") | .url' \
+    "$bookmarks" >"$work/chromium-addresses.txt"
+  expect_addresses "$work/chromium-addresses.txt" "Chromium's Bookmarks"
+  show_round_trip
+}
+
+"run_$browser"
