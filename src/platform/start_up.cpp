@@ -88,6 +88,9 @@ std::unique_ptr<SingleInstance> claimStore(const CommandLine& line,
         request.kind = channel::Request::Kind::Add;
         request.text = line.text;
     }
+    // Every way of naming the store's folder leads to one lock in it, even before the
+    // first save: the folder is made first.
+    store_file::makeFolderFor(store);
     std::unique_ptr<SingleInstance> instance =
         SingleInstance::claim(store_file::identity(store), request, kAnswerWait);
     const std::u8string name = store.u8string();
@@ -101,7 +104,8 @@ std::unique_ptr<SingleInstance> claimStore(const CommandLine& line,
             voice.complain("brevant: Brevant is already running with " + shown + " (process " +
                            std::to_string(instance->holderProcess()) +
                            ") but did not answer within " + std::to_string(kAnswerWait.count()) +
-                           " seconds; end that process, or try again.");
+                           " seconds; end that process, or try again (ending it loses the rows "
+                           "it has not saved).");
             status = 1;
             break;
         case SingleInstance::Outcome::Refused:
