@@ -2,12 +2,12 @@
 // start makes first: every start that could write the store meets this one lock,
 // whatever its environment (XDG_RUNTIME_DIR or not, after su, sudo -u, cron, ssh)
 // and whatever name it reaches the folder by, since the lock is on a file of the
-// real folder. The folder must be this user's and closed to others' writing, or
-// another user could swap the lock; else Brevant refuses to start. Only where this
-// user cannot write the folder at all (and so cannot save the store there), the
-// lock goes to the runtime folder ($XDG_RUNTIME_DIR, else /tmp/brevant-UID), named
-// after the folder's device and inode. The kernel lets the lock go when the holder
-// ends, however it ends, so no lock is ever stale.
+// real folder. Nobody but the folder's owner (whose store it holds) may write to
+// the folder, or someone else could swap the lock; else Brevant refuses to start.
+// Only where this user cannot write the folder at all (and so cannot save the store
+// there), the lock goes to the runtime folder ($XDG_RUNTIME_DIR, else
+// /tmp/brevant-UID), named after the folder's device and inode. The kernel lets
+// the lock go when the holder ends, however it ends, so no lock is ever stale.
 //
 // The holder listens on a local socket under a random name (Linux's abstract
 // namespace, the peer's user checked on both sides) and writes its process id and
@@ -59,18 +59,21 @@ constexpr std::size_t kMostConnections = 64;
 // Where the lock is, or why no place is safe for it.
 struct Place {
     fs::path lock;
+    uid_t owner = ::geteuid();  // whose the lock file is to be
     std::string refusal;
 };
 
 // Why folder cannot hold this user's lock, or "" when it can: a real folder of this
-// user that nobody else may enter (runtime folders) or write to (the store's folder).
-std::string unsafe(const fs::path& folder, bool followLinks, mode_t forbidden) {
+// user that nobody else may enter (runtime folders), or a folder that nobody but its
+// owner, whose store it holds, may write to (the store's folder: anyOwner).
+std::string unsafe(const fs::path& folder, bool followLinks, mode_t forbidden,
+                   bool anyOwner = false) {
     struct stat st {};
     const int got = followLinks ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
     if (got != 0) return folder.string() + " cannot be used (" + std::strerror(errno) + ")";
     if (S_ISLNK(st.st_mode)) return folder.string() + " is a symbolic link";
     if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
-    if (st.st_uid != ::geteuid()) return folder.string() + " belongs to another user";
+    if (!anyOwner && st.st_uid != ::geteuid()) return folder.string() + " belongs to another user";
     if ((st.st_mode & forbidden) != 0) return folder.string() + " is open to other users";
     return "";
 }
@@ -121,12 +124,15 @@ Place inRuntimeFolder(const fs::path& store, std::string why) {
 Place placeFor(const fs::path& store) {
     const fs::path folder = store.parent_path();
     // A folder this user may write to: the store can be saved there, so the lock is there.
+    // (Root may write to another user's folder: the lock there is then that user's.)
     if (::access(folder.c_str(), W_OK) == 0) {
         Place place;
-        if (const std::string why = unsafe(folder, true, 022); !why.empty())
+        struct stat st {};
+        if (const std::string why = unsafe(folder, true, 022, true); !why.empty())
             place.refusal = "no folder is safe for its lock (" + why + ")";
-        else
-            place.lock = folder / ("." + store.filename().string() + ".lock");
+        else if (::stat(folder.c_str(), &st) == 0)
+            place.owner = st.st_uid;
+        place.lock = folder / ("." + store.filename().string() + ".lock");
         return place;
     }
     return inRuntimeFolder(
@@ -499,7 +505,10 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const fs::path& store, con
         return refuse("its lock " + place.lock.string() + " cannot be opened (" +
                       std::strerror(errno) + ")");
     struct stat st {};
-    if (::fstat(held->lockFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    if (::fstat(held->lockFd, &st) == 0 && st.st_uid != place.owner && st.st_uid == ::geteuid())
+        (void)!::fchown(held->lockFd, place.owner, st.st_gid);  // made by root for its owner
+    if (::fstat(held->lockFd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_uid != ::geteuid() && st.st_uid != place.owner))
         return refuse("its lock " + place.lock.string() + " is not a file of this user's");
 
     const std::string asking = channel::encode(request);
