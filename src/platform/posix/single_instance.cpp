@@ -125,7 +125,7 @@ Place placeFor(const fs::path& store) {
     const fs::path folder = store.parent_path();
     // A folder this user may write to: the store can be saved there, so the lock is there.
     // (Root may write to another user's folder: the lock there is then that user's.)
-    if (::access(folder.c_str(), W_OK) == 0) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) {
         Place place;
         struct stat st {};
         if (const std::string why = unsafe(folder, true, 022, true); !why.empty())
