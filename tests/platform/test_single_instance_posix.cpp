@@ -71,7 +71,11 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         if (const char* xdg = std::getenv("XDG_RUNTIME_DIR")) runtime_ = xdg;
-        for (const char* name : {"runtime-a", "runtime-b"}) fs::create_directory(dir_ / name);
+        // Runtime folders as a session makes them: private to the user.
+        for (const char* name : {"runtime-a", "runtime-b"}) {
+            fs::create_directory(dir_ / name);
+            ::chmod((dir_ / name).c_str(), 0700);
+        }
     }
     void TearDown() override {
         if (runtime_)
