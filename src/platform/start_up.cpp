@@ -86,7 +86,8 @@ void tellNoAnswer(const SingleInstance& instance, const std::string& shown, cons
     voice.complain("brevant: Brevant is already running with " + shown + " (process " +
                    std::to_string(instance.holderProcess()) + ") but did not answer within " +
                    std::to_string(kAnswerWait.count()) +
-                   " seconds; end that process, or try again.");
+                   " seconds; end that process, or try again (ending it loses the rows it has "
+                   "not saved).");
 }
 
 void tellRefused(const SingleInstance& instance, const std::string& shown, const Voice& voice) {
@@ -99,6 +100,8 @@ void tellRefused(const SingleInstance& instance, const std::string& shown, const
 // again until it answers; this start never becomes it (it would hold the caller).
 int handOver(const std::vector<channel::Request>& requests, const std::filesystem::path& store,
              const Voice& voice, const StartProgram& startProgram) {
+    // The lock lies in the store's folder: made first, as for any start.
+    store_file::makeFolderFor(store);
     const std::filesystem::path identity = store_file::identity(store);
     const std::string shown = shownName(store);
     const Clock::time_point deadline = Clock::now() + kAnswerWait;
@@ -187,6 +190,9 @@ std::unique_ptr<SingleInstance> claimStore(const CommandLine& line,
         status = handOver(requests, store, voice, startProgram);
         return nullptr;
     }
+    // Every way of naming the store's folder leads to one lock in it, even before the
+    // first save: the folder is made first.
+    store_file::makeFolderFor(store);
     std::unique_ptr<SingleInstance> instance =
         SingleInstance::claim(store_file::identity(store), channel::Request{}, kAnswerWait);
     const std::string shown = shownName(store);

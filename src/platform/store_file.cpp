@@ -204,6 +204,11 @@ void removeLeftovers(const fs::path& file) {
     }
 }
 
+bool makeFolderFor(const fs::path& file) {
+    const os::Followed followed = os::followLinks(os::absolute(file));
+    return followed.failure.error == 0 && makeFolders(folderOf(followed.path)) == 0;
+}
+
 fs::path identity(const fs::path& file) {
     const fs::path absolute = os::absolute(file);
     const os::Followed followed = os::followLinks(absolute);

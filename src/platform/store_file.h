@@ -55,6 +55,12 @@ Status replace(const std::filesystem::path& file, std::string_view text);
 // other name, however alike, stay.
 void removeLeftovers(const std::filesystem::path& file);
 
+// Makes the folder that is to hold the file (where its symbolic links finally lead),
+// private to the user, as a save would; false when it cannot be made. A start makes
+// it before it claims the store, so that the store is known by its real folder even
+// before the first save.
+bool makeFolderFor(const std::filesystem::path& file);
+
 // The file a path finally names, symbolic links followed as far as they lead;
 // two paths that name one file give the same identity.
 std::filesystem::path identity(const std::filesystem::path& file);

@@ -12,7 +12,9 @@ session_start --wm --tray
 write_store $'[Settings]\n0=|one.example\n'
 start_bar
 tray_icon_centre --pid "$BREVANT_PID" >/dev/null
-socket=$(ls "$XDG_RUNTIME_DIR"/brevant-*.socket)
+# The running Brevant records where it listens in its lock, beside the store.
+socket=$(awk '{ print $2 }' "$XDG_CONFIG_HOME/Brevant/.Brevant.conf.lock")
+[[ -n $socket ]] || fail "the lock names no socket: $(cat "$XDG_CONFIG_HOME/Brevant/.Brevant.conf.lock")"
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 

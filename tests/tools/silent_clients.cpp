@@ -1,12 +1,14 @@
 // silent_clients SOCKET COUNT: keeps COUNT connections to a local socket open
 // without sending a byte, connecting again whenever one is dropped, until it is
 // ended. Prints "connected COUNT" once all are open. A test's stand-in for
-// callers that connect and then hang.
+// callers that connect and then hang. SOCKET is a path, or "@" and a name in
+// Linux's abstract namespace.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +22,13 @@ int connectTo(const std::string& path) {
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) return -1;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    socklen_t size = sizeof address;
+    if (path.starts_with('@')) {  // abstract: a 0 byte, then the name, without an end
+        address.sun_path[0] = '\0';
+        size = socklen_t(offsetof(sockaddr_un, sun_path) + path.size());
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
         ::close(fd);
         return -1;
     }

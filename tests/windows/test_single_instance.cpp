@@ -115,21 +115,26 @@ TEST(SingleInstance, AHolderThatDoesNotAnswerIsNamedAfterTheWait) {
 }
 
 // A holder whose window is there but does not pump its messages (hung, or stopped in a
-// debugger): the later start still ends at its deadline.
+// debugger): the later start still ends at its deadline, and its request, given up on,
+// is not carried out when the holder pumps its messages again (the system takes back a
+// sent message that was not received before the sender's timeout).
 TEST(SingleInstance, AHungHolderIsGivenUpOnAtTheDeadline) {
     const fs::path store = storeNamed(L"brevant hung ");
     const auto holder = SingleInstance::claim(store, kComeForward, 1s);
     ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
     HolderWindow::holder = holder.get();
+    HolderWindow::asked.clear();
     HolderWindow window(store);  // made by this thread, which now answers nothing
     const auto started = std::chrono::steady_clock::now();
-    auto later = std::async(std::launch::async,
-                            [&] { return SingleInstance::claim(store, kComeForward, 500ms); });
+    const channel::Request adding{channel::Request::Kind::Add, "http://late.example/"};
+    auto later =
+        std::async(std::launch::async, [&] { return SingleInstance::claim(store, adding, 500ms); });
     ASSERT_EQ(later.wait_for(5s), std::future_status::ready) << "the later start did not end";
     EXPECT_EQ(later.get()->outcome(), SingleInstance::Outcome::NoAnswer);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    EXPECT_TRUE(HolderWindow::asked.empty()) << "a request given up on was carried out";
 }
 
 TEST(SingleInstance, AnEndedHolderHoldsNothingAndStoresAreApart) {

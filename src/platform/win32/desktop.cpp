@@ -201,11 +201,12 @@ int runOnDesktop(int, char**, const Program& program) {
 
     // One run per store: a later start hands its request to the first instead.
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
-    const std::filesystem::path identity = store_file::identity(store);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
         claimStore(asked.line, store, says, startProgram, ended);
     if (!instance) return ended;
+    // Known once the claim has made the store's folder, as the claim knew it.
+    const std::filesystem::path identity = store_file::identity(store);
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
 
