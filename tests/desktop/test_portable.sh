@@ -15,7 +15,6 @@ session_start --wm
 write_store $'[Settings]\n0=|usual.example\n'
 usual_before="$SESSION_DIR/usual-before"
 cp "$(STORE_FILE)" "$usual_before"
-config_before=$(cd "$XDG_CONFIG_HOME" && find . | sort)
 
 # The copy, in a folder whose name has a space, as an unpacked zip's may have.
 copy="$SESSION_DIR/Brevant 1.0 copy"
@@ -32,6 +31,8 @@ usual_pid=$BREVANT_PID
 wait_for_window "$usual_pid" 10 >/dev/null || fail "the usual Brevant did not start beside the portable copy"
 _session_alive "$portable_pid" || fail "the portable copy ended"
 log "ok: the portable copy and the usual Brevant run side by side (two stores)"
+# The settings folder as the usual Brevant keeps it (its list and its lock).
+config_before=$(cd "$XDG_CONFIG_HOME" && find . | sort)
 
 # A second start of the copy meets the first: its store's lock is the copy's own.
 session_spawn again "$copy/brevant" --add "http://www.added.example/"

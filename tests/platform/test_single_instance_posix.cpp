@@ -99,12 +99,17 @@ protected:
         CommandLine line;
         if (!adding.empty()) {
             line.action = CommandLine::Action::Add;
-            line.text = adding;
+            line.texts = {adding};
         }
         said_.clear();
         const auto keep = [this](const std::string& text) { said_ += text + "\n"; };
+        const auto explain = [this](const std::string& printed, const std::string&) {
+            said_ += printed;
+        };
+        // A start with a request never becomes the holder; none is started here.
+        const StartProgram noStart = [] { return std::string("not started in this test"); };
         status_ = -1;
-        return claimStore(line, store, Voice{keep, keep, keep, keep}, status_);
+        return claimStore(line, store, Voice{keep, keep, keep, explain}, noStart, status_);
     }
 
     fs::path dir_;
