@@ -23,6 +23,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
+#include "program/program.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
         auto backend = std::make_unique<platform::QtBackend>();
         backend_ = backend.get();
         runtime_ = std::make_unique<platform::Runtime>(std::move(backend), platform::AppInfo{});
+        brevant_.makeWindowsIn(*runtime_);
         LaunchbarWindow* bar = nullptr;
         runtime_->dispatch([&] {
             bar = &platform::form<LaunchbarWindow>();
@@ -62,6 +64,7 @@ protected:
     }
 
     std::filesystem::path config_;
+    BrevantProgram brevant_;
     platform::QtBackend* backend_ = nullptr;
     std::unique_ptr<platform::Runtime> runtime_;
 };
@@ -112,6 +115,7 @@ TEST_F(QtProgram, NotificationIconAppearsAfterTheFirstFrameOrNever) {
     auto backend = std::make_unique<platform::QtBackend>();
     backend_ = backend.get();
     runtime_ = std::make_unique<platform::Runtime>(std::move(backend), platform::AppInfo{});
+    brevant_.makeWindowsIn(*runtime_);
     LaunchbarWindow* bar = nullptr;
     // Loading adds the icon; nothing has been painted yet.
     runtime_->dispatch([&] {
