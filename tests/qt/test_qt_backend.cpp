@@ -20,6 +20,7 @@
 #include "about/about_window.h"
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/mini_window.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
@@ -60,7 +61,7 @@ protected:
     }
     template <class W>
     W* nativeOf(platform::Control& c) {
-        return static_cast<W*>(c.peer);
+        return static_cast<W*>(platform::controlWidget(c));
     }
 
     std::filesystem::path config_;
