@@ -6,7 +6,7 @@
 // Each iteration runs every handler once, one after the other, through
 // Runtime::dispatch, so that a handler's settings writes are committed to
 // disk inside the timed call, as they are in the program:
-//   add         bookmarks::addUrl on 59 rows (the list becomes 60)
+//   add         adding to the bookmark list on 59 rows (the list becomes 60)
 //   add, full   the same on 60 rows: refused with a message box (headless only:
 //               on Qt the box is modal and waits for the user)
 //   copy        LaunchbarWindow::copySelected on a selected row
@@ -52,12 +52,12 @@
 #include <string_view>
 #include <vector>
 
-#include "bookmarks/add_url.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/desktop_opener.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
+#include "program/program.h"
 
 extern char** environ;
 
@@ -273,11 +273,13 @@ private:
 
     const Options& options_;
     platform::HeadlessBackend* headless_;
+    BrevantProgram brevant_;  // the program's one list and its windows, as its main makes them
     std::unique_ptr<platform::Runtime> runtime_;
     bool problems_ = false;
 };
 
 int Bench::run(const fs::path& store) {
+    brevant_.makeWindowsIn(*runtime_);
     LaunchbarWindow* bar = nullptr;
     runtime_->dispatch([&] {
         bar = &platform::form<LaunchbarWindow>();
@@ -316,11 +318,11 @@ int Bench::run(const fs::path& store) {
 
     for (int i = 0; i < options_.iterations; ++i) {
         const std::string extra = "http://www.example59.com/path";
-        timed(add, [&] { bookmarks::addUrl(bar->list, extra); });
+        timed(add, [&] { bar->bookmarkList.add(extra); });
         check(bar->list.ListCount() == 60, "add did not make 60 rows");
 
         if (!options_.qt) {
-            timed(refused, [&] { bookmarks::addUrl(bar->list, "http://www.one-too-many.org/"); });
+            timed(refused, [&] { bar->bookmarkList.add("http://www.one-too-many.org/"); });
             check(headless_->messages.size() == 1 && bar->list.ListCount() == 60,
                   "a full list did not refuse with a message");
             headless_->messages.clear();

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "bookmarks/add_url.h"
 #include "bookmarks/bookmark_entry.h"
+#include "bookmarks/bookmark_list.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/dataobject.h"
 #include "support/headless_program.h"
@@ -89,7 +89,7 @@ void checkAdd(std::size_t rowsBefore, const std::string& text) {
         for (std::size_t i = 0; i < rowsBefore; ++i) list.AddItem("row" + std::to_string(i));
     });
 
-    run.program.fire([&] { bookmarks::addUrl(list, text); });
+    run.program.fire([&] { run.bar->bookmarkList.add(text); });
 
     const std::vector<std::string>& rows = list.rows();
     const auto& messages = run.program.desktop->messages;

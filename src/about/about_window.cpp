@@ -2,12 +2,8 @@
 
 #include <string>
 
-#include "bookmarks/store_layout.h"
-#include "launchbar/launchbar_window.h"
 #include "pictures/bolt.h"
 #include "pictures/wedge.h"
-#include "platform/conversions.h"
-#include "platform/runtime.h"
 #include "platform/services.h"
 
 namespace {
@@ -29,7 +25,8 @@ constexpr const char* kNotice = "Your bookmarks stay on this computer.";
 
 }  // namespace
 
-AboutWindow::AboutWindow()
+AboutWindow::AboutWindow(bookmarks::BookmarkList& bookmarks,
+                         std::function<platform::Form&()> launchbar)
     : Form("frmAbout"),
       versionLabel(*this, "lblVersion"),
       nameStart(*this, "Label2"),
@@ -42,7 +39,9 @@ AboutWindow::AboutWindow()
       setColourButton(*this, "cmdOK"),
       disclaimerLabel(*this, "lblDisclaimer"),
       noticeLabel(*this, "Label1"),
-      versionTimer(*this, "Timer1") {
+      versionTimer(*this, "Timer1"),
+      bookmarks_(bookmarks),
+      launchbar_(std::move(launchbar)) {
     versionTimer.onTimer = [this] { onVersionTimer(); };
     setColourButton.onClick = [this] { setColour(); };
     setFontButton.onClick = [this] { setFont(); };
@@ -147,31 +146,21 @@ void AboutWindow::onVersionTimer() {
 
 void AboutWindow::setColour() {
     const int row = colourChoice.ListIndex();
-    if (row >= 0 && row < static_cast<int>(kColourChoices.size())) {
-        const std::string stored = kColourChoices[row];
-        if (auto colour = platform::CLng(stored))
-            (void)platform::form<LaunchbarWindow>().list.setBackColor(colour.value());
-        platform::SaveSetting(store_layout::Application, store_layout::Section,
-                              store_layout::BackColourWritten, stored);
-    }
+    if (row >= 0 && row < static_cast<int>(kColourChoices.size()))
+        bookmarks_.chooseBackColour(kColourChoices[row]);
     versionTimer.setTimerEnabled(false);
     Unload();
 }
 
 void AboutWindow::setFont() {
     const int row = fontChoice.ListIndex();
-    if (row >= 0 && row < static_cast<int>(kFontChoices.size())) {
-        const std::string stored = kFontChoices[row];
-        if (auto size = platform::CSng(stored))
-            (void)platform::form<LaunchbarWindow>().list.setFontSize(size.value());
-        platform::SaveSetting(store_layout::Application, store_layout::Section,
-                              store_layout::FontSize, stored);
-    }
+    if (row >= 0 && row < static_cast<int>(kFontChoices.size()))
+        bookmarks_.chooseFontSize(kFontChoices[row]);
     versionTimer.setTimerEnabled(false);
     Unload();
 }
 
 void AboutWindow::onUnload() {
     versionTimer.setTimerEnabled(false);
-    platform::form<LaunchbarWindow>().Show();
+    launchbar_().Show();
 }

@@ -1,14 +1,17 @@
 // The About window: name, version and description, and the list's font size
-// and background colour.
+// and background colour, chosen through the bookmark list. Closing it shows the
+// launchbar again, the window the program gives it.
 #pragma once
 
 #include <array>
+#include <functional>
 
+#include "bookmarks/bookmark_list.h"
 #include "platform/forms.h"
 
 class AboutWindow : public platform::Form {
 public:
-    AboutWindow();
+    AboutWindow(bookmarks::BookmarkList& bookmarks, std::function<platform::Form&()> launchbar);
 
     platform::Label versionLabel;
     platform::Label nameStart;
@@ -37,4 +40,8 @@ public:
 
 protected:
     void design() override;
+
+private:
+    bookmarks::BookmarkList& bookmarks_;
+    std::function<platform::Form&()> launchbar_;
 };

@@ -6,8 +6,6 @@
 
 namespace bookmarks {
 
-inline constexpr int Capacity = 60;
-
 // The full address an entry stands for. Only the first character decides.
 std::string expandEntry(const std::string& entry);
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "bookmarks/bookmark_entry.h"
-#include "bookmarks/store_layout.h"
 #include "pictures/bolt.h"
-#include "platform/conversions.h"
 #include "platform/services.h"
 
 using platform::Alignment;
@@ -15,8 +13,9 @@ namespace {
 constexpr const char* kTip = "Left to restore, Right to minimize";
 }
 
-LaunchbarWindow::LaunchbarWindow()
+LaunchbarWindow::LaunchbarWindow(bookmarks::BookmarkList& bookmarks)
     : Form("Form1"),
+      bookmarkList(bookmarks),
       list(*this, "ListBox2"),
       hideLabel(*this, "Label6"),
       moveLabel(*this, "Label8") {
@@ -35,6 +34,10 @@ LaunchbarWindow::LaunchbarWindow()
         onMoveLabelPress(b, s, x, y);
     };
     trayIcon.onPress = [this](platform::TrayPress press) { onTrayIconPress(press); };
+    bookmarkList.showIn(list);
+    bookmarkList.onAppearance = [this](const bookmarks::Appearance& look) {
+        applyAppearance(look);
+    };
 
     commandMenu.name = "mnuCommands";
     commandMenu.caption = "&Commands";
@@ -100,20 +103,13 @@ void LaunchbarWindow::design() {
 void LaunchbarWindow::onInitialize() {
     loadList();
     (void)list.setForeColor(0x00FF0000);
+    applyAppearance(bookmarkList.storedAppearance());
+}
 
-    const std::string bgCol = platform::GetSetting(store_layout::Application, store_layout::Section,
-                                                   store_layout::BackColourRead);
-    if (!bgCol.empty()) {
-        if (auto colour = platform::CLng(bgCol)) (void)list.setBackColor(colour.value());
-    } else {
-        (void)list.setBackColor(0x00FFFFFF);
-    }
-
-    const std::string fontSize = platform::GetSetting(
-        store_layout::Application, store_layout::Section, store_layout::FontSize);
-    if (!fontSize.empty()) {
-        if (auto size = platform::CSng(fontSize)) (void)list.setFontSize(size.value());
-    }
+void LaunchbarWindow::applyAppearance(const bookmarks::Appearance& look) {
+    // A colour or size the control cannot take is left as it was.
+    if (look.backColour) (void)list.setBackColor(*look.backColour);
+    if (look.fontSize) (void)list.setFontSize(*look.fontSize);
 }
 
 void LaunchbarWindow::onLoad() {

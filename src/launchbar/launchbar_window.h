@@ -1,18 +1,24 @@
-// The launchbar: a narrow, borderless, always-on-top window holding the
-// bookmark list, the "Hide" and "Move " labels, the notification icon and
-// the command menu. It lives for the whole run.
+// The launchbar: a narrow, borderless, always-on-top window showing the
+// bookmark list, with the "Hide" and "Move " labels, the notification icon and
+// the command menu. It lives for the whole run. The list it is given holds its
+// rows in the window's list control, and the window applies the list's
+// appearance to that control.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "bookmarks/bookmark_list.h"
 #include "platform/dataobject.h"
 #include "platform/forms.h"
 #include "platform/tray_icon.h"
 
 class LaunchbarWindow : public platform::Form {
 public:
-    LaunchbarWindow();
+    explicit LaunchbarWindow(bookmarks::BookmarkList& bookmarks);
+
+    // The bookmark list, shown in the list control.
+    bookmarks::BookmarkList& bookmarkList;
 
     // Controls, in creation order.
     platform::ListBox list;
@@ -38,6 +44,7 @@ public:
 
     // The bookmark list: load, add, save and editing commands.
     void loadList();
+    void applyAppearance(const bookmarks::Appearance& look);
     void onListDrop(platform::DataObject& data, std::int32_t& effect, std::int16_t buttons,
                     std::int16_t shift, platform::Single x, platform::Single y);
     void pasteFromClipboard();

@@ -2,9 +2,7 @@
 // editing commands.
 #include <string>
 
-#include "bookmarks/add_url.h"
 #include "bookmarks/bookmark_entry.h"
-#include "bookmarks/list_store.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/services.h"
 
@@ -15,7 +13,7 @@ constexpr const char* kNoTextMessage =
 }  // namespace
 
 void LaunchbarWindow::loadList() {
-    bookmarks::loadList(list);
+    bookmarkList.load();
 }
 
 void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std::int16_t,
@@ -26,7 +24,7 @@ void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std:
             platform::MsgBox(kNoTextMessage);
         return;
     }
-    bookmarks::addUrl(list, text.value());
+    bookmarkList.add(text.value());
 }
 
 void LaunchbarWindow::pasteFromClipboard() {
@@ -36,30 +34,30 @@ void LaunchbarWindow::pasteFromClipboard() {
             "The program holding the clipboard did not answer, so nothing was pasted.");
         return;
     }
-    bookmarks::addUrl(list, clip.text);
+    bookmarkList.add(clip.text);
 }
 
 void LaunchbarWindow::saveList() {
-    bookmarks::saveList(list);
+    bookmarkList.save();
 }
 
 void LaunchbarWindow::removeSelected() {
     // With no row selected the removal fails, and nothing changes.
-    (void)list.RemoveItem(list.ListIndex());
+    (void)bookmarkList.remove(list.ListIndex());
 }
 
 void LaunchbarWindow::clearList() {
-    list.Clear();
+    bookmarkList.clear();
 }
 
 void LaunchbarWindow::wipeList() {
-    list.Clear();
+    bookmarkList.clear();
     saveList();
 }
 
 void LaunchbarWindow::copySelected() {
     copyIndex = static_cast<std::int16_t>(list.ListIndex());
-    copyText = list.List(copyIndex);
+    copyText = bookmarkList.row(copyIndex);
     if (copyText.empty()) return;
     selectedUrl = bookmarks::expandEntry(copyText);
     platform::Clipboard::Clear();

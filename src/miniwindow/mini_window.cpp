@@ -1,7 +1,5 @@
 #include "miniwindow/mini_window.h"
 
-#include "bookmarks/add_url.h"
-#include "launchbar/launchbar_window.h"
 #include "miniwindow/flash_window.h"
 #include "pictures/bolt.h"
 #include "platform/runtime.h"
@@ -15,7 +13,13 @@ constexpr const char* kNoTextMessage =
     "are acceptable as URLs if they are links";
 }  // namespace
 
-MiniWindow::MiniWindow() : Form("Form2"), bolt(*this, "Picture1"), moveBox(*this, "Label1") {
+MiniWindow::MiniWindow(bookmarks::BookmarkList& bookmarks,
+                       std::function<platform::Form&()> launchbar)
+    : Form("Form2"),
+      bolt(*this, "Picture1"),
+      moveBox(*this, "Label1"),
+      bookmarks_(bookmarks),
+      launchbar_(std::move(launchbar)) {
     moveBox.onMouseMove = [this](std::int16_t b, std::int16_t s, Single x, Single y) {
         onMoveBoxMouseMove(b, s, x, y);
     };
@@ -61,7 +65,7 @@ void MiniWindow::onMoveBoxMouseMove(std::int16_t buttons, std::int16_t, Single, 
 }
 
 void MiniWindow::onBoltDoubleClick() {
-    LaunchbarWindow& bar = platform::form<LaunchbarWindow>();
+    platform::Form& bar = launchbar_();
     setTopmost(false);
     bar.setTopmost(true);
     Hide();
@@ -73,10 +77,10 @@ void MiniWindow::onBoltDrop(platform::DataObject& data, std::int32_t&, std::int1
                             Single, Single) {
     auto text = data.GetData(platform::vbCFText);
     if (text) {
-        bookmarks::addUrl(platform::form<LaunchbarWindow>().list, text.value());
+        bookmarks_.add(text.value());
     } else if (text.error().number == platform::err::DataFormatMismatch) {
         platform::MsgBox(kNoTextMessage);
     } else {
-        bookmarks::addUrl(platform::form<LaunchbarWindow>().list, "");
+        bookmarks_.add("");
     }
 }

@@ -1,13 +1,18 @@
 // The mini drop window: a tiny black strip with the bolt, standing in for the
-// hidden launchbar. Drops on the bolt go to the launchbar's list.
+// hidden launchbar. Drops on the bolt go to the bookmark list; a double-click
+// brings back the window the program says it stands in for.
 #pragma once
 
+#include <functional>
+
+#include "bookmarks/bookmark_list.h"
 #include "platform/dataobject.h"
 #include "platform/forms.h"
 
 class MiniWindow : public platform::Form {
 public:
-    MiniWindow();
+    // launchbar: the window it stands in for, as the program gives it.
+    MiniWindow(bookmarks::BookmarkList& bookmarks, std::function<platform::Form&()> launchbar);
 
     platform::PictureBox bolt;
     platform::Label moveBox;
@@ -21,4 +26,8 @@ public:
 
 protected:
     void design() override;
+
+private:
+    bookmarks::BookmarkList& bookmarks_;
+    std::function<platform::Form&()> launchbar_;
 };

@@ -2,10 +2,13 @@
 // window, settings stores, the random sequence and event dispatch.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 #include "platform/backend.h"
@@ -37,17 +40,33 @@ public:
     AppInfo& app() { return app_; }
     std::string& helpFile() { return helpFile_; }
 
-    // The one instance of a window class, created on first use.
+    // The one instance of a window class, created on first use: by the maker the
+    // program gave for it, else by its default constructor.
     template <class F>
     F& form() {
         auto it = forms_.find(std::type_index(typeid(F)));
         if (it != forms_.end()) return static_cast<F&>(*it->second);
-        auto made = std::make_unique<F>();
-        F& f = *made;
+        std::unique_ptr<Form> made;
+        if (auto maker = makers_.find(std::type_index(typeid(F))); maker != makers_.end()) {
+            made = maker->second();
+        } else if constexpr (std::is_default_constructible_v<F>) {
+            made = std::make_unique<F>();
+        }
+        if (!made) {
+            std::fprintf(stderr, "brevant: no maker for the window %s\n", typeid(F).name());
+            std::abort();
+        }
+        F& f = static_cast<F&>(*made);
         forms_.emplace(std::type_index(typeid(F)), std::move(made));
         Form& created = f;
         dispatch([&] { created.onInitialize(); });
         return f;
+    }
+
+    // How a window class that takes what the program hands it is made at its first use.
+    template <class F>
+    void setMaker(std::function<std::unique_ptr<F>()> make) {
+        makers_[std::type_index(typeid(F))] = [make] { return std::unique_ptr<Form>(make()); };
     }
 
     // The one instance of a window class if it was ever used, else nullptr.
@@ -101,6 +120,7 @@ private:
     AppInfo app_;
     std::string helpFile_;
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
+    std::map<std::type_index, std::function<std::unique_ptr<Form>()>> makers_;
     std::map<std::string, std::unique_ptr<SettingsStore>> stores_;
     int depth_ = 0;
     int waitingDepth_ = -1;  // the handler depth that waits in a modal loop

@@ -63,6 +63,7 @@ public:
         info.path = "/opt/brevant";
         info.exeName = "brevant";
         program.runtime = std::make_unique<platform::Runtime>(std::move(backend), info);
+        program.brevant.makeWindowsIn(*program.runtime);
         bar = &program.start<LaunchbarWindow>();
         return *bar;
     }

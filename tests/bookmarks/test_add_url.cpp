@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "bookmarks/add_url.h"
 #include "bookmarks/bookmark_entry.h"
 #include "launchbar_run.h"
 
@@ -31,7 +30,7 @@ TEST_P(BookmarkAdd, TextIsCleanedAndAppendedAsTheLastRow) {
     ASSERT_TRUE(run.bar->list.setListIndex(0).ok());
     const std::string storeBefore = run.program.storeText();
 
-    run.program.fire([&] { bookmarks::addUrl(run.bar->list, GetParam().text); });
+    run.program.fire([&] { run.bar->bookmarkList.add(GetParam().text); });
 
     std::vector<std::string> expected{"first", "second"};
     if (GetParam().entry) expected.push_back(*GetParam().entry);
@@ -97,7 +96,7 @@ TEST_P(BookmarkAddCapacity, ListTakesSixtyRowsThenSaysItIsFull) {
     LaunchbarRun run(bookmark_tests::storedRows(c.rowsBefore));
     ASSERT_EQ(static_cast<int>(run.rows().size()), c.rowsBefore);
 
-    run.program.fire([&] { bookmarks::addUrl(run.bar->list, c.text); });
+    run.program.fire([&] { run.bar->bookmarkList.add(c.text); });
 
     EXPECT_EQ(static_cast<int>(run.rows().size()), c.rowsBefore + (c.added ? 1 : 0));
     if (c.added) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bookmarks/add_url.h"
 #include "launchbar_run.h"
 
 using bookmark_tests::kSlots;
@@ -122,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BookmarkSave, SavingCreatesAMissingStore) {
     LaunchbarRun run;
-    run.program.fire([&] { bookmarks::addUrl(run.bar->list, "http://www.x.com"); });
+    run.program.fire([&] { run.bar->bookmarkList.add("http://www.x.com"); });
 
     run.command(&LaunchbarWindow::saveList);
 
@@ -152,7 +151,7 @@ TEST(BookmarkSave, ValuesSurviveARestartWhateverTheirCharacters) {
     rows.back() = "|y.com";
     LaunchbarRun run(bookmark_tests::Settings{{"BgCol", "255"}});
     run.program.fire([&] {
-        for (const auto& text : texts) bookmarks::addUrl(run.bar->list, text);
+        for (const auto& text : texts) run.bar->bookmarkList.add(text);
     });
     ASSERT_EQ(run.rows(), rows);
 
@@ -179,7 +178,7 @@ TEST(BookmarkStoreTrouble, StoreThatCannotBeReadIsToldOnceAndNeverSavedOver) {
     EXPECT_TRUE(says(program.desktop->messages[0], program.storeFile().string() + " is a folder"));
     EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
 
-    program.fire([&] { bookmarks::addUrl(bar.list, "http://www.x.com"); });
+    program.fire([&] { bar.bookmarkList.add("http://www.x.com"); });
     program.fire([&] { bar.saveList(); });
     ASSERT_EQ(program.desktop->messages.size(), 2u) << "the start-up problem is told once";
     EXPECT_TRUE(says(program.desktop->messages[1], "could not save its settings"));
@@ -192,7 +191,7 @@ TEST(BookmarkStoreTrouble, FailedSaveIsToldAndNothingOfItIsWrittenLater) {
     const std::string before = run.program.storeText();
     const std::filesystem::path folder = run.program.storeFile().parent_path();
     const std::filesystem::path aside = folder.string() + ".aside";
-    run.program.fire([&] { bookmarks::addUrl(run.bar->list, "http://www.new.com"); });
+    run.program.fire([&] { run.bar->bookmarkList.add("http://www.new.com"); });
 
     // The store's folder becomes a file: the save cannot reach the disk.
     std::filesystem::rename(folder, aside);

@@ -291,6 +291,7 @@ protected:
         recorder = backend.get();
         program.desktop = recorder;
         program.runtime = std::make_unique<platform::Runtime>(std::move(backend), info);
+        program.brevant.makeWindowsIn(*program.runtime);
         bar = &program.start<LaunchbarWindow>();
     }
 

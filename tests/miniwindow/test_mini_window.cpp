@@ -61,6 +61,11 @@ TEST_F(MiniTest, FirstLoadSetsHelpTopmostCornerAndFlashes) {
 
 // A mini window designed somewhere else still goes to the corner when it loads.
 class PlacedMini : public MiniWindow {
+public:
+    explicit PlacedMini(BrevantProgram& brevant)
+        : MiniWindow(brevant.list,
+                     []() -> platform::Form& { return platform::form<LaunchbarWindow>(); }) {}
+
 protected:
     void design() override {
         MiniWindow::design();
@@ -71,6 +76,8 @@ protected:
 
 TEST_F(MiniTest, LoadPutsItInTheTopLeftCorner) {
     PlacedMini* placed = nullptr;
+    program.runtime->setMaker<PlacedMini>(
+        [this] { return std::make_unique<PlacedMini>(program.brevant); });
     program.fire([&] {
         placed = &platform::form<PlacedMini>();
         placed->Load();

@@ -20,9 +20,11 @@
 #include "about/about_window.h"
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/mini_window.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
+#include "program/program.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ protected:
         auto backend = std::make_unique<platform::QtBackend>();
         backend_ = backend.get();
         runtime_ = std::make_unique<platform::Runtime>(std::move(backend), platform::AppInfo{});
+        brevant_.makeWindowsIn(*runtime_);
         LaunchbarWindow* bar = nullptr;
         runtime_->dispatch([&] {
             bar = &platform::form<LaunchbarWindow>();
@@ -58,10 +61,11 @@ protected:
     }
     template <class W>
     W* nativeOf(platform::Control& c) {
-        return static_cast<W*>(c.peer);
+        return static_cast<W*>(platform::controlWidget(c));
     }
 
     std::filesystem::path config_;
+    BrevantProgram brevant_;
     platform::QtBackend* backend_ = nullptr;
     std::unique_ptr<platform::Runtime> runtime_;
 };
@@ -112,6 +116,7 @@ TEST_F(QtProgram, NotificationIconAppearsAfterTheFirstFrameOrNever) {
     auto backend = std::make_unique<platform::QtBackend>();
     backend_ = backend.get();
     runtime_ = std::make_unique<platform::Runtime>(std::move(backend), platform::AppInfo{});
+    brevant_.makeWindowsIn(*runtime_);
     LaunchbarWindow* bar = nullptr;
     // Loading adds the icon; nothing has been painted yet.
     runtime_->dispatch([&] {

@@ -14,6 +14,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime.h"
+#include "program/program.h"
 
 namespace testing_support {
 
@@ -39,6 +40,7 @@ public:
         info.path = "/opt/brevant";
         info.exeName = "brevant";
         runtime = std::make_unique<platform::Runtime>(std::move(backend), info);
+        brevant.makeWindowsIn(*runtime);
     }
     ~HeadlessProgram() {
         runtime.reset();
@@ -89,6 +91,8 @@ public:
         runtime->dispatch(std::forward<Fn>(fn));
     }
 
+    // The program's windows, made as its main makes them, with its one list.
+    BrevantProgram brevant;
     platform::HeadlessBackend* desktop = nullptr;
     std::unique_ptr<platform::Runtime> runtime;
 

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <map>
 
+#include "platform/qt/controls.h"
 #include "platform/qt/qt_convert.h"
 
 namespace platform {
@@ -55,7 +56,7 @@ namespace {
 // Where a menu opened from the keyboard goes: below the anchor's selected row, or
 // at the anchor's top-left corner.
 QPoint menuPlace(const Control& anchor) {
-    auto* w = static_cast<QWidget*>(anchor.peer);
+    QWidget* w = controlWidget(anchor);
     if (w == nullptr) return QCursor::pos();
     if (anchor.kind() == ControlKind::ListBox) {
         auto* list = static_cast<QListWidget*>(w);

@@ -1,7 +1,13 @@
-// The top-level window of a form, mirroring its place, size and frame.
+// The native top-level window of a form, mirroring the runtime's state:
+// position and size, visibility, keep-on-top, caption, icon, background
+// colour, and its controls' peers (controls.h). It reports what the user or
+// the desktop does to the window itself: a resize by its border, a move, the
+// close command.
 #pragma once
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
@@ -39,6 +45,14 @@ public:
 
     int frame() const { return toPixels(form_.frameEach()); }
     Form& form() { return form_; }
+
+    // Makes a peer for each of the form's controls and mirrors the form's whole state.
+    void build();
+    // Mirrors one kind of change of the form's state.
+    void apply(Change what);
+    void refresh();
+    // The window is going: hidden at once, its controls without peers, deleted later.
+    void detach();
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -126,6 +140,13 @@ protected:
     }
 
 private:
+    void applyBackColour();
+    void place();
+    void centre();
+    // Shown and raised: centred the first time when the form asks for it, and its place
+    // and states settled again once the window manager has taken the window over.
+    void appear();
+
     Form& form_;
     Qt::Edges resizing_;
     QPoint startCursor_;

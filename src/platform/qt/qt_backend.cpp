@@ -11,7 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/qt/control_widgets.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/form_widget.h"
 #include "platform/qt/move_loop.h"
@@ -21,35 +21,6 @@
 #include "platform/runtime.h"
 
 namespace platform {
-
-namespace {
-
-void placeWindow(Form& f) {
-    FormWidget* w = formWidget(f);
-    if (f.borderStyle() == BorderStyle::FixedDialog) {
-        w->setFixedSize(toPixels(f.peekWidth()), toPixels(f.peekHeight()));
-    } else {
-        w->setFixedSize(std::max(1, toPixels(f.peekWidth())),
-                        std::max(1, toPixels(f.peekHeight())));
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        w->resize(std::max(1, toPixels(f.peekWidth())), std::max(1, toPixels(f.peekHeight())));
-    }
-    if (f.startPosition() == StartPosition::Manual)
-        w->move(toPixels(f.peekLeft()), toPixels(f.peekTop()));
-}
-
-void centre(Form& f) {
-    FormWidget* w = formWidget(f);
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (s == nullptr) return;
-    const QRect area = s->geometry();
-    const QSize size = w->size();
-    w->move(area.x() + (area.width() - size.width()) / 2,
-            area.y() + (area.height() - size.height()) / 2);
-}
-
-}  // namespace
 
 namespace {
 
@@ -86,34 +57,7 @@ QtBackend::~QtBackend() {
 void QtBackend::createWindow(Form& f) {
     auto* w = new FormWidget(f);
     f.peer = w;
-    w->setWindowTitle(qs(f.Caption()));
-    w->setAccessibleName(qs(f.accessibleName()));
-    if (f.icon()) w->setWindowIcon(QIcon(pixmapOf(f.icon())));
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, toQColor(f.BackColor()));
-    w->setPalette(p);
-    placeWindow(f);
-    // Windowed controls lie over labels, whatever their order.
-    std::vector<QWidget*> windowed;
-    for (Control* c : f.controls()) {
-        QWidget* cw = makeControlWidget(*c, w);
-        if (cw == nullptr) continue;
-        c->peer = cw;
-        applyAll(cw, *c);
-        if (c->kind() != ControlKind::Label) windowed.push_back(cw);
-    }
-    for (QWidget* cw : windowed) cw->raise();
-    if (f.focusControl() && f.focusControl()->peer) controlWidget(*f.focusControl())->setFocus();
-    // Tab order follows the controls' tab indexes.
-    std::vector<Control*> tabbed;
-    for (Control* c : f.controls())
-        if (c->peer && c->kind() != ControlKind::Label) tabbed.push_back(c);
-    std::sort(tabbed.begin(), tabbed.end(),
-              [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
-    for (std::size_t i = 1; i < tabbed.size(); ++i)
-        QWidget::setTabOrder(controlWidget(*tabbed[i - 1]), controlWidget(*tabbed[i]));
-    w->winId();  // the native window exists from load on
-    if (!f.showInTaskbar()) x11::skipTaskbar(w);
+    w->build();
 }
 
 void QtBackend::destroyWindow(Form& f) {
@@ -126,12 +70,8 @@ void QtBackend::destroyWindow(Form& f) {
                 timers_.erase(it);
             }
         }
-        c->peer = nullptr;
     }
-    if (FormWidget* w = formWidget(f)) {
-        w->hide();
-        w->deleteLater();
-    }
+    if (FormWidget* w = formWidget(f)) w->detach();
     f.peer = nullptr;
     tray_.watchHost();
 }
@@ -139,51 +79,8 @@ void QtBackend::destroyWindow(Form& f) {
 void QtBackend::windowChanged(Form& f, Change what) {
     FormWidget* w = formWidget(f);
     if (w == nullptr) return;
-    switch (what) {
-        case Change::Geometry:
-            placeWindow(f);
-            for (Control* c : f.controls())
-                if (c->peer) applyGeometry(controlWidget(*c), *c);
-            w->update();
-            break;
-        case Change::Visible:
-            if (f.Visible()) {
-                const bool first = !w->isVisible();
-                if (!f.showInTaskbar()) x11::skipTaskbar(w);
-                if (f.startPosition() == StartPosition::CentreScreen && first) centre(f);
-                w->show();
-                w->raise();
-                if (f.borderStyle() == BorderStyle::FixedDialog) w->activateWindow();
-                {
-                    // Some window managers place a new window after the program did, and
-                    // reset its states when they take it over: settle both again.
-                    QPointer<FormWidget> alive(w);
-                    Form* form = &f;
-                    QTimer::singleShot(100, w, [alive, form] {
-                        if (!alive || !alive->isVisible()) return;
-                        if (form->startPosition() == StartPosition::Manual)
-                            alive->move(toPixels(form->peekLeft()), toPixels(form->peekTop()));
-                        if (!form->showInTaskbar()) x11::skipTaskbar(alive);
-                        x11::keepAbove(alive, form->topmost());
-                    });
-                }
-            } else {
-                w->hide();
-            }
-            tray_.watchHost();
-            break;
-        case Change::Topmost: x11::keepAbove(w, f.topmost()); break;
-        case Change::Text: w->setWindowTitle(qs(f.Caption())); break;
-        case Change::AccessibleName: w->setAccessibleName(qs(f.accessibleName())); break;
-        case Change::Colours: {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Window, toQColor(f.BackColor()));
-            w->setPalette(p);
-            w->update();
-            break;
-        }
-        default: break;
-    }
+    w->apply(what);
+    if (what == Change::Visible) tray_.watchHost();
 }
 
 void QtBackend::controlChanged(Control& c, Change what) {
@@ -207,26 +104,11 @@ void QtBackend::controlChanged(Control& c, Change what) {
         q->start(t.Interval());
         return;
     }
-    QWidget* w = controlWidget(c);
-    if (w == nullptr) return;
-    switch (what) {
-        case Change::Geometry: applyGeometry(w, c); break;
-        case Change::Visible: w->setVisible(c.state().visible); break;
-        case Change::Enabled: w->setEnabled(c.state().enabled); break;
-        case Change::Colours: applyColours(w, c); break;
-        case Change::Font: applyFont(w, c.state().font); break;
-        case Change::Text: applyText(w, c); break;
-        case Change::Items: applyItems(w, c); break;
-        case Change::Selection: applySelection(w, c); break;
-        case Change::Picture: applyPicture(w, c); break;
-        case Change::ToolTip: w->setToolTip(qs(c.state().toolTip)); break;
-        case Change::AccessibleName: w->setAccessibleName(qs(c.state().accessibleName)); break;
-        default: break;
-    }
+    if (ControlPeer* peer = peerOf(c)) peer->apply(what);
 }
 
 void QtBackend::refresh(Form& f) {
-    if (FormWidget* w = formWidget(f); w && w->isVisible()) w->repaint();
+    if (FormWidget* w = formWidget(f)) w->refresh();
 }
 
 void QtBackend::messageBox(const std::string& text, const std::string& caption) {
