@@ -7,6 +7,7 @@
 
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_import.h"
+#include "bookmarks/bookmark_list.h"
 
 namespace {
 
