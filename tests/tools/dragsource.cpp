@@ -20,6 +20,9 @@
 //   --offer MIME TEXT  exactly the types given (repeatable), each with TEXT
 //                      as UTF-8 bytes
 //
+// --slow MS answers each request for the data MS milliseconds late, its event
+// loop held up as a busy program's is (the last three modes only).
+//
 // The first four go through QDrag. Qt cannot offer the last three: it adds
 // text/plain and text/x-moz-url to any text/uri-list it offers and cannot
 // serve a text/x-moz-url of its own. For those this program speaks XDND
@@ -50,6 +53,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -106,6 +110,7 @@ struct Options {
     std::vector<Offer> offers;
     int x = 600;
     int y = 400;
+    int slowMs = 0;
     Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
     bool viaXdnd() const { return mode == "uri" || mode == "moz-url" || mode == "offer"; }
@@ -143,6 +148,10 @@ Options parse(const QStringList& args) {
             o.offers.push_back({mime, next().toUtf8()});
         } else if (a == "--title") {
             o.title = next();
+        } else if (a == "--slow") {
+            bool ok = false;
+            o.slowMs = next().toInt(&ok);
+            if (!ok || o.slowMs < 0) usage("--slow takes milliseconds");
         } else if (a == "--x" || a == "--y") {
             bool ok = false;
             const int v = next().toInt(&ok);
@@ -167,6 +176,7 @@ Options parse(const QStringList& args) {
     }
     if (o.mode.isEmpty()) usage("no mode given");
     if (o.title && o.mode != "moz-url") usage("--title goes with --moz-url");
+    if (o.slowMs > 0 && !o.viaXdnd()) usage("--slow goes with --uri, --moz-url and --offer");
     if (o.mode == "uri") {
         o.offers.push_back({"text/uri-list", o.value.toUtf8() + "\r\n"});
     } else if (o.mode == "moz-url") {
@@ -236,8 +246,9 @@ public:
     // Takes the XdndSelection for the offers; later requests are answered
     // with them until the next begin().
     void begin(xcb_window_t source, const std::vector<Offer>& offers, Qt::DropAction action,
-               uint32_t time) {
+               uint32_t time, int slowMs) {
         source_ = source;
+        slowMs_ = slowMs;
         offers_.clear();
         for (const Offer& offer : offers)
             offers_.push_back({atom(offer.mime), offer.mime, offer.data});
@@ -388,6 +399,7 @@ private:
             for (const auto& offer : offers_) {
                 if (offer.atom != r->target) continue;
                 say("request " + offer.mime);
+                if (slowMs_ > 0) QThread::msleep(static_cast<unsigned long>(slowMs_));
                 if (offer.data.size() <= (1 << 20)) {
                     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, property,
                                         r->target, 8, static_cast<uint32_t>(offer.data.size()),
@@ -417,6 +429,7 @@ private:
     std::vector<AtomOffer> offers_;
     bool accepted_ = false;
     bool awaitingStatus_ = false;
+    int slowMs_ = 0;
     xcb_atom_t statusAction_ = XCB_ATOM_NONE;
     xcb_atom_t action_ = XCB_ATOM_NONE;
     xcb_atom_t aware_, selection_, enter_, position_, status_, leave_, drop_, finished_, typeList_,
@@ -467,7 +480,7 @@ protected:
             // the release to this window wherever the pointer goes.
             xdndDragging_ = true;
             xdnd_->begin(static_cast<xcb_window_t>(winId()), options_.offers, options_.preferred(),
-                         time);
+                         time, options_.slowMs);
             xdnd_->motion(e->globalPosition().toPoint(), time);
             return;
         }

@@ -4,7 +4,10 @@
 # (on its bolt), round after round. A drop the drag source is told was taken
 # ("copy") has landed: its row is in the list, or, for data with no text, the
 # "no text" box shows. A drop that cannot land is refused, and the source is
-# told so ("ignore"): it keeps its data. Never "copy" and nothing.
+# told so: it keeps its data. Never "copy" and nothing. Besides the busy loops,
+# some sources answer late, as on a machine busier still: wine then gives up
+# reading their offer, and hands the program an empty drop (the first of a run)
+# or the data of the drop before.
 #   DROP_ROUNDS=N    rounds (default 1); each round is four starts of the program
 #   DROP_HOVER=S     seconds over the target before the release (default 1.2)
 set -euo pipefail
@@ -66,18 +69,10 @@ source_ready() {
 # drop itself. The source stays until the program has stopped: a busy wine may
 # still be reading its offer, and a source window gone by then ends the program
 # (X's BadWindow).
-# With --slow-source the source stops for a few seconds just as it enters the
-# target, as on a machine much busier still: wine gives up reading its offer.
 drop_at() {
   xdotool mousemove "$SOURCE_X" "$SOURCE_Y" mousedown 1 sleep 0.1 \
-    mousemove $(((SOURCE_X + $1) / 2)) $(((SOURCE_Y + $2) / 2)) sleep 0.1 mousemove "$1" "$2"
-  if [[ ${3:-} == --slow-source ]]; then
-    sleep 0.1
-    kill -STOP "$SOURCE_PID"
-    sleep 4
-    kill -CONT "$SOURCE_PID"
-  fi
-  xdotool sleep "$HOVER" mouseup 1
+    mousemove $(((SOURCE_X + $1) / 2)) $(((SOURCE_Y + $2) / 2)) sleep 0.1 \
+    mousemove "$1" "$2" sleep "$HOVER" mouseup 1
   wait_until 20 _session_line_in "$SOURCE_OUT" '^dropped ' || fail "the drag did not end within 20s"
   local released
   released=$(sed -n 's/^dropped //p' "$SOURCE_OUT" | tail -n 1)
@@ -168,21 +163,33 @@ check_no_box() {
   wait_until 5 no_named Brevant || fail "the message box did not close"
 }
 
-# text_drops ROUND SLOW-LIST SLOW-BOLT: a start, text on the list the moment the
-# bar is there, "Hide", and text on the bolt the moment the mini window is there.
-# (A row shows an address as it is stored: "http://" becomes "/".)
+# text_source ADDRESS [slow]: a source of that text; a slow one answers each
+# request for it 1.5 s late, as a program on a machine busier still would (wine
+# waits half a second for each).
+text_source() {
+  if [[ ${2:-} == slow ]]; then
+    source_ready --offer text/plain "$1" --slow 1500
+  else
+    source_ready --text "$1"
+  fi
+}
+
+# text_drops ROUND LIST-SOURCE BOLT-SOURCE: a start, text on the list the moment
+# the bar is there, "Hide", and text on the bolt the moment the mini window is
+# there, each from a source that is slow or not. (A row shows an address as it
+# is stored: "http://" becomes "/".)
 text_drops() {
   local r=$1
-  source_ready --text "http://start$r.example/"
+  text_source "http://start$r.example/" "$2"
   start_and_wait
-  drop_at 60 300 $2
-  judge "$r, the list after start-up${2:+ ($2)}" has_row "/start$r.example/"
+  drop_at 60 300
+  judge "$r, the list after start-up${2:+ ($2 source)}" has_row "/start$r.example/"
   check_no_box "the list"
   settle_window "$BAR_WINDOW"
-  source_ready --text "http://bolt$r.example/"
+  text_source "http://bolt$r.example/" "$3"
   hide_bar
-  drop_at 18 16 $3
-  judge "$r, the bolt when shown${3:+ ($3)}" has_row "/bolt$r.example/"
+  drop_at 18 16
+  judge "$r, the bolt when shown${3:+ ($3 source)}" has_row "/bolt$r.example/"
   check_no_box "the bolt"
   stop_brevant
 }
@@ -192,8 +199,8 @@ for ((round = 1; round <= ROUNDS; round++)); do
   # A slow source on the first drop of a run (wine then offers an empty drop),
   # and on a drop after another (wine then offers the data of the drop before).
   text_drops "$round" "" ""
-  text_drops "${round}s" --slow-source ""
-  text_drops "${round}t" "" --slow-source
+  text_drops "${round}s" slow ""
+  text_drops "${round}t" "" slow
 
   # Data with no text on the bolt, first in a new run (wine 8 hands a program the
   # data of its last drag when a new one offers no type wine knows).
