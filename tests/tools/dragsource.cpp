@@ -20,8 +20,9 @@
 //   --offer MIME TEXT  exactly the types given (repeatable), each with TEXT
 //                      as UTF-8 bytes
 //
-// --slow MS answers each request for the data MS milliseconds late, its event
-// loop held up as a busy program's is (the last three modes only).
+// --slow MS answers each request for the data MS milliseconds late, as a busy
+// program does (the last three modes only); the drag goes on meanwhile, and at
+// the release it waits that much longer for the target's answer.
 //
 // The first four go through QDrag. Qt cannot offer the last three: it adds
 // text/plain and text/x-moz-url to any text/uri-list it offers and cannot
@@ -53,7 +54,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -290,8 +291,9 @@ public:
     // Drops (or leaves) at the release; returns the action the target took.
     Qt::DropAction release(QPoint root, uint32_t time) {
         motion(root, time);
-        // The answer to the last position decides; give it a moment to arrive.
-        QDeadlineTimer deadline(2000);
+        // The answer to the last position decides; give it a moment to arrive (a
+        // slow source waits as long for it as it makes the target wait for the data).
+        QDeadlineTimer deadline(2000 + slowMs_);
         while (awaitingStatus_ && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (target_ == XCB_WINDOW_NONE) return Qt::IgnoreAction;
@@ -331,7 +333,12 @@ public:
                 const auto* r = static_cast<const xcb_selection_request_event_t*>(message);
                 if (source_ == XCB_WINDOW_NONE || r->owner != source_ || r->selection != selection_)
                     return false;
-                answer(r);
+                if (slowMs_ > 0 && r->target != targets_) {
+                    const xcb_selection_request_event_t request = *r;
+                    QTimer::singleShot(slowMs_, [this, request] { answer(&request); });
+                } else {
+                    answer(r);
+                }
                 return true;
             }
             default: return false;
@@ -399,7 +406,6 @@ private:
             for (const auto& offer : offers_) {
                 if (offer.atom != r->target) continue;
                 say("request " + offer.mime);
-                if (slowMs_ > 0) QThread::msleep(static_cast<unsigned long>(slowMs_));
                 if (offer.data.size() <= (1 << 20)) {
                     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, property,
                                         r->target, 8, static_cast<uint32_t>(offer.data.size()),

@@ -73,7 +73,7 @@ drop_at() {
   xdotool mousemove "$SOURCE_X" "$SOURCE_Y" mousedown 1 sleep 0.1 \
     mousemove $(((SOURCE_X + $1) / 2)) $(((SOURCE_Y + $2) / 2)) sleep 0.1 \
     mousemove "$1" "$2" sleep "$HOVER" mouseup 1
-  wait_until 20 _session_line_in "$SOURCE_OUT" '^dropped ' || fail "the drag did not end within 20s"
+  wait_until 60 _session_line_in "$SOURCE_OUT" '^dropped ' || fail "the drag did not end within 60s"
   local released
   released=$(sed -n 's/^dropped //p' "$SOURCE_OUT" | tail -n 1)
   DRAG_RESULT=none
@@ -122,13 +122,13 @@ judge() {
 }
 
 # start_and_wait: starts Brevant and waits for its bar, without settling it.
+bar_shown() { window_of_size "$BREVANT_PID" "127 318" >/dev/null; }
 start_and_wait() {
   local attempt
   for attempt in 1 2; do
     start_brevant
-    _SESSION_FOUND=""
-    if wait_until 20 _session_find_window "$BREVANT_PID"; then
-      BAR_WINDOW=$_SESSION_FOUND
+    if wait_until 20 bar_shown; then
+      BAR_WINDOW=$(window_of_size "$BREVANT_PID" "127 318")
       return 0
     fi
     ((attempt == 1)) || fail "wine showed no window of Brevant in two starts"
@@ -139,8 +139,14 @@ start_and_wait() {
 # hide_bar: "Hide" on the bar; prints nothing, waits for the mini window.
 mini_shown() { window_of_size "$BREVANT_PID" "46 32" >/dev/null; }
 hide_bar() {
-  xdotool mousemove 12 123 click 1
-  wait_until 20 mini_shown || fail "Hide showed no mini window"
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool mousemove 12 123 click 1
+    wait_until 10 mini_shown && return 0
+    sleep "$CLICK_APART"
+    settle_window "$BAR_WINDOW"
+  done
+  fail "Hide showed no mini window"
 }
 
 stop_brevant() {
@@ -164,11 +170,11 @@ check_no_box() {
 }
 
 # text_source ADDRESS [slow]: a source of that text; a slow one answers each
-# request for it 1.5 s late, as a program on a machine busier still would (wine
-# waits half a second for each).
+# request for it 30 s late, as a program stalled on a machine busier still might
+# (wine waits half a second for each, some seconds on a busy machine).
 text_source() {
   if [[ ${2:-} == slow ]]; then
-    source_ready --offer text/plain "$1" --slow 1500
+    source_ready --offer text/plain "$1" --slow 30000
   else
     source_ready --text "$1"
   fi
