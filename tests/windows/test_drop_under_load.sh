@@ -208,11 +208,12 @@ for ((round = 1; round <= ROUNDS; round++)); do
   text_drops "${round}s" slow ""
   text_drops "${round}t" "" slow
 
-  # Data with no text on the bolt, first in a new run (wine 8 hands a program the
-  # data of its last drag when a new one offers no type wine knows).
+  # Data with no text (HTML without plain text, a type wine passes on) on the
+  # bolt, first in a new run (wine 8 hands a program the data of its last drag
+  # when a new one offers no type wine knows).
   start_and_wait
   settle_window "$BAR_WINDOW"
-  source_ready --offer application/x-brevant-no-text "not text"
+  source_ready --offer text/html '<p>not a link</p>'
   hide_bar
   drop_at 18 16
   judge "$round, no text on the bolt when shown" box_shown
