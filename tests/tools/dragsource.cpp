@@ -20,6 +20,10 @@
 //   --offer MIME TEXT  exactly the types given (repeatable), each with TEXT
 //                      as UTF-8 bytes
 //
+// --slow MS answers each request for the data MS milliseconds late, as a busy
+// program does (the last three modes only); the drag goes on meanwhile, and at
+// the release it waits that much longer for the target's answer.
+//
 // The first four go through QDrag. Qt cannot offer the last three: it adds
 // text/plain and text/x-moz-url to any text/uri-list it offers and cannot
 // serve a text/x-moz-url of its own. For those this program speaks XDND
@@ -50,6 +54,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -106,6 +111,7 @@ struct Options {
     std::vector<Offer> offers;
     int x = 600;
     int y = 400;
+    int slowMs = 0;
     Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
     bool viaXdnd() const { return mode == "uri" || mode == "moz-url" || mode == "offer"; }
@@ -143,6 +149,10 @@ Options parse(const QStringList& args) {
             o.offers.push_back({mime, next().toUtf8()});
         } else if (a == "--title") {
             o.title = next();
+        } else if (a == "--slow") {
+            bool ok = false;
+            o.slowMs = next().toInt(&ok);
+            if (!ok || o.slowMs < 0) usage("--slow takes milliseconds");
         } else if (a == "--x" || a == "--y") {
             bool ok = false;
             const int v = next().toInt(&ok);
@@ -167,6 +177,7 @@ Options parse(const QStringList& args) {
     }
     if (o.mode.isEmpty()) usage("no mode given");
     if (o.title && o.mode != "moz-url") usage("--title goes with --moz-url");
+    if (o.slowMs > 0 && !o.viaXdnd()) usage("--slow goes with --uri, --moz-url and --offer");
     if (o.mode == "uri") {
         o.offers.push_back({"text/uri-list", o.value.toUtf8() + "\r\n"});
     } else if (o.mode == "moz-url") {
@@ -236,8 +247,9 @@ public:
     // Takes the XdndSelection for the offers; later requests are answered
     // with them until the next begin().
     void begin(xcb_window_t source, const std::vector<Offer>& offers, Qt::DropAction action,
-               uint32_t time) {
+               uint32_t time, int slowMs) {
         source_ = source;
+        slowMs_ = slowMs;
         offers_.clear();
         for (const Offer& offer : offers)
             offers_.push_back({atom(offer.mime), offer.mime, offer.data});
@@ -279,8 +291,9 @@ public:
     // Drops (or leaves) at the release; returns the action the target took.
     Qt::DropAction release(QPoint root, uint32_t time) {
         motion(root, time);
-        // The answer to the last position decides; give it a moment to arrive.
-        QDeadlineTimer deadline(2000);
+        // The answer to the last position decides; give it a moment to arrive (a
+        // slow source waits as long for it as it makes the target wait for the data).
+        QDeadlineTimer deadline(2000 + slowMs_);
         while (awaitingStatus_ && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (target_ == XCB_WINDOW_NONE) return Qt::IgnoreAction;
@@ -320,7 +333,12 @@ public:
                 const auto* r = static_cast<const xcb_selection_request_event_t*>(message);
                 if (source_ == XCB_WINDOW_NONE || r->owner != source_ || r->selection != selection_)
                     return false;
-                answer(r);
+                if (slowMs_ > 0 && r->target != targets_) {
+                    const xcb_selection_request_event_t request = *r;
+                    QTimer::singleShot(slowMs_, [this, request] { answer(&request); });
+                } else {
+                    answer(r);
+                }
                 return true;
             }
             default: return false;
@@ -417,6 +435,7 @@ private:
     std::vector<AtomOffer> offers_;
     bool accepted_ = false;
     bool awaitingStatus_ = false;
+    int slowMs_ = 0;
     xcb_atom_t statusAction_ = XCB_ATOM_NONE;
     xcb_atom_t action_ = XCB_ATOM_NONE;
     xcb_atom_t aware_, selection_, enter_, position_, status_, leave_, drop_, finished_, typeList_,
@@ -467,7 +486,7 @@ protected:
             // the release to this window wherever the pointer goes.
             xdndDragging_ = true;
             xdnd_->begin(static_cast<xcb_window_t>(winId()), options_.offers, options_.preferred(),
-                         time);
+                         time, options_.slowMs);
             xdnd_->motion(e->globalPosition().toPoint(), time);
             return;
         }

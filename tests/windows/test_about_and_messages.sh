@@ -4,7 +4,9 @@
 # start), and the three messages: the capacity message, and the two for a
 # drop that holds no text (on the list, and on the mini window's bolt). An
 # image is not used for the no-text drops: wine 8 crashes inside a program
-# that an X program drops an image on; data of a type that is no text does.
+# that an X program drops an image on. An HTML fragment without plain text is
+# used, a type wine passes on: a drag of types wine does not know reaches the
+# program with nothing in it, and a drop of nothing is refused.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../desktop/lib/session.sh"
@@ -84,7 +86,7 @@ expect_eq "big rows after a restart" "$after" "$(row_height)"
 xdotool mousemove 12 120 click 1
 wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
 sleep 1.5
-drag_text_to 18 16 offer application/x-brevant-no-text "not text"
+drag_text_to 18 16 offer text/html '<p>not a link</p>'
 box_says "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 are acceptable as URLs if they are links"
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
@@ -98,7 +100,7 @@ wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the pro
   for i in $(seq 0 59); do printf '%d=|row%d.example\n' "$i" "$i"; done
 } >"$(STORE_FILE)"
 start_bar
-drag_text_to 60 300 offer application/x-brevant-no-text "not text"
+drag_text_to 60 300 offer text/html '<p>not a link</p>'
 box_says "Brevant can only accept URLs in text form...but images are acceptable as URLs if they are links"
 drop_text_to 60 300 "http://www.sixty-one.example/"
 box_says "The maximum limit of sixty items has been reached!"

@@ -100,6 +100,7 @@ void ControlPeer::takeDrops() {
     drops_ = std::make_unique<DropRegistration>(
         hwnd_,
         [this](std::shared_ptr<DroppedData> data, POINT at) {
+            if (!attached_) return false;
             Control* control = &control_;
             const std::weak_ptr<bool> alive = alive_;
             const int dpi = context_.dpi;
@@ -108,6 +109,7 @@ void ControlPeer::takeDrops() {
                 control->OLEDragDrop(*data, button::Left, 0, toTwips(at.x, dpi),
                                      toTwips(at.y, dpi));
             });
+            return true;
         },
         context_.host);
 }

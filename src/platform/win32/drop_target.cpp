@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/win32/host.h"
 #include "platform/win32/window_class.h"
@@ -58,15 +59,40 @@ std::string fileUrl(const std::wstring& path) {
     return url;
 }
 
+// Whether the data object offers anything at all. Under wine, a drag whose offer
+// could not be read in time (a busy source) comes with nothing in it: a drop of
+// nothing cannot land, so it is refused and the source keeps its data. A source
+// that cannot list its formats is taken at its word.
+bool offersAnything(IDataObject* data) {
+    IEnumFORMATETC* formats = nullptr;
+    if (data->EnumFormatEtc(DATADIR_GET, &formats) != S_OK || formats == nullptr) return true;
+    FORMATETC first{};
+    const bool any = formats->Next(1, &first, nullptr) == S_OK;
+    if (any && first.ptd) CoTaskMemFree(first.ptd);
+    formats->Release();
+    return any;
+}
+
+// Wine hands a drag whose offer it could not read the data object of the drag
+// before: it then leaves the window that took that drop (which never happens after
+// a drop on Windows) and enters the next one with the old data. Such a drag is
+// refused, so that the old data is not taken again in place of the new.
+const void* g_tookLastDrop = nullptr;  // the target of the last drop, until a drag enters
+bool g_oldDataNext = false;
+
 class Target : public ComObject<IDropTarget> {
 public:
     Target(HWND hwnd, OnDrop onDrop) : hwnd_(hwnd), onDrop_(std::move(onDrop)) {}
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
         forget();
-        entered_ = data;
-        if (entered_) entered_->AddRef();
-        *effect = chosen(*effect);
+        const bool oldData = std::exchange(g_oldDataNext, false);
+        g_tookLastDrop = nullptr;
+        if (data != nullptr && !oldData && offersAnything(data)) {
+            entered_ = data;
+            entered_->AddRef();
+        }
+        *effect = entered_ ? chosen(*effect) : DROPEFFECT_NONE;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
@@ -74,10 +100,12 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragLeave() override {
+        if (g_tookLastDrop == this) g_oldDataNext = true;
         forget();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL pt, DWORD* effect) override {
+        g_tookLastDrop = this;
         // Only the drag that entered may drop: wine can call Drop without a DragEnter,
         // with a data object of an earlier drag that is already gone.
         if (entered_ == nullptr || data != entered_) {
@@ -87,15 +115,18 @@ public:
         }
         auto dropped = snapshot(data);
         forget();
-        *effect = chosen(*effect);
         POINT at{pt.x, pt.y};
         ScreenToClient(hwnd_, &at);
-        onDrop_(std::move(dropped), at);
+        // Taken only when the control's handler will run with it; refused otherwise.
+        *effect = onDrop_(std::move(dropped), at) ? chosen(*effect) : DROPEFFECT_NONE;
         return S_OK;
     }
 
 private:
-    ~Target() override { forget(); }
+    ~Target() override {
+        forget();
+        if (g_tookLastDrop == this) g_tookLastDrop = nullptr;
+    }
 
     // A copy when the source allows it; the handler decides what the data is worth.
     static DWORD chosen(DWORD allowed) {

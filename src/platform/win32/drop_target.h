@@ -14,12 +14,15 @@
 
 namespace platform::win32 {
 
-// The data, and where it landed in the window's client area (pixels).
-using OnDrop = std::function<void(std::shared_ptr<DroppedData> data, POINT at)>;
+// The data, and where it landed in the window's client area (pixels). Returns
+// whether the drop is taken: true only when the control's handler is sure to get
+// it; the drag's source is told "none" otherwise and keeps its data.
+using OnDrop = std::function<bool(std::shared_ptr<DroppedData> data, POINT at)>;
 
 class Host;
 
-// While it lives, the window takes drops of anything; each drop is handed to onDrop.
+// While it lives, the window takes drops of anything that offers some data; each
+// drop is handed to onDrop.
 // Nothing can be dragged onto a window before it is drawn: the window is registered
 // right after the first frame (at once for a window made later), before any message
 // of a drag.

@@ -120,9 +120,12 @@ brevant_icon_centre() {
 # Drops into wine are timed for one hover over the target; no second move there.
 DRAG_ASK_AGAIN=0
 
+# The source's "copy" is the target's answer before the release; the drop is taken
+# only when the target confirms it (XdndFinished, accepted).
 drop_text_to() {
   drag_text_to "$1" "$2" text "$3"
   expect_eq "drop taken" copy "$DRAG_RESULT"
+  grep -qx 'finished accepted' "$DRAG_LOG" || fail "the drop was refused at the release: $(cat "$DRAG_LOG")"
 }
 
 # window_text TITLE: what the shown window with that title says (its static

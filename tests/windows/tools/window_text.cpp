@@ -3,6 +3,9 @@
 //
 //   window_text TITLE    the texts of the static controls of the visible top-level
 //                        window with exactly that title, one per line
+//   window_text --rows   the rows of the list boxes in Brevant's windows, shown or
+//                        hidden, one per line (the bar's list while the mini
+//                        window stands in for it)
 //
 // Output is UTF-8; the exit status is 1 when no such window is shown.
 #include <windows.h>
@@ -40,12 +43,40 @@ BOOL CALLBACK printStatic(HWND child, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK printRows(HWND child, LPARAM) {
+    wchar_t kind[32];
+    if (!GetClassNameW(child, kind, 32) || lstrcmpiW(kind, L"ListBox") != 0) return TRUE;
+    const LRESULT count = SendMessageW(child, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(child, LB_GETTEXTLEN, i, 0);
+        if (length == LB_ERR) continue;
+        std::wstring row(static_cast<std::size_t>(length) + 1, L'\0');
+        const LRESULT got =
+            SendMessageW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(row.data()));
+        row.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
+        std::printf("%s\n", utf8(row).c_str());
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK rowsOfWindow(HWND window, LPARAM) {
+    wchar_t kind[32];
+    if (GetClassNameW(window, kind, 32) && lstrcmpW(kind, L"BrevantWindow") == 0)
+        EnumChildWindows(window, printRows, 0);
+    return TRUE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: window_text TITLE\n");
+        std::fprintf(stderr, "usage: window_text TITLE | --rows\n");
         return 2;
+    }
+    if (lstrcmpW(argv[1], L"--rows") == 0) {
+        EnumWindows(rowsOfWindow, 0);
+        std::fflush(stdout);
+        return 0;
     }
     HWND window = FindWindowW(nullptr, argv[1]);
     if (window == nullptr || !IsWindowVisible(window)) return 1;
