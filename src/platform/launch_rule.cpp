@@ -4,6 +4,9 @@
 #include <array>
 #include <cctype>
 
+#ifndef _WIN32
+#include "platform/desktop_opener.h"
+#endif
 #include "platform/file_system.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -190,7 +193,10 @@ bool namesProgram(const std::string& target) {
                shellFindsProgram(path);
     });
 #else
-    const std::vector<std::string> paths = posixLocalPaths(target);
+    // As Brevant reads it, and as the opener will.
+    std::vector<std::string> paths = posixLocalPaths(target);
+    if (std::optional<std::string> opened = DesktopOpener::localFile(target))
+        paths.push_back(std::move(*opened));
     return std::any_of(paths.begin(), paths.end(), isPosixProgram);
 #endif
 }
