@@ -1,12 +1,11 @@
 // drawn_text: how the lists and combo boxes of another program's window fit their
-// text, for desktop tests under wine, read through the Win32 API and the window's
-// own pixels.
+// text, for desktop tests under wine, read from what the screen shows.
 //
 //   drawn_text combo TITLE     for each combo box of the shown window with that
-//                              title, one line for each item of its list and one
-//                              for its field: "NAME WIDTH ROOM" (NAME "field" or the
-//                              item's text), the text's width in the font it is
-//                              drawn with and the room it has there, in pixels
+//                              title, one line for its field and one for each row
+//                              of its list (which it drops and closes): "NAME LAST
+//                              WIDTH" (NAME "field" or the row's text), the last
+//                              column with ink and the room's width, in pixels
 //   drawn_text row-end TITLE ROW
 //                              how that row of its list box ends: "whole" (before
 //                              the list's edge), "ellipsis" (cut, and ending in "…")
@@ -19,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -54,18 +52,6 @@ std::vector<HWND> childrenOfClass(HWND window, const wchar_t* kind) {
     return search.found;
 }
 
-// The width of text in the font window draws with.
-int textWidth(HWND window, const std::wstring& text) {
-    HDC dc = GetDC(window);
-    HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-    return size.cx;
-}
-
 // The shown top-level window with that title (the launchbar's is empty) that holds a
 // shown child of that class.
 HWND windowWith(const std::wstring& title, const wchar_t* kind) {
@@ -89,30 +75,89 @@ HWND windowWith(const std::wstring& title, const wchar_t* kind) {
     return search.found;
 }
 
+// What the screen shows in a rectangle of window's client area: its pixels, and the
+// colour of its background.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF background = 0;
+
+    bool ink(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * width + x)] != background;
+    }
+    // The rightmost column with ink; -1 for none.
+    int lastInk() const {
+        int last = -1;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                if (ink(x, y)) last = x;
+        return last;
+    }
+};
+
+Shot shoot(HWND window, RECT r) {
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    Shot shot;
+    shot.width = r.right - r.left;
+    shot.height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, shot.width, shot.height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, shot.width, shot.height, screen, r.left, r.top, SRCCOPY);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    // The first column is the margin before the text: the background, also under a
+    // selection's highlight, which counts as ink.
+    if (!shot.pixels.empty())
+        shot.background = shot.pixels[static_cast<std::size_t>(shot.height / 2 * shot.width)];
+    return shot;
+}
+
+std::wstring itemText(HWND control, UINT lengthMessage, UINT textMessage, LRESULT i) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(control, lengthMessage, i, 0)) + 1,
+                      L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(control, textMessage, i, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+// Each combo box's field, and each row of its dropped list: "NAME LAST WIDTH", the last
+// column with ink and the width of the room. Text cut at the room's edge has ink in
+// its last columns.
 int combos(HWND window) {
     const std::vector<HWND> found = childrenOfClass(window, L"ComboBox");
     for (HWND combo : found) {
-        // The dropped list: its border, and a pixel of margin each side of the text.
-        const int listRoom = static_cast<int>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0)) - 4;
-        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        // Its field and its dropped list, found by their classes: GetComboBoxInfo does not
+        // reach into another program.
+        HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+        if (edit == nullptr) continue;
+        RECT field{};
+        GetClientRect(edit, &field);
+        const Shot shot = shoot(edit, field);
+        std::printf("field %d %d\n", shot.lastInk(), shot.width);
+
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        Sleep(300);
+        HWND list = nullptr;
+        for (HWND w = FindWindowExW(nullptr, nullptr, L"ComboLBox", nullptr); w != nullptr;
+             w = FindWindowExW(nullptr, w, L"ComboLBox", nullptr))
+            if (IsWindowVisible(w)) list = w;
+        const LRESULT count = list ? SendMessageW(list, LB_GETCOUNT, 0, 0) : 0;
         for (LRESULT i = 0; i < count; ++i) {
-            std::wstring item(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)),
-                              L'\0');
-            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-            std::printf("%s %d %d\n", utf8(item).c_str(), textWidth(combo, item), listRoom);
+            RECT row{};
+            if (SendMessageW(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+                continue;
+            const Shot item = shoot(list, row);
+            std::printf("%s %d %d\n", utf8(itemText(list, LB_GETTEXTLEN, LB_GETTEXT, i)).c_str(),
+                        item.lastInk(), item.width);
         }
-        COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
-        if (GetComboBoxInfo(combo, &info) && info.hwndItem != nullptr) {
-            std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(info.hwndItem)) + 1,
-                              L'\0');
-            text.resize(static_cast<std::size_t>(
-                GetWindowTextW(info.hwndItem, text.data(), static_cast<int>(text.size()))));
-            RECT room{};
-            SendMessageW(info.hwndItem, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
-            std::printf("field %d %d\n", textWidth(info.hwndItem, text),
-                        static_cast<int>(room.right - room.left));
-        }
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
     }
     return found.empty() ? 1 : 0;
 }
@@ -124,55 +169,18 @@ int rowEnd(HWND window, int index) {
     RECT row{};
     if (SendMessageW(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row)) == LB_ERR)
         return 1;
-    const int width = row.right - row.left;
-    const int height = row.bottom - row.top;
-    // The row's pixels, as the list drew them.
-    HDC screen = GetDC(list);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, row.left, row.top, SRCCOPY);
-    std::vector<COLORREF> pixels(static_cast<std::size_t>(width * height));
-    std::map<COLORREF, int> counts;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<std::size_t>(y * width + x)] = GetPixel(memory, x, y);
-            ++counts[GetPixel(memory, x, y)];
-        }
-    // Where the font's letters stand: "…" has ink only in the lowest rows above it.
-    HGDIOBJ font =
-        SelectObject(screen, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(screen, &metrics);
-    SIZE dots{};
-    GetTextExtentPoint32W(screen, L"\u2026", 1, &dots);
-    SelectObject(screen, font);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(list, screen);
-
-    COLORREF background = 0;
-    int most = 0;
-    for (const auto& [colour, n] : counts)
-        if (n > most) background = colour, most = n;
-    const auto ink = [&](int x, int y) {
-        return pixels[static_cast<std::size_t>(y * width + x)] != background;
-    };
-    int last = -1;
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            if (ink(x, y)) last = x;
-    // Ink above the dots' height, in the last glyph's columns, is a letter.
-    const int dotTop = metrics.tmAscent - std::max(3, static_cast<int>(metrics.tmAscent) / 4);
+    const Shot shot = shoot(list, row);
+    const int last = shot.lastInk();
+    // "…" has ink only in its lowest rows: the letters' ink stands higher, over at least
+    // a third of the row.
     bool letter = false;
-    for (int x = std::max(0, last - static_cast<int>(dots.cx) + 2); x <= last; ++x)
-        for (int y = 0; y < std::min(height, std::max(0, dotTop)); ++y)
-            letter = letter || ink(x, y);
-    const char* end = last < 0            ? "empty"
-                      : last >= width - 3 ? "cut"
-                      : letter            ? "whole"
-                                          : "ellipsis";
+    const int dotsWidth = std::max(4, shot.height * 2 / 3);
+    for (int x = std::max(0, last - dotsWidth + 1); x <= last; ++x)
+        for (int y = 0; y < shot.height * 55 / 100; ++y) letter = letter || shot.ink(x, y);
+    const char* end = last < 0                 ? "empty"
+                      : !letter                ? "ellipsis"
+                      : last >= shot.width - 3 ? "cut"
+                                               : "whole";
     std::printf("%s\n", end);
     return 0;
 }
