@@ -174,7 +174,7 @@ int rowEnd(HWND window, int index) {
     // "…" has ink only in its lowest rows: the letters' ink stands higher, over at least
     // a third of the row.
     bool letter = false;
-    const int dotsWidth = std::max(4, shot.height * 2 / 3);
+    const int dotsWidth = std::max(3, shot.height / 2);  // within "…" at any dpi
     for (int x = std::max(0, last - dotsWidth + 1); x <= last; ++x)
         for (int y = 0; y < shot.height * 55 / 100; ++y) letter = letter || shot.ink(x, y);
     const char* end = last < 0                 ? "empty"
