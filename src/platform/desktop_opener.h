@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ namespace platform {
 //     in an existing folder gives FileNotFound, missing folder PathNotFound.
 //   - anything else is a path, absolute or relative to the current folder (no "~"
 //     expansion): checked the same way; one beginning with '-' is handed on absolute.
+// xdg-open's generic mode (plain window managers) reads its argument otherwise: its
+// scheme test takes no digit ("x1:a" is a file in the working folder), it decodes
+// backslash escapes (its shell's echo and, in a "file:///" address, printf), it cuts
+// trailing newlines and looks at each line. A target whose reading by it cannot be
+// foreseen (a NUL byte decoded, a printf directive such as "%s") is not handed on:
+// FileNotFound. The file it would open is localFile, which the launch rule judges too.
 // The opener cannot be started (not on PATH, not executable, exec failed): NoAssociation.
 class DesktopOpener {
 public:
@@ -42,6 +49,11 @@ public:
         std::int32_t code = shell::NoAssociation;  // shell::Accepted, or a failure code
         int endDescriptor = -1;  // readable once this opener has ended; -1 when unknown
     };
+
+    // The local file xdg-open's generic mode opens for target (absolute, or relative to
+    // the working folder), when target is handed on and it reads a file; nothing for an
+    // address.
+    static std::optional<std::string> localFile(const std::string& target);
 
     DesktopOpener() = default;
     ~DesktopOpener();

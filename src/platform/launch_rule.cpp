@@ -4,6 +4,9 @@
 #include <array>
 #include <cctype>
 
+#ifndef _WIN32
+#include "platform/desktop_opener.h"
+#endif
 #include "platform/file_system.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -124,6 +127,14 @@ std::string windowsPath(std::string path) {
     return path;
 }
 
+// A path whose final component has no extension: "C:\\a\\" and "D:" name folders, a
+// name with a dot has one.
+bool withoutExtension(std::string_view path) {
+    std::string_view name = finalComponent(path);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+    return !name.empty() && name.find_first_of(".:") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool isWindowsProgram(std::string_view target) {
@@ -141,7 +152,7 @@ bool isWindowsProgram(std::string_view target) {
     });
 }
 
-std::vector<std::string> windowsExtensionlessPaths(std::string_view target) {
+std::vector<std::string> windowsLocalPaths(std::string_view target) {
     target = trimmed(target);
     if (target.empty() || isWebShorthand(target)) return {};
     std::vector<std::string> paths;
@@ -150,12 +161,12 @@ std::vector<std::string> windowsExtensionlessPaths(std::string_view target) {
     } else if (startsWithNoCase(target, "file:")) {
         for (const std::string& path : fileAddressPaths(target)) paths.push_back(windowsPath(path));
     }
-    std::erase_if(paths, [](const std::string& path) {
-        std::string_view name = finalComponent(path);
-        while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
-        // "C:\\a\\" and "D:" name folders; a name with a dot has an extension.
-        return name.empty() || name.find_first_of(".:") != std::string_view::npos;
-    });
+    return paths;
+}
+
+std::vector<std::string> windowsExtensionlessPaths(std::string_view target) {
+    std::vector<std::string> paths = windowsLocalPaths(target);
+    std::erase_if(paths, [](const std::string& path) { return !withoutExtension(path); });
     return paths;
 }
 
@@ -181,6 +192,14 @@ std::vector<std::string> posixLocalPaths(std::string_view target) {
 bool namesProgram(const std::string& target) {
 #ifdef _WIN32
     if (isWindowsProgram(target)) return true;
+    // A file that exists is what the shell opens: by its long name, and by its content
+    // when that name has no extension.
+    for (const std::string& path : windowsLocalPaths(target)) {
+        const std::string full = longName(path);
+        if (full.empty()) continue;
+        if (isWindowsProgram(full) || (withoutExtension(full) && startsAsProgram(full)))
+            return true;
+    }
     // A file or folder of that very name is what the shell opens; only a name that
     // names nothing sends it looking for a program.
     const std::vector<std::string> bare = windowsExtensionlessPaths(target);
@@ -190,7 +209,10 @@ bool namesProgram(const std::string& target) {
                shellFindsProgram(path);
     });
 #else
-    const std::vector<std::string> paths = posixLocalPaths(target);
+    // As Brevant reads it, and as the opener will.
+    std::vector<std::string> paths = posixLocalPaths(target);
+    if (std::optional<std::string> opened = DesktopOpener::localFile(target))
+        paths.push_back(std::move(*opened));
     return std::any_of(paths.begin(), paths.end(), isPosixProgram);
 #endif
 }

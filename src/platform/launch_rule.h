@@ -25,6 +25,18 @@ bool isWindowsProgram(std::string_view target);
 // "C:\\Windows\\notepad", "file:///C:/tools/run"), for shellFindsProgram.
 std::vector<std::string> windowsExtensionlessPaths(std::string_view target);
 
+// The local paths a target names on Windows (the path itself, or a "file:" address's
+// path, percent-decoded, with and without its query and fragment); none for an address.
+std::vector<std::string> windowsLocalPaths(std::string_view target);
+
+// Windows only: the long name of an existing file or folder (an 8.3 short name such as
+// "C:\\PROGRA~1\\RUNME~1.EXE" is the shell's name of it); "" when there is none.
+std::string longName(const std::string& path);
+
+// Windows only: whether the file at path is a program by its content (it starts with
+// "MZ"), which the shell runs when its name has no extension to go by.
+bool startsAsProgram(const std::string& path);
+
 // Windows only: whether the shell, given a path without an extension that names nothing
 // on the disk, would complete it to a program (a program extension in its folder, or for
 // a bare name in the working folder, on the PATH or among the registered applications).
@@ -39,7 +51,10 @@ std::vector<std::string> posixLocalPaths(std::string_view target);
 // file. Folders are not programs.
 bool isPosixProgram(const std::string& path);
 
-// This system's rule.
+// This system's rule. On Windows: by the name, by the long name of a file that exists,
+// by the content of an existing file without an extension, or by what the shell would
+// complete a name without an extension to. On Linux: by each file the target names, as
+// Brevant reads it and as the desktop's opener will.
 bool namesProgram(const std::string& target);
 
 // What the user is told when target is not opened.

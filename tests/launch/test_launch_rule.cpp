@@ -2,6 +2,11 @@
 // what a refused launch shows and returns.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -167,6 +172,64 @@ TEST_F(LaunchRefusal, ProgramsAreRefusedAndEverythingElseOpens) {
           "C:\\a\\notes.txt", "C:\\a\\BrevantHelp.chm", "C:\\windows", "file:///C:/windows/",
           // No program has these names: plain words are no program.
           "no such program here", "a|b/c"})
+        expectOpened(target);
+}
+
+// Files that exist, in a folder of their own: what a name does not say, the file does.
+class WindowsFileRefusal : public LaunchRefusal {
+protected:
+    void SetUp() override {
+        root_ =
+            fs::temp_directory_path() / ("brevant-rule-" + std::to_string(GetCurrentProcessId()) +
+                                         "-" + std::to_string(GetTickCount()));
+        fs::create_directories(root_ / "a long folder name");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void make(const std::string& name, const std::string& content) {
+        std::ofstream(root_ / name, std::ios::binary) << content;
+    }
+    std::string at(const std::string& name) const { return (root_ / name).string(); }
+    // Its 8.3 short name; the name itself where the file system keeps none.
+    std::string shortName(const std::string& name) const {
+        const std::wstring path = (root_ / name).wstring();
+        wchar_t buffer[MAX_PATH] = {};
+        const DWORD n = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+        EXPECT_GT(n, 0u) << name;
+        return n > 0 && n < MAX_PATH ? fs::path(std::wstring(buffer, n)).string() : at(name);
+    }
+
+    fs::path root_;
+};
+
+TEST_F(WindowsFileRefusal, ProgramsWithoutAProgramsNameAreRefused) {
+    const std::string program("MZ\x90\0\3\0\0\0", 8);
+    make("runme", program);
+    make("a long folder name\\runme", program);
+    make("notes", "plain text, MZ further on");
+    make("program.txt", program);  // a text file to the shell: it opens in an editor
+    make("a long program name.appref-ms", "x");
+    make("a long program name.bat", "@echo off");
+    make("a long document name.txt", "x");
+    fs::create_directory(root_ / "folder");
+
+    std::string url = "file:///" + at("runme");
+    std::replace(url.begin(), url.end(), '\\', '/');
+    std::vector<std::string> refused = {
+        at("runme"),
+        at("runme") + ". ",
+        url,
+        shortName("a long folder name") + "\\runme",
+        shortName("a long program name.bat"),
+    };
+    // The short name cuts the long extension to three letters (".APP").
+    const std::string appref = shortName("a long program name.appref-ms");
+    if (appref != at("a long program name.appref-ms")) {
+        EXPECT_FALSE(platform::launch_rule::isWindowsProgram(appref)) << appref;
+        refused.push_back(appref);
+    }
+    for (const std::string& target : refused) expectRefused(target);
+    for (const std::string& target :
+         {at("notes"), at("program.txt"), at("folder"), shortName("a long document name.txt")})
         expectOpened(target);
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/desktop_opener.h"
+#include "platform/launch_rule.h"
 
 namespace fs = std::filesystem;
 using platform::DesktopOpener;
@@ -440,3 +441,185 @@ TEST_F(ShellOpenTest, OpenersOwnVerdictIsToldWithinTheReportWindow) {
 }
 
 }  // namespace
+
+// The real xdg-open (Debian's xdg-utils), in its generic mode, in a private desktop whose
+// default application for scripts and documents runs what it is given when it is
+// executable, as a desktop may: every row is either refused by Brevant or handed over,
+// and no marker script ever runs. The private desktop's only browser is a fake, and the
+// helpers xdg-open would look for (run-mailcap, mimeopen, dbus-send, xprop) fail at once.
+class RealOpenerTest : public ::testing::Test {
+protected:
+    static constexpr const char* kOpenerPath = "/usr/bin/xdg-open";
+    static constexpr const char* kVariables[] = {"PATH",
+                                                 "HOME",
+                                                 "XDG_CONFIG_HOME",
+                                                 "XDG_CONFIG_DIRS",
+                                                 "XDG_DATA_HOME",
+                                                 "XDG_DATA_DIRS",
+                                                 "XDG_RUNTIME_DIR",
+                                                 "BROWSER",
+                                                 "DISPLAY",
+                                                 "WAYLAND_DISPLAY",
+                                                 "XDG_CURRENT_DESKTOP",
+                                                 "KDE_FULL_SESSION",
+                                                 "KDE_SESSION_VERSION",
+                                                 "GNOME_DESKTOP_SESSION_ID",
+                                                 "MATE_DESKTOP_SESSION_ID",
+                                                 "DESKTOP_SESSION",
+                                                 "LXQT_SESSION_CONFIG",
+                                                 "DESKTOP",
+                                                 "XDG_MENU_PREFIX",
+                                                 "DBUS_SESSION_BUS_ADDRESS",
+                                                 "TERMINAL",
+                                                 "XDG_UTILS_DEBUG_LEVEL"};
+
+    void SetUp() override {
+        if (!fs::exists(kOpenerPath) || !fs::exists("/usr/bin/file"))
+            GTEST_SKIP() << "needs xdg-utils' xdg-open and file";
+        std::string pattern = (fs::temp_directory_path() / "brevant-xdg-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        for (const char* name : kVariables) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+        savedFolder_ = fs::current_path();
+        const fs::path bin = root_ / "bin";
+        work_ = root_ / "work";
+        log_ = root_ / "log";
+        for (const fs::path& dir :
+             {bin, work_, log_, root_ / "home", root_ / "config", root_ / "data" / "applications",
+              root_ / "runtime", root_ / "system-config", root_ / "system-data"})
+            fs::create_directories(dir);
+        fs::create_symlink(kOpenerPath, bin / "xdg-open");
+        script(bin / "brevant-test-runner", R"(#!/bin/sh
+printf '%s\n' "$1" >> "$BREVANT_TEST_LOG/opened"
+case "$1" in /*) file="$1" ;; *) file="./$1" ;; esac
+if [ -f "$file" ] && [ -x "$file" ]; then exec "$file"; fi
+)");
+        script(bin / "fake-browser",
+               "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$BREVANT_TEST_LOG/browsed\"\n");
+        for (const char* helper : {"run-mailcap", "mimeopen", "mimetype", "dbus-send", "xprop"})
+            script(bin / helper, "#!/bin/sh\nexit 1\n");
+        std::ofstream(root_ / "config" / "mimeapps.list")
+            << "[Default Applications]\n"
+            << "text/x-shellscript=brevant-runner.desktop\n"
+            << "application/x-shellscript=brevant-runner.desktop\n"
+            << "text/plain=brevant-runner.desktop\n"
+            << "application/octet-stream=brevant-runner.desktop\n"
+            << "inode/x-empty=brevant-runner.desktop\n";
+        std::ofstream(root_ / "data" / "applications" / "brevant-runner.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Runner\nExec=brevant-test-runner %f\n";
+
+        ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+        ::setenv("HOME", (root_ / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (root_ / "system-config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (root_ / "system-data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+        ::setenv("BROWSER", "fake-browser", 1);
+        ::setenv("DISPLAY", ":brevant-test", 1);  // only that there is one; nothing is drawn
+        ::setenv("BREVANT_TEST_LOG", log_.c_str(), 1);
+        fs::current_path(work_);
+    }
+
+    void TearDown() override {
+        if (root_.empty()) return;
+        fs::current_path(savedFolder_);
+        for (const char* name : kVariables) ::unsetenv(name);
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+        ::unsetenv("BREVANT_TEST_LOG");
+        fs::remove_all(root_);
+    }
+
+    static void script(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    // An executable that leaves the marker named ran-<marker> in the log folder if it runs.
+    void markerScript(const fs::path& path, const std::string& marker) {
+        fs::create_directories(path.parent_path());
+        script(path, "#!/bin/sh\n: > '" + (log_ / ("ran-" + marker)).string() + "'\n");
+    }
+    void document(const std::string& name) { std::ofstream(work_ / name) << "a document\n"; }
+
+    std::vector<std::string> logLines(const std::string& name) {
+        std::vector<std::string> lines;
+        std::ifstream in(log_ / name);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path root_, work_, log_, savedFolder_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(RealOpenerTest, NoRowReachesAnExecutableFile) {
+    const std::string work = work_.string();
+    // What xdg-open reads otherwise: no digit in its scheme test, backslash escapes
+    // (its shell's echo and printf), trailing newlines cut, a later line "file://...".
+    markerScript(work_ / "x1:evil.sh", "digit-scheme");
+    markerScript(work_ / "evil2.sh", "printf-escape");
+    document("ev\\x69l2.sh");
+    markerScript(work_ / "evil3.sh", "echo-escape");
+    document("ev\\151l3.sh");
+    markerScript(work_ / "evil4.sh", "trailing-newline");
+    document("evil4.sh\n");
+    markerScript(work_ / "evil5.sh", "printf-directive");
+    document("ev%sil5.sh");
+    markerScript(work_ / ("x1:y\nfile:" + work) / "evil6.sh", "later-line");
+    markerScript(work_ / "evil7.sh", "plain");
+    document("x1:notes.txt");
+    document("notes.txt");
+
+    enum class Outcome { Refused, Opened, Browsed };
+    const auto named = [](Outcome o) {
+        return o == Outcome::Refused ? "refused" : o == Outcome::Opened ? "opened" : "browsed";
+    };
+    const struct {
+        std::string row;
+        Outcome outcome;
+        std::string handed;  // what the runner or the browser was given
+    } cases[] = {
+        {"x1:evil.sh", Outcome::Refused, {}},
+        {"file://" + work + "/ev\\x69l2.sh", Outcome::Refused, {}},
+        {"ev\\151l3.sh", Outcome::Refused, {}},
+        {"evil4.sh\n", Outcome::Refused, {}},
+        {"file://" + work + "/ev%sil5.sh", Outcome::Refused, {}},
+        {"x1:y\nfile://" + work + "/evil6.sh", Outcome::Refused, {}},
+        {"evil7.sh", Outcome::Refused, {}},
+        {"file://" + work + "/evil7.sh", Outcome::Refused, {}},
+        // Documents and addresses still open, as the opener reads them.
+        {"x1:notes.txt", Outcome::Opened, "x1:notes.txt"},
+        {"file://" + work + "/notes.txt", Outcome::Opened, work + "/notes.txt"},
+        {"notes.txt", Outcome::Opened, "notes.txt"},
+        {"http://example.com/evil7.sh", Outcome::Browsed, "http://example.com/evil7.sh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(printable(c.row));
+        fs::remove(log_ / "opened");
+        fs::remove(log_ / "browsed");
+        Outcome outcome = Outcome::Refused;
+        if (!platform::launch_rule::namesProgram(c.row)) {
+            DesktopOpener opener;
+            const DesktopOpener::Started started = opener.open(c.row);
+            if (started.code == shell::Accepted) {
+                ASSERT_GE(started.endDescriptor, 0);
+                pollfd p{started.endDescriptor, POLLIN, 0};
+                ASSERT_EQ(::poll(&p, 1, 20000), 1) << "xdg-open did not end";
+                (void)opener.collectEnded();
+                outcome = fs::exists(log_ / "browsed") ? Outcome::Browsed : Outcome::Opened;
+            }
+        }
+        EXPECT_STREQ(named(outcome), named(c.outcome));
+        if (c.outcome != Outcome::Refused) {
+            EXPECT_EQ(logLines(c.outcome == Outcome::Opened ? "opened" : "browsed"),
+                      std::vector<std::string>{c.handed});
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(log_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("ran-"))
+            << "a marker ran: " << entry.path().filename();
+}

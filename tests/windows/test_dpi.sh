@@ -4,7 +4,9 @@
 # times its size at 96 dpi. At each dpi: the launchbar, its strip docked at
 # the top, the mini window and the flash, a drop on the bolt and a
 # double-click on it, and the About window; the screenshots show the text
-# whole. Wine has one dpi for the session and never sends WM_DPICHANGED: the
+# whole, as on Linux: a row too long for the bar ends in "…" at its edge, and
+# the About window's combo boxes hold their longest names (in their lists and
+# in their fields). Wine has one dpi for the session and never sends WM_DPICHANGED: the
 # change of dpi under a running window is tested in test_dpi_change.cpp.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -13,6 +15,26 @@ source "$here/../desktop/lib/brevant.sh"
 source "$here/lib/wine.sh"
 
 wine_session_start
+drawn_text_exe=$(dirname "$WINDOW_TEXT_EXE")/drawn_text.exe
+# drawn_text MODE TITLE [ROW]: how a window of Brevant fits its text (see the tool).
+drawn_text() {
+  wine "$drawn_text_exe" "$@" 2>/dev/null </dev/null || fail "drawn_text $* found nothing"
+}
+# fits WHAT: the About window's combo boxes show their text whole, in their fields and
+# in the rows of their lists: no line of drawn_text combo ("NAME LAST WIDTH") has ink in
+# the last two columns of its room, where text cut at the edge has it.
+fits() {
+  local line out
+  out=$(drawn_text combo "About Brevant" | tr -d '\r')
+  [[ -n $out ]] || { fail "$1: no combo box measured at $dpi dpi"; return; }
+  while read -r line; do
+    read -r -a words <<<"$line"
+    local n=${#words[@]}
+    ((n >= 3)) || { fail "$1: a line without its numbers: '$line'"; continue; }
+    ((words[n - 2] <= words[n - 1] - 3)) || fail "$1: '$line' (cut at its edge) at $dpi dpi"
+  done <<<"$out"
+  log "ok: $1 whole at $dpi dpi: $(tr '\n' ';' <<<"$out")"
+}
 
 # px TWIPS DPI: the pixels the twips make at that dpi, rounded as Brevant does.
 px() { awk -v t="$1" -v d="$2" 'BEGIN { v = t * d / 1440; printf "%d\n", (v < 0 ? -int(-v + 0.5) : int(v + 0.5)) }'; }
@@ -23,12 +45,14 @@ for dpi in 96 144 192; do
   log "--- $dpi dpi"
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
     >/dev/null 2>&1 </dev/null || fail "could not set LogPixels"
-  write_store $'[Settings]\n0=|example.com\n1=|a.rather.long.example.org/with/a/path\n'
+  write_store $'[Settings]\n0=|example.com\n1=|a.rather.long.mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm.example.org/with/a/path\n'
   start_bar
   # The bar: 1905 by 4770 twips at 1, 1700 (127 by 318 pixels at 0, 113 at 96 dpi).
   expect_eq "bar at $dpi dpi" "0 $(px 1700 "$dpi") $(px 1905 "$dpi") $(px 4770 "$dpi")" \
     "$(window_geometry "$BAR_WINDOW")"
   take_screenshot "${dpi}_01_bar"
+  expect_eq "the end of a row too long for the bar at $dpi dpi" ellipsis \
+    "$(drawn_text row-end "" 1 | tr -d '\r')"
   LIST_X=$(at 60 "$dpi") LIST_Y=$(($(px 1700 "$dpi") + $(at 150 "$dpi")))
 
   # "Move " dragged to the top: the strip spans the screen (its width in twips less
@@ -77,6 +101,15 @@ for dpi in 96 144 192; do
   read -r ax ay aw ah <<<"$(window_geometry "$about")"
   expect_eq "About at $dpi dpi" "$(px 4995 "$dpi") $(px 4035 "$dpi")" "$aw $ah"
   take_screenshot "${dpi}_05_about"
+  fits "the combo boxes' lists and fields"
+  take_screenshot "${dpi}_06_about_lists_closed"
+  # The colour box's last and longest name, picked with the arrow keys, in its field
+  # (seen once the focus has moved on).
+  xdotool windowfocus --sync "$about" 2>/dev/null || true
+  xdotool key Tab Down Down Down Down Down Down Down Tab
+  sleep 0.5
+  take_screenshot "${dpi}_07_about_yellow_2"
+  fits "the colour box with \"Yellow #2\""
   # Its close box's command (Alt+F4) closes it.
   xdotool windowfocus --sync "$about" 2>/dev/null || true
   xdotool key alt+F4

@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -29,6 +31,8 @@ bool isAsciiLetter(char c) {
 }
 
 using text::equalsNoCase;
+using text::hexValue;
+using text::isHexDigit;
 using text::percentDecoded;
 using text::startsWithNoCase;
 
@@ -95,6 +99,195 @@ std::string currentFolder() {
     return buffer;
 }
 
+// How xdg-open's generic mode reads its argument: through its shell's echo (dash's, which
+// decodes backslash escapes), grep line by line, and, for a "file:///" address, sed and
+// printf (which decode escapes again and take '%' for a directive). Each step is
+// modelled as Debian's xdg-utils and dash have it; what the model cannot foresee (a NUL
+// written, a printf directive, \u) is nothing.
+namespace opener_reading {
+
+bool isOctal(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// Up to three octal digits at s[i], moving i past them.
+int octalValue(std::string_view s, std::size_t& i) {
+    int value = 0;
+    for (int count = 0; count < 3 && i < s.size() && isOctal(s[i]); ++count, ++i)
+        value = value * 8 + (s[i] - '0');
+    return value & 0xff;
+}
+
+// A letter escape both dash's echo and printf know; 0 for any other character.
+char letterEscape(char c) {
+    switch (c) {
+        case '\\': return '\\';
+        case 'a': return '\a';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'v': return '\v';
+        default: return 0;
+    }
+}
+
+// dash's echo: "\c" ends the output, "\0NNN" and "\NNN" are octal, an unknown escape
+// keeps its backslash.
+std::optional<std::string> echoed(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i++];
+            continue;
+        }
+        const char next = s[i + 1];
+        if (next == 'c') return out;
+        if (const char letter = letterEscape(next)) {
+            out += letter;
+            i += 2;
+        } else if (isOctal(next)) {
+            i += next == '0' && i + 2 < s.size() && isOctal(s[i + 2]) ? 2 : 1;
+            const int value = octalValue(s, i);
+            if (value == 0) return std::nullopt;
+            out += static_cast<char>(value);
+        } else {
+            out += s[i++];
+        }
+    }
+    return out;
+}
+
+// printf with the text as its format and no arguments (coreutils').
+std::optional<std::string> printed(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '%') {
+            if (i + 1 == s.size() || s[i + 1] != '%') return std::nullopt;
+            out += '%';
+            i += 2;
+            continue;
+        }
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 == s.size()) return std::nullopt;
+        const char next = s[i + 1];
+        int value = -1;
+        if (const char letter = letterEscape(next)) {
+            value = static_cast<unsigned char>(letter);
+            i += 2;
+        } else if (next == '"' || next == 'e') {
+            value = next == 'e' ? 033 : '"';
+            i += 2;
+        } else if (next == 'c') {
+            return out;
+        } else if (next == 'x') {
+            i += 2;
+            value = 0;
+            const std::size_t start = i;
+            while (i < s.size() && i - start < 2 && isHexDigit(s[i]))
+                value = value * 16 + hexValue(s[i++]);
+            if (i == start) return std::nullopt;
+        } else if (isOctal(next)) {
+            ++i;
+            value = octalValue(s, i);
+        } else if (next == 'u' || next == 'U') {
+            return std::nullopt;
+        } else {
+            out += s.substr(i, 2);
+            i += 2;
+            continue;
+        }
+        if (value == 0) return std::nullopt;
+        out += static_cast<char>(value);
+    }
+    return out;
+}
+
+// What a command substitution keeps: the text without its trailing newlines.
+std::string substituted(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return lines;
+        start = end + 1;
+    }
+}
+
+// grep -E '^[[:alpha:]+.-]+:' on one line, with ASCII letters only: a line this misses
+// is read as a path, the careful side.
+bool startsWithScheme(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() &&
+           (isAsciiLetter(line[i]) || line[i] == '+' || line[i] == '.' || line[i] == '-'))
+        ++i;
+    return i > 0 && i < line.size() && line[i] == ':';
+}
+
+// sed 's/\?.*$//' and 's@%\([a-f0-9A-F]\{2\}\)@\\x\1@g'.
+std::string withoutQueries(std::string_view text) {
+    std::string out;
+    for (const std::string_view line : linesOf(text)) {
+        if (line.data() != text.data()) out += '\n';
+        out += line.substr(0, line.find('?'));
+    }
+    return out;
+}
+std::string withHexEscapes(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) &&
+            isHexDigit(text[i + 2])) {
+            out += "\\x";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The local path xdg-open's generic mode opens for argument (relative to the working
+// folder), "" when it reads an address, nothing when its reading cannot be foreseen.
+std::optional<std::string> localPath(std::string_view argument) {
+    const std::optional<std::string> lines = echoed(argument);
+    if (!lines) return std::nullopt;
+    bool fileAddress = false;
+    bool fileLine = false;
+    bool scheme = false;
+    for (const std::string_view line : linesOf(*lines)) {
+        fileAddress = fileAddress || line.starts_with("file:///");
+        fileLine = fileLine || line.starts_with("file://");
+        scheme = scheme || startsWithScheme(line);
+    }
+    if (!fileLine && scheme) return std::string();
+    std::optional<std::string> file{std::string(argument)};
+    if (fileAddress) {
+        std::string_view rest = argument;
+        if (rest.starts_with("file://")) rest.remove_prefix(std::string_view("file://").size());
+        rest = rest.substr(0, rest.find('#'));
+        file = echoed(rest);
+        if (file) file = echoed(substituted(withoutQueries(*file)));
+        if (file) file = printed(substituted(withHexEscapes(*file)));
+        if (file) file = substituted(*file);
+    }
+    if (file) file = echoed(*file);
+    if (!file) return std::nullopt;
+    return substituted(*file);
+}
+
+}  // namespace opener_reading
+
 // What the opener is given, or why nothing is.
 struct Request {
     std::string argument;
@@ -105,7 +298,8 @@ Request failed(std::int32_t code) {
     return Request{{}, code};
 }
 
-Request prepare(const std::string& target) {
+// The argument for target, by Brevant's own reading.
+Request argumentFor(const std::string& target) {
     // A NUL byte cannot travel in an argument; no file name holds one either.
     if (target.empty() || target.find('\0') != std::string::npos) {
         return failed(shell::FileNotFound);
@@ -133,6 +327,15 @@ Request prepare(const std::string& target) {
         return Request{folder.empty() ? "./" + target : folder + "/" + target};
     }
     return Request{target};
+}
+
+Request prepare(const std::string& target) {
+    const Request request = argumentFor(target);
+    // One the opener would read past foreseeing might name another file than the one
+    // looked at: it is not handed over.
+    if (request.failure == 0 && !opener_reading::localPath(request.argument))
+        return failed(shell::FileNotFound);
+    return request;
 }
 
 // The opener's full path, searched on PATH at each call as execvp searches it (an empty
@@ -215,6 +418,14 @@ std::int32_t codeForStatus(int status, std::chrono::steady_clock::duration ran) 
 }
 
 }  // namespace
+
+std::optional<std::string> DesktopOpener::localFile(const std::string& target) {
+    const Request request = argumentFor(target);
+    if (request.failure != 0) return std::nullopt;
+    std::optional<std::string> path = opener_reading::localPath(request.argument);
+    if (!path || path->empty()) return std::nullopt;
+    return path;
+}
 
 DesktopOpener::~DesktopOpener() {
     // Openers still running are left to run; at our exit they are handed to init.

@@ -1,5 +1,6 @@
 // The combo box: an editable text field with a drop-down list. A pick from the
 // list is a choice; typed text is only text.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -35,15 +36,21 @@ public:
 
 protected:
     // The box's height is that of its field; the window also holds the dropped list.
+    // Its width is its twips', or more where its longest item would not fit the field
+    // beside this desktop's arrow (wider than the design's): the box grows to the right
+    // until it does, so that every item shows whole, in the field and in the list.
     void applyGeometry() override {
         const auto& s = control_.state();
         const int items = std::max<int>(1, static_cast<int>(combo_.items().size()));
         const int itemHeight = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0));
         const int dpi = context_.dpi;
-        ::SetWindowPos(hwnd_, nullptr, toPixels(s.left, dpi), toPixels(s.top, dpi),
-                       toPixels(s.width, dpi),
-                       toPixels(s.height, dpi) + std::min(items, 12) * itemHeight + 2,
+        const int height = toPixels(s.height, dpi) + std::min(items, 12) * itemHeight + 2;
+        const int width = toPixels(s.width, dpi);
+        ::SetWindowPos(hwnd_, nullptr, toPixels(s.left, dpi), toPixels(s.top, dpi), width, height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
+        if (const int missing = widestItem() + kSlack - fieldRoom(); missing > 0)
+            ::SetWindowPos(hwnd_, nullptr, 0, 0, width + missing, height,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void applyOwn(Change what) override {
@@ -68,17 +75,37 @@ protected:
     }
 
 private:
+    // The widest item in the box's own font at this dpi, in pixels.
+    int widestItem() const {
+        HDC dc = GetDC(hwnd_);
+        HGDIOBJ previous = SelectObject(dc, fontOf(control_.state().font, context_.dpi));
+        int widest = 0;
+        for (const auto& item : combo_.items()) {
+            const std::wstring text = wide(item);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            widest = std::max<int>(widest, size.cx);
+        }
+        SelectObject(dc, previous);
+        ReleaseDC(hwnd_, dc);
+        return widest;
+    }
+
+    // The room for text in the field beside the arrow, with the field's margins.
+    int fieldRoom() const {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetComboBoxInfo(hwnd_, &info)) return 0;
+        return info.rcItem.right - info.rcItem.left - 2 * kFieldMargin;
+    }
+
     // The face drawn may be wider than the one the window was laid out for: the font
     // narrows until the text fits the field beside the arrow, as it does in the design.
     void fitText() {
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (!GetComboBoxInfo(hwnd_, &info)) return;
-        // The field keeps a pixel on each side; the rest is room for the text.
-        if (info.hwndItem)
-            SendMessageW(info.hwndItem, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                         MAKELPARAM(1, 1));
-        const int room = info.rcItem.right - info.rcItem.left - 2;
+        const int room = fieldRoom();
         const std::wstring text = wide(combo_.peekText());
         Font font = control_.state().font;
         HDC dc = GetDC(hwnd_);
@@ -93,6 +120,11 @@ private:
         }
         ReleaseDC(hwnd_, dc);
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(font, context_.dpi)), TRUE);
+        // The field keeps a pixel on each side; the rest is room for the text. (A new
+        // font gives the field the font's own margins: these come after it.)
+        if (info.hwndItem)
+            SendMessageW(info.hwndItem, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELPARAM(kFieldMargin, kFieldMargin));
     }
 
     std::string windowText() const {
@@ -101,6 +133,9 @@ private:
         text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
         return utf8(text);
     }
+
+    static constexpr int kFieldMargin = 1;
+    static constexpr int kSlack = 1;  // a pixel to spare after the longest item
 
     ComboBox& combo_;
     bool updating_ = false;

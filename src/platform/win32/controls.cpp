@@ -142,6 +142,10 @@ void ControlPeer::applyGeometry() {
 
 void ControlPeer::applyOwn(Change) {}
 
+bool ControlPeer::drawItem(const DRAWITEMSTRUCT&) {
+    return false;
+}
+
 void ControlPeer::apply(Change what) {
     if (hwnd_ == nullptr) return;
     const auto& s = control_.state();

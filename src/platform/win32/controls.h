@@ -44,6 +44,8 @@ public:
     virtual HBRUSH colours(HDC dc);
     // A WM_COMMAND notification of this control.
     virtual void notified(WORD code);
+    // WM_DRAWITEM for this control (an owner-drawn list): true when it drew the item.
+    virtual bool drawItem(const DRAWITEMSTRUCT& item);
     // Where a menu opened from the keyboard for this control goes, on the screen.
     virtual POINT menuAnchor() const;
 

@@ -346,6 +346,12 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     peer->notified(HIWORD(wParam));
             }
             return 0;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            ControlPeer* peer = item != nullptr ? peerOf(item->hwndItem) : nullptr;
+            if (peer != nullptr && peer->drawItem(*item)) return TRUE;
+            break;
+        }
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:

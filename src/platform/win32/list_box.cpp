@@ -19,9 +19,10 @@ class ListBoxPeer : public ControlPeer {
 public:
     ListBoxPeer(ListBox& list, HWND parent, int id, PeerContext& context)
         : ControlPeer(list, context), list_(list) {
+        // Drawn by the peer, so that a row too long for the list ends in "…" at its edge.
         adopt(CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                               WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY |
-                                  LBS_NOINTEGRALHEIGHT,
+                                  LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr));
         if (list.acceptsDrops()) takeDrops();
@@ -32,6 +33,37 @@ public:
         SetTextColor(dc, colourRef(s.foreColor));
         SetBkColor(dc, colourRef(s.backColor));
         return brushOf(s.backColor);
+    }
+
+    // A row as the desktop's list draws it (its colours, a pixel in from the left, the
+    // focus rectangle), its text ending in "…" where the list is too narrow for it.
+    bool drawItem(const DRAWITEMSTRUCT& item) override {
+        HDC dc = item.hDC;
+        RECT r = item.rcItem;
+        if (item.itemID != static_cast<UINT>(-1) && item.itemAction != ODA_FOCUS) {
+            const auto& s = control_.state();
+            const bool selected = (item.itemState & ODS_SELECTED) != 0;
+            FillRect(dc, &r, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : brushOf(s.backColor));
+            SetTextColor(dc, selected                          ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                             : (item.itemState & ODS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT)
+                                                               : colourRef(s.foreColor));
+            SetBkMode(dc, TRANSPARENT);
+            const LRESULT length = SendMessageW(hwnd_, LB_GETTEXTLEN, item.itemID, 0);
+            std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+            const LRESULT got =
+                SendMessageW(hwnd_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+            text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+            HGDIOBJ previous =
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+            RECT inside = r;
+            inside.left += 1;
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside,
+                      DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            SelectObject(dc, previous);
+        }
+        if ((item.itemState & ODS_FOCUS) != 0 || item.itemAction == ODA_FOCUS)
+            DrawFocusRect(dc, &r);
+        return true;
     }
 
     // Below the selected row, brought into view; the list's corner when none is selected.
@@ -70,6 +102,12 @@ protected:
     }
 
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SETFONT) {
+            // An owner-drawn list keeps its rows' height: each row is one line of the font.
+            const LRESULT result = ControlPeer::message(message, wParam, lParam);
+            fitRowHeight(reinterpret_cast<HFONT>(wParam));
+            return result;
+        }
         if (message == WM_LBUTTONDOWN) {
             pressedAt_ =
                 POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -112,6 +150,16 @@ private:
         select();
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    void fitRowHeight(HFONT font) {
+        HDC dc = GetDC(hwnd_);
+        HGDIOBJ previous = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(hwnd_, dc);
+        if (metrics.tmHeight > 0) SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, metrics.tmHeight);
     }
 
     void select() {

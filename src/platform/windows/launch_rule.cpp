@@ -1,6 +1,8 @@
 // What Windows' shell makes of a name without an extension that names nothing on the
 // disk: it tries the program extensions (PATHEXT) on it, in the working folder and on
 // the PATH for a bare name, and looks the name up among the registered applications.
+// And what it makes of a file that exists: its long name (an 8.3 short name stands for
+// it), and, for a file without an extension, whether its content is a program.
 #include "platform/launch_rule.h"
 
 #include "platform/win32/windows_api.h"
@@ -44,6 +46,34 @@ bool registeredApplication(const std::wstring& name) {
 }
 
 }  // namespace
+
+std::string longName(const std::string& path) {
+    const std::wstring name = win32::wide(path);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD n = GetLongPathNameW(name.c_str(), full.data(), static_cast<DWORD>(full.size()));
+    if (n > full.size()) {
+        full.resize(n);
+        n = GetLongPathNameW(name.c_str(), full.data(), static_cast<DWORD>(full.size()));
+    }
+    if (n == 0 || n >= full.size()) return {};
+    full.resize(n);
+    return win32::utf8(full);
+}
+
+bool startsAsProgram(const std::string& path) {
+    // Folders do not open without FILE_FLAG_BACKUP_SEMANTICS: they are not programs.
+    HANDLE file = CreateFileW(win32::wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char head[2] = {};
+    DWORD read = 0;
+    const bool program = GetFileType(file) == FILE_TYPE_DISK &&
+                         ReadFile(file, head, sizeof head, &read, nullptr) && read == sizeof head &&
+                         head[0] == 'M' && head[1] == 'Z';
+    CloseHandle(file);
+    return program;
+}
 
 bool shellFindsProgram(const std::string& path) {
     std::wstring name = win32::wide(path);
