@@ -1,8 +1,8 @@
 // Brevant: a bookmark launchbar. The launchbar is the start-up window.
 #include "bookmarks/add_url.h"
 #include "launchbar/launchbar_window.h"
-#include "platform/desktop.h"
-#include "platform/runtime.h"
+#include "platform/forms/runtime.h"
+#include "platform/startup/desktop.h"
 
 int main(int argc, char** argv) {
     return platform::runOnDesktop(

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pictures/bolt.h"
-#include "platform/xpm.h"
+#include "platform/forms/xpm.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "launchbar/launchbar_window.h"
 #include "pictures/bolt.h"
 #include "pictures/wedge.h"
-#include "platform/conversions.h"
-#include "platform/runtime.h"
-#include "platform/services.h"
+#include "platform/forms/conversions.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/services.h"
 
 namespace {
 

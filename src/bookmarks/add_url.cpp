@@ -1,7 +1,7 @@
 #include "bookmarks/add_url.h"
 
 #include "bookmarks/bookmark_entry.h"
-#include "platform/services.h"
+#include "platform/forms/services.h"
 
 namespace bookmarks {
 

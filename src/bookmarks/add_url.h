@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/desktop.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
+#include "platform/startup/desktop.h"
 
 namespace bookmarks {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bookmarks/store_layout.h"
-#include "platform/services.h"
+#include "platform/forms/services.h"
 
 namespace bookmarks {
 

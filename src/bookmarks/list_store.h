@@ -1,7 +1,7 @@
 // The bookmark list in the settings store.
 #pragma once
 
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 namespace bookmarks {
 

@@ -6,7 +6,7 @@
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/list_store.h"
 #include "launchbar/launchbar_window.h"
-#include "platform/services.h"
+#include "platform/forms/services.h"
 
 namespace {
 constexpr const char* kNoTextMessage =

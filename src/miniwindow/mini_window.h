@@ -2,8 +2,8 @@
 // hidden launchbar. Drops on the bolt go to the launchbar's list.
 #pragma once
 
-#include "platform/dataobject.h"
-#include "platform/forms.h"
+#include "platform/forms/dataobject.h"
+#include "platform/forms/forms.h"
 
 class MiniWindow : public platform::Form {
 public:

@@ -1,0 +1,66 @@
+// What Windows' shell makes of a name without an extension that names nothing on the
+// disk: it tries the program extensions (PATHEXT) on it, in the working folder and on
+// the PATH for a bare name, and looks the name up among the registered applications.
+#include "platform/launch/launch_rule.h"
+
+#include "platform/gui/win32/windows_api.h"
+
+#include <string>
+
+#include "platform/os/windows/text.h"
+
+namespace platform::launch_rule {
+namespace {
+
+std::wstring programExtensions() {
+    wchar_t buffer[1024];
+    const DWORD n = GetEnvironmentVariableW(L"PATHEXT", buffer, 1024);
+    if (n > 0 && n < 1024) return std::wstring(buffer, n);
+    return L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC";
+}
+
+bool isFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool onSearchPath(const std::wstring& name) {
+    wchar_t found[MAX_PATH];
+    return SearchPathW(nullptr, name.c_str(), nullptr, MAX_PATH, found, nullptr) > 0 &&
+           isFile(found);
+}
+
+bool registeredApplication(const std::wstring& name) {
+    const std::wstring key =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + name + L".exe";
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS) {
+            RegCloseKey(opened);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool shellFindsProgram(const std::string& path) {
+    std::wstring name = win32::wide(path);
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+    if (name.empty()) return false;
+    const bool bare = name.find_first_of(L"\\/:") == std::wstring::npos;
+    if (bare && registeredApplication(name)) return true;
+    const std::wstring extensions = programExtensions();
+    std::size_t start = 0;
+    while (start < extensions.size()) {
+        std::size_t end = extensions.find(L';', start);
+        if (end == std::wstring::npos) end = extensions.size();
+        const std::wstring candidate = name + extensions.substr(start, end - start);
+        if (end > start && (bare ? onSearchPath(candidate) : isFile(candidate))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace platform::launch_rule
