@@ -1,5 +1,5 @@
 # The bolt as brevant.exe's icon: make_ico draws brevant.ico at build time
-# from the picture the program shows, enlarged as the Linux icons are (data/).
+# from the picture the program shows, enlarged as the Linux icons are (packaging/linux/).
 # A cross build compiles make_ico with the build machine's C++ compiler, since
 # it cannot run what it builds. Sets BREVANT_ICO (empty without an icon) and
 # the target brevant_icon.
