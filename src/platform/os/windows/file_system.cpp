@@ -1,7 +1,7 @@
 // Files on Windows. Paths cross the API as UTF-16; messages are UTF-8.
 #include "platform/store/file_system.h"
 
-#include "platform/gui/win32/windows_api.h"
+#include "platform/os/windows/windows_api.h"
 
 #include <shlobj.h>
 

@@ -4,7 +4,7 @@
 // single-instance channel, tagged kRequestTag; it returns the channel's answer.
 #pragma once
 
-#include <windows.h>
+#include "platform/os/windows/windows_api.h"
 
 #include <filesystem>
 #include <string>

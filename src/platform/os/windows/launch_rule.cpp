@@ -3,7 +3,7 @@
 // the PATH for a bare name, and looks the name up among the registered applications.
 #include "platform/launch/launch_rule.h"
 
-#include "platform/gui/win32/windows_api.h"
+#include "platform/os/windows/windows_api.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "platform/os/windows/text.h"
 
-#include "platform/gui/win32/windows_api.h"
+#include "platform/os/windows/windows_api.h"
 
 namespace platform::win32 {
 
