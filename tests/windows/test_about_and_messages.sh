@@ -7,9 +7,7 @@
 # that an X program drops an image on; data of a type that is no text does.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 wine_session_start
 write_store $'[Settings]\n0=|example.com\n'

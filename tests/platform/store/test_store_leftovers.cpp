@@ -10,21 +10,15 @@
 #include <string>
 
 #include "platform/store/store_file.h"
+#include "support/files.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spit(const fs::path& file, std::string_view data) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), std::streamsize(data.size()));
-}
+using test_files::slurp;
+using test_files::spit;
 
 class StoreLeftoversTest : public ::testing::Test {
 protected:
