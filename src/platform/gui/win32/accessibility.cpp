@@ -7,7 +7,7 @@
 #include "platform/gui/win32/host.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -42,4 +42,4 @@ void setAccessibleName(Host& host, HWND hwnd, const std::string& name) {
     });
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class Host;
 
@@ -14,4 +14,4 @@ class Host;
 // needs COM, which waits for the first frame: so does the name.
 void setAccessibleName(Host& host, HWND hwnd, const std::string& name);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

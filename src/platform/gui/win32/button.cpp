@@ -5,7 +5,7 @@
 #include "platform/gui/win32/controls.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::unique_ptr<ControlPeer> makeButtonPeer(CommandButton& button, HWND parent, 
     return std::make_unique<ButtonPeer>(button, parent, id, context);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -4,7 +4,7 @@
 
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -77,4 +77,4 @@ void putClipboardText(HWND owner, const std::string& text) {
         GlobalFree(memory);  // the clipboard did not take it
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -7,7 +7,7 @@
 
 #include "platform/forms/backend.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // The clipboard's text (CF_UNICODETEXT). An owner that renders its text only when asked
 // and does not answer within a second is not waited for (NoAnswer).
@@ -15,4 +15,4 @@ ClipboardText clipboardText(HWND owner);
 void clearClipboard(HWND owner);
 void putClipboardText(HWND owner, const std::string& text);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

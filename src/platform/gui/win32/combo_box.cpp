@@ -8,7 +8,7 @@
 #include "platform/gui/win32/screen.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::unique_ptr<ControlPeer> makeComboBoxPeer(ComboBox& combo, HWND parent, int 
     return std::make_unique<ComboBoxPeer>(combo, parent, id, context);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

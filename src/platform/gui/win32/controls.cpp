@@ -7,7 +7,7 @@
 #include "platform/gui/win32/screen.h"
 #include "platform/gui/win32/window_class.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 constexpr wchar_t kOwnClass[] = L"BrevantControl";
@@ -204,4 +204,4 @@ std::unique_ptr<ControlPeer> makePeer(Control& control, HWND parent, int id, Pee
     return nullptr;
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -14,7 +14,7 @@
 #include "platform/gui/win32/mouse.h"
 #include "platform/gui/win32/tool_tips.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // What the peers of one window share.
 struct PeerContext {
@@ -106,4 +106,4 @@ std::unique_ptr<ControlPeer> makeComboBoxPeer(ComboBox& combo, HWND parent, int 
 std::unique_ptr<ControlPeer> makeButtonPeer(CommandButton& button, HWND parent, int id,
                                             PeerContext& context);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -47,8 +47,8 @@ AppInfo appInfo() {
     std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.find_last_of(L'.');
     if (dot != std::wstring::npos) name.resize(dot);
-    info.path = win32::utf8(folder);
-    info.exeName = win32::utf8(name);
+    info.path = os::windows::utf8(folder);
+    info.exeName = os::windows::utf8(name);
     return info;
 }
 
@@ -110,7 +110,7 @@ std::vector<std::string> arguments() {
     int count = 0;
     if (!hasArguments(GetCommandLineW())) return list;
     if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i) list.push_back(win32::utf8(argv[i]));
+        for (int i = 1; i < count; ++i) list.push_back(os::windows::utf8(argv[i]));
         LocalFree(argv);
     }
     return list;
@@ -137,14 +137,15 @@ bool printLine(DWORD which, std::string text) {
     DWORD mode = 0;
     DWORD written = 0;
     if (GetConsoleMode(to, &mode)) {
-        const std::wstring wide = win32::wide(text);
+        const std::wstring wide = os::windows::wide(text);
         return WriteConsoleW(to, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     }
     return WriteFile(to, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 void box(const std::string& text, UINT icon) {
-    MessageBoxW(nullptr, win32::wide(text).c_str(), L"Brevant", MB_OK | icon | MB_SETFOREGROUND);
+    MessageBoxW(nullptr, os::windows::wide(text).c_str(), L"Brevant",
+                MB_OK | icon | MB_SETFOREGROUND);
 }
 
 // A GUI program: it prints when it has a console, else the same text goes in a box.
@@ -192,10 +193,10 @@ int runOnDesktop(int, char**, const Program& program) {
         // Later starts on this store find the host window by its name and hand it their
         // request; what the program says about it waits until the asker has its answer.
         const Later later = [&host](std::function<void()> work) { host.later(std::move(work)); };
-        SetWindowTextW(host.hwnd(), win32::instanceName(identity).c_str());
+        SetWindowTextW(host.hwnd(), os::windows::instanceName(identity).c_str());
         host.on(WM_COPYDATA, [&](WPARAM, LPARAM data) -> LRESULT {
             const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(data);
-            if (copied->dwData != win32::kRequestTag) return FALSE;
+            if (copied->dwData != os::windows::kRequestTag) return FALSE;
             const std::string_view received(static_cast<const char*>(copied->lpData),
                                             copied->cbData);
             return static_cast<LRESULT>(

@@ -6,7 +6,7 @@
 
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 void showMessageBox(const std::string& text, const std::string& caption) {
     // Modal for the whole program, above every window, as a message of the program.
@@ -155,4 +155,4 @@ std::optional<std::string> askForText(const std::string& prompt, const std::stri
     return utf8(state.typed);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 void showMessageBox(const std::string& text, const std::string& caption);
 
@@ -13,4 +13,4 @@ void showMessageBox(const std::string& text, const std::string& caption);
 std::optional<std::string> askForText(const std::string& prompt, const std::string& title,
                                       const std::string& initial);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

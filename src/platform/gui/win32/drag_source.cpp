@@ -12,7 +12,7 @@
 #include "platform/gui/win32/window_class.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -136,4 +136,4 @@ bool dragOut(const std::vector<std::pair<std::string, std::string>>& formats) {
     return result == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE;
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

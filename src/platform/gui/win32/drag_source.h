@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // Runs the desktop's drag loop with the data given as (MIME type, bytes), in the
 // Windows formats other programs read: text/plain as CF_UNICODETEXT and CF_TEXT,
@@ -15,4 +15,4 @@ namespace platform::win32 {
 // dropped it or given up; true when another window took it.
 bool dragOut(const std::vector<std::pair<std::string, std::string>>& formats);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -11,7 +11,7 @@
 #include "platform/gui/win32/wine.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -195,4 +195,4 @@ DropRegistration::~DropRegistration() {
     if (registered_) RevokeDragDrop(hwnd_);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -12,7 +12,7 @@
 
 #include "platform/forms/dataobject.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // The data, and where it landed in the window's client area (pixels).
 using OnDrop = std::function<void(std::shared_ptr<DroppedData> data, POINT at)>;
@@ -49,4 +49,4 @@ void endOle();
 // text/x-moz-url as it is, and files as file: URLs (which are no text).
 std::shared_ptr<DroppedData> snapshot(IDataObject* data);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -11,7 +11,7 @@
 #include "platform/gui/win32/window_class.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -368,4 +368,4 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -19,7 +19,7 @@
 #include "platform/gui/win32/screen.h"
 #include "platform/gui/win32/tool_tips.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class FormWindow {
 public:
@@ -87,4 +87,4 @@ private:
     bool shownOnce_ = false;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

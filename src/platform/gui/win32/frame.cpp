@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-namespace platform::win32::frame {
+namespace platform::gui::win32::frame {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool handle(HWND hwnd, int frame, UINT message, WPARAM wParam, LPARAM lParam, LR
     }
 }
 
-}  // namespace platform::win32::frame
+}  // namespace platform::gui::win32::frame

@@ -6,11 +6,11 @@
 
 #include "platform/gui/win32/windows_api.h"
 
-namespace platform::win32::frame {
+namespace platform::gui::win32::frame {
 
 // Handles the non-client messages of a window whose border is framePixels wide on
 // each side. True when the message was one of them, with its result.
 bool handle(HWND hwnd, int framePixels, UINT message, WPARAM wParam, LPARAM lParam,
             LRESULT& result);
 
-}  // namespace platform::win32::frame
+}  // namespace platform::gui::win32::frame

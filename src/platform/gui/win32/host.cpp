@@ -3,18 +3,18 @@
 #include "platform/gui/win32/window_class.h"
 #include "platform/os/windows/instance_window.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 constexpr UINT kRunLater = WM_APP + 1;
 }  // namespace
 
 Host::Host() {
-    registerWindowClass(kHostWindowClass, &Host::proc);
+    registerWindowClass(os::windows::kHostWindowClass, &Host::proc);
     // A top-level window that is never shown, not a message-only one: the desktop's
     // broadcasts (such as a restarted taskbar's) reach top-level windows only.
-    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kHostWindowClass, L"Brevant", WS_POPUP, 0, 0, 0, 0,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, os::windows::kHostWindowClass, L"Brevant", WS_POPUP,
+                            0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
 }
 
 Host::~Host() {
@@ -149,4 +149,4 @@ LRESULT CALLBACK Host::proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class Host {
 public:
@@ -65,4 +65,4 @@ private:
 // its name and the milliseconds since the process was created.
 void notePhase(const char* name);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

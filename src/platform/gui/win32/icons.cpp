@@ -9,7 +9,7 @@
 
 #include "platform/forms/xpm.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -137,4 +137,4 @@ void freeIcons() {
     icons().clear();
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

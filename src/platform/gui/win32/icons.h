@@ -8,7 +8,7 @@
 
 #include "platform/forms/picture.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // The picture as an icon with its transparency, its longer side size pixels (0: as
 // drawn); made once per picture and size, kept for the run. Null for no picture or
@@ -21,4 +21,4 @@ std::string bitmapFileOf(const Picture* picture);
 
 void freeIcons();
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -6,7 +6,7 @@
 #include "platform/gui/win32/paint_tools.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::unique_ptr<ControlPeer> makeLabelPeer(Label& label, HWND parent, int id,
     return std::make_unique<LabelPeer>(label, parent, id, context);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

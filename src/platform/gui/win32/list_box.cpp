@@ -11,7 +11,7 @@
 #include "platform/gui/win32/screen.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::unique_ptr<ControlPeer> makeListBoxPeer(ListBox& list, HWND parent, int id,
     return std::make_unique<ListBoxPeer>(list, parent, id, context);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -6,7 +6,7 @@
 
 #include "platform/gui/win32/screen.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -89,4 +89,4 @@ void MouseEvents::handle(Control& control, HWND hwnd, UINT message, WPARAM wPara
     }
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -7,7 +7,7 @@
 
 #include "platform/forms/forms.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class MouseEvents {
 public:
@@ -35,4 +35,4 @@ bool beyondDragThreshold(POINT pressedAt, LPARAM lParam);
 // The runtime's shift state (1 Shift, 2 Ctrl, 4 Alt) as the keyboard has it now.
 std::int16_t shiftNow();
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -1,6 +1,6 @@
 #include "platform/gui/win32/move_loop.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::optional<POINT> runMoveLoop(HWND window, POINT grabbedAt) {
     return topLeft(window);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // While the left button is held, lets the desktop move the window with the pointer,
 // as grabbed at the screen point where the button went down, and returns where the
@@ -14,4 +14,4 @@ namespace platform::win32 {
 // window is hidden or the button is not held.
 std::optional<POINT> runMoveLoop(HWND window, POINT grabbedAt);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

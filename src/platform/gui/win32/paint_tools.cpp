@@ -6,7 +6,7 @@
 #include "platform/gui/win32/screen.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -77,4 +77,4 @@ void freePaintTools() {
     fonts().clear();
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -7,7 +7,7 @@
 
 #include "platform/forms/forms.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // &H00BBGGRR is a COLORREF already; &H800000nn is the desktop's colour number nn.
 COLORREF colourRef(Colour c);
@@ -20,4 +20,4 @@ HFONT fontOf(const Font& f, int dpi);
 // Frees every brush and font made so far.
 void freePaintTools();
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -9,7 +9,7 @@
 #include "platform/gui/win32/paint_tools.h"
 #include "platform/gui/win32/screen.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::unique_ptr<ControlPeer> makePictureBoxPeer(PictureBox& box, HWND parent, in
     return std::make_unique<PictureBoxPeer>(box, parent, id, context);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

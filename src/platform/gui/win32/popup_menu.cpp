@@ -2,7 +2,7 @@
 
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 std::optional<std::size_t> trackPopupMenu(HWND owner, const Menu& menu, POINT at) {
     HMENU popup = CreatePopupMenu();
@@ -26,4 +26,4 @@ std::optional<std::size_t> trackPopupMenu(HWND owner, const Menu& menu, POINT at
     return static_cast<std::size_t>(chosen - 1);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

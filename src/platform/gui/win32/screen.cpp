@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -119,4 +119,4 @@ ScreenMetrics screenMetrics() {
     return m;
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -7,7 +7,7 @@
 
 #include "platform/forms/backend.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // The dpi the windows were drawn for: their pictures are this many pixels to 96 dpi.
 constexpr int kDesignDpi = 96;
@@ -37,4 +37,4 @@ void adjustWindowRect(RECT& r, DWORD style, DWORD exStyle, int dpi);
 // The monitor the pointer is on, in its own dpi's twips.
 ScreenMetrics screenMetrics();
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -6,7 +6,7 @@
 
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::int32_t shellExecute(const std::string& verb, const std::string& file,
     return static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(result));
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // ShellExecuteW with the verb, target, parameters, folder and show command given (empty
 // texts pass as none). Returns the shell's own code: above 32 accepted, 0 to 32 a
@@ -13,4 +13,4 @@ std::int32_t shellExecute(const std::string& verb, const std::string& file,
                           const std::string& parameters, const std::string& directory,
                           std::int32_t showCommand);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

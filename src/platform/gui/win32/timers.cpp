@@ -1,6 +1,6 @@
 #include "platform/gui/win32/timers.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 void Timers::update(Timer& timer) {
     if (!(timer.isEnabled() && timer.Interval() > 0 && timer.owner().loaded())) {
@@ -26,4 +26,4 @@ void Timers::stopAll() {
     ids_.clear();
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -8,7 +8,7 @@
 #include "platform/forms/forms.h"
 #include "platform/gui/win32/host.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class Timers {
 public:
@@ -28,4 +28,4 @@ private:
     std::map<const Control*, UINT_PTR> ids_;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -5,7 +5,7 @@
 #include "platform/gui/win32/host.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -69,4 +69,4 @@ void ToolTips::apply(HWND control, const std::string& text) {
         SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, (LPARAM)&tool);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class Host;
 
@@ -35,4 +35,4 @@ private:
     std::set<HWND> tools_;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

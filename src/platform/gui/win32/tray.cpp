@@ -10,7 +10,7 @@
 #include "platform/gui/win32/icons.h"
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 namespace {
 
@@ -131,4 +131,4 @@ void TrayIcons::hideAll() {
     watchArea();
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

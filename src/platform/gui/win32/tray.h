@@ -11,7 +11,7 @@
 #include "platform/forms/backend.h"
 #include "platform/forms/picture.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class Host;
 
@@ -56,4 +56,4 @@ private:
     bool areaThere_ = true;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -17,7 +17,7 @@
 #include "platform/gui/win32/timers.h"
 #include "platform/gui/win32/tray.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 Win32Backend::Win32Backend()
     : host_(std::make_unique<Host>()),
@@ -106,7 +106,7 @@ std::optional<std::pair<Single, Single>> Win32Backend::moveLoop(Form& form) {
 }
 
 ClipboardText Win32Backend::clipboardText() {
-    return platform::win32::clipboardText(host_->hwnd());
+    return platform::gui::win32::clipboardText(host_->hwnd());
 }
 
 void Win32Backend::clipboardClear() {
@@ -120,7 +120,7 @@ void Win32Backend::clipboardSetText(const std::string& text) {
 std::int32_t Win32Backend::shellExecute(const std::string& verb, const std::string& file,
                                         const std::string& parameters, const std::string& directory,
                                         std::int32_t showCommand) {
-    return platform::win32::shellExecute(verb, file, parameters, directory, showCommand);
+    return platform::gui::win32::shellExecute(verb, file, parameters, directory, showCommand);
 }
 
 bool Win32Backend::showTrayIcon(TrayIconKey key, const Picture* picture, const std::string& tip,
@@ -143,4 +143,4 @@ void Win32Backend::end() {
     PostQuitMessage(0);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -8,7 +8,7 @@
 
 #include "platform/forms/backend.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class FormWindow;
 class Host;
@@ -54,4 +54,4 @@ private:
     std::vector<std::unique_ptr<FormWindow>> windows_;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

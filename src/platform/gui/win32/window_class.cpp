@@ -1,6 +1,6 @@
 #include "platform/gui/win32/window_class.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 void registerWindowClass(const wchar_t* name, WNDPROC proc) {
     WNDCLASSEXW wc{};
@@ -14,4 +14,4 @@ void registerWindowClass(const wchar_t* name, WNDPROC proc) {
     RegisterClassExW(&wc);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

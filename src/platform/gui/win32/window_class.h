@@ -6,7 +6,7 @@
 
 #include <unknwn.h>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 // Registers a window class with the arrow cursor, seeing double-clicks; once per name
 // for the run (a second call for the same name does nothing).
@@ -40,4 +40,4 @@ private:
     ULONG refs_ = 1;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

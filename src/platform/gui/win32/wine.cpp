@@ -4,7 +4,7 @@
 
 #include "platform/os/windows/text.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 bool runningUnderWine() {
     static const bool wine = [] {
@@ -30,4 +30,4 @@ std::string repairedDropText(const std::wstring& text) {
     return valid > 0 ? bytes : utf8(text);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 bool runningUnderWine();
 
@@ -13,4 +13,4 @@ bool runningUnderWine();
 // multi-byte sequence is read as that UTF-8. Elsewhere the text is taken as it is.
 std::string repairedDropText(const std::wstring& text);
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -97,11 +97,11 @@ std::string describe(SystemError error) {
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
                              text.back() == L'.'))
         text.pop_back();
-    return win32::utf8(text);
+    return os::windows::utf8(text);
 }
 
 std::string pathText(const fs::path& path) {
-    return win32::utf8(path.wstring());
+    return os::windows::utf8(path.wstring());
 }
 
 // Not std::filesystem::absolute: it would bring the C++ runtime's streams and locales.
@@ -120,7 +120,7 @@ fs::path absolute(const fs::path& path) {
 }
 
 fs::path pathFromText(std::string_view utf8) {
-    return fs::path(win32::wide(utf8));
+    return fs::path(os::windows::wide(utf8));
 }
 
 SystemError File::close() {

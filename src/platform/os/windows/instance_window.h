@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace platform::win32 {
+namespace platform::os::windows {
 
 inline constexpr wchar_t kHostWindowClass[] = L"BrevantHost";
 inline constexpr ULONG_PTR kRequestTag = 0x42726576;  // "Brev"
@@ -17,4 +17,4 @@ inline constexpr ULONG_PTR kRequestTag = 0x42726576;  // "Brev"
 // A name for the store, the same in every run: "Brevant-" and a hash of its identity.
 std::wstring instanceName(const std::filesystem::path& store);
 
-}  // namespace platform::win32
+}  // namespace platform::os::windows

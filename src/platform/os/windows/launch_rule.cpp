@@ -46,7 +46,7 @@ bool registeredApplication(const std::wstring& name) {
 }  // namespace
 
 bool shellFindsProgram(const std::string& path) {
-    std::wstring name = win32::wide(path);
+    std::wstring name = os::windows::wide(path);
     while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
     if (name.empty()) return false;
     const bool bare = name.find_first_of(L"\\/:") == std::wstring::npos;

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-namespace win32 {
+namespace os::windows {
 
 std::wstring instanceName(const std::filesystem::path& store) {
     // Names compare without regard to case on Windows.
@@ -36,7 +36,7 @@ std::wstring instanceName(const std::filesystem::path& store) {
     return std::wstring(L"Brevant-") + hex;
 }
 
-}  // namespace win32
+}  // namespace os::windows
 
 struct SingleInstance::Channel {
     HANDLE mutex = nullptr;
@@ -54,7 +54,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
                                                       const channel::Request& request,
                                                       std::chrono::milliseconds wait) {
     std::unique_ptr<SingleInstance> instance(new SingleInstance);
-    const std::wstring name = win32::instanceName(store);
+    const std::wstring name = os::windows::instanceName(store);
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
     if (mutex == nullptr) {
         instance->outcome_ = Outcome::Refused;
@@ -77,7 +77,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
     const std::string asking = channel::encode(request);
     const auto deadline = Clock::now() + wait;
     for (;;) {
-        if (HWND holder = ::FindWindowW(win32::kHostWindowClass, name.c_str())) {
+        if (HWND holder = ::FindWindowW(os::windows::kHostWindowClass, name.c_str())) {
             DWORD pid = 0;
             ::GetWindowThreadProcessId(holder, &pid);
             instance->holderProcess_ = static_cast<long>(pid);
@@ -85,7 +85,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
             ::AllowSetForegroundWindow(pid);
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            COPYDATASTRUCT data{win32::kRequestTag, static_cast<DWORD>(asking.size()),
+            COPYDATASTRUCT data{os::windows::kRequestTag, static_cast<DWORD>(asking.size()),
                                 const_cast<char*>(asking.data())};
             DWORD_PTR answer = 0;
             if (left.count() > 0 &&

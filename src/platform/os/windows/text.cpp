@@ -2,7 +2,7 @@
 
 #include "platform/os/windows/windows_api.h"
 
-namespace platform::win32 {
+namespace platform::os::windows {
 
 std::wstring wide(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -23,4 +23,4 @@ std::string utf8(std::wstring_view text) {
     return out;
 }
 
-}  // namespace platform::win32
+}  // namespace platform::os::windows

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace platform::win32 {
+namespace platform::os::windows {
 
 // Bytes that are not UTF-8 become U+FFFD.
 std::wstring wide(std::string_view utf8);
 // Lone surrogates become U+FFFD.
 std::string utf8(std::wstring_view text);
 
-}  // namespace platform::win32
+}  // namespace platform::os::windows

@@ -60,14 +60,14 @@ int px(Single twips, int dpi) {
 class Win32Dpi : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::win32::becomeDpiAware();
+        platform::gui::win32::becomeDpiAware();
         folder_ = std::filesystem::temp_directory_path() / "brevant-dpi-test";
         std::filesystem::create_directories(folder_);
         _wputenv_s(L"APPDATA", folder_.c_str());
         platform::AppInfo info;
         info.exeName = "brevant";
         runtime_ = std::make_unique<platform::Runtime>(
-            std::make_unique<platform::win32::Win32Backend>(), info);
+            std::make_unique<platform::gui::win32::Win32Backend>(), info);
     }
     void TearDown() override {
         runtime_.reset();
@@ -83,7 +83,7 @@ TEST_F(Win32Dpi, AWindowFollowsTheDpiInPixelsAndKeepsItsTwips) {
     Probe& p = platform::form<Probe>();
     runtime_->dispatch([&] { p.Show(); });
     pump();
-    auto* window = static_cast<platform::win32::FormWindow*>(p.peer);
+    auto* window = static_cast<platform::gui::win32::FormWindow*>(p.peer);
     ASSERT_NE(window, nullptr);
     const HWND hwnd = window->hwnd();
     const HWND list = static_cast<HWND>(GetWindow(hwnd, GW_CHILD));
@@ -133,7 +133,7 @@ TEST_F(Win32Dpi, AUserResizeAfterADpiChangeIsReadAtTheNewDpi) {
     Probe& p = platform::form<Probe>();
     runtime_->dispatch([&] { p.Show(); });
     pump();
-    auto* window = static_cast<platform::win32::FormWindow*>(p.peer);
+    auto* window = static_cast<platform::gui::win32::FormWindow*>(p.peer);
     ASSERT_NE(window, nullptr);
     const HWND hwnd = window->hwnd();
     RECT now;

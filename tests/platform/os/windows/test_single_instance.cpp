@@ -33,11 +33,11 @@ public:
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = &HolderWindow::proc;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = win32::kHostWindowClass;
+        wc.lpszClassName = os::windows::kHostWindowClass;
         RegisterClassExW(&wc);
-        hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, win32::kHostWindowClass,
-                                win32::instanceName(store).c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+        hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, os::windows::kHostWindowClass,
+                                os::windows::instanceName(store).c_str(), WS_POPUP, 0, 0, 0, 0,
+                                nullptr, nullptr, wc.hInstance, nullptr);
     }
     ~HolderWindow() { DestroyWindow(hwnd_); }
     static inline std::vector<channel::Request> asked;
@@ -47,7 +47,7 @@ private:
     static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_COPYDATA) {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            if (data->dwData != win32::kRequestTag) return FALSE;
+            if (data->dwData != os::windows::kRequestTag) return FALSE;
             return static_cast<LRESULT>(holder->answerRequest(
                 std::string_view(static_cast<const char*>(data->lpData), data->cbData),
                 [](const channel::Request& request) {
@@ -142,10 +142,10 @@ TEST(SingleInstance, AnEndedHolderHoldsNothingAndStoresAreApart) {
 }
 
 TEST(SingleInstance, NamesIgnoreLetterCaseAsWindowsPathsDo) {
-    EXPECT_EQ(win32::instanceName(L"C:\\Users\\A\\AppData\\Roaming\\Brevant\\Brevant.conf"),
-              win32::instanceName(L"c:\\users\\a\\appdata\\roaming\\brevant\\BREVANT.CONF"));
-    EXPECT_NE(win32::instanceName(L"C:\\a\\Brevant.conf"),
-              win32::instanceName(L"C:\\b\\Brevant.conf"));
+    EXPECT_EQ(os::windows::instanceName(L"C:\\Users\\A\\AppData\\Roaming\\Brevant\\Brevant.conf"),
+              os::windows::instanceName(L"c:\\users\\a\\appdata\\roaming\\brevant\\BREVANT.CONF"));
+    EXPECT_NE(os::windows::instanceName(L"C:\\a\\Brevant.conf"),
+              os::windows::instanceName(L"C:\\b\\Brevant.conf"));
 }
 
 }  // namespace
