@@ -57,7 +57,7 @@ bool setInEnvironment(const char* name) {
     return v != nullptr && *v != '\0';
 }
 
-int runMessageLoop(win32::Host& host) {
+int runMessageLoop(gui::win32::Host& host) {
     // For start-up measurements: with BREVANT_EXIT_ON_FIRST_PAINT set, the program prints
     // "first-paint" once its first window and the controls in it have been painted, and
     // ends (with BREVANT_PHASES also set, after the work that follows the first frame).
@@ -70,15 +70,16 @@ int runMessageLoop(win32::Host& host) {
         if (got == -1) return 1;
         // Tab, the arrow keys and Return move between a window's controls as in a dialog.
         HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (!(root && win32::FormWindow::takesDialogKeys(root) && IsDialogMessageW(root, &msg))) {
+        if (!(root && gui::win32::FormWindow::takesDialogKeys(root) &&
+              IsDialogMessageW(root, &msg))) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
         if (!host.firstFrameDone(msg)) continue;
-        win32::notePhase("first-frame");
+        gui::win32::notePhase("first-frame");
         if (!probe || phases) {
             host.runAfterFirstFrame();
-            win32::notePhase("after-first-frame");
+            gui::win32::notePhase("after-first-frame");
         }
         if (probe) {
             // As it is: the C runtime's text mode would end the line with CR LF.
@@ -171,7 +172,7 @@ int runOnDesktop(int, char**, const Program& program) {
     const Voice says = voice();
     const Asked asked = readArguments(arguments(), says);
     if (asked.exitStatus) return *asked.exitStatus;
-    win32::becomeDpiAware();
+    gui::win32::becomeDpiAware();
     const AppInfo info = appInfo();
 
     // One run per store: a later start hands its request to the first instead.
@@ -183,12 +184,12 @@ int runOnDesktop(int, char**, const Program& program) {
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
 
-    win32::notePhase("claimed");
+    gui::win32::notePhase("claimed");
 
     int status = 0;
     {
-        auto backend = std::make_unique<win32::Win32Backend>();
-        win32::Host& host = backend->host();
+        auto backend = std::make_unique<gui::win32::Win32Backend>();
+        gui::win32::Host& host = backend->host();
         Runtime runtime(std::move(backend), info);
         // Later starts on this store find the host window by its name and hand it their
         // request; what the program says about it waits until the asker has its answer.
@@ -205,15 +206,15 @@ int runOnDesktop(int, char**, const Program& program) {
                 }));
         });
         host.later([&] {
-            win32::notePhase("backend");
+            gui::win32::notePhase("backend");
             runtime.dispatch(program.start);
             takeOwnRequest(asked.line, runtime, program, says, later);
-            win32::notePhase("windows-made");
+            gui::win32::notePhase("windows-made");
         });
         status = runMessageLoop(host);
         runtime.commitStores();
     }
-    win32::endOle();
+    gui::win32::endOle();
     return status;
 }
 
