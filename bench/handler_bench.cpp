@@ -53,10 +53,10 @@
 #include <vector>
 
 #include "launchbar/launchbar_window.h"
-#include "platform/desktop_opener.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/qt/qt_backend.h"
-#include "platform/runtime.h"
+#include "platform/forms/runtime.h"
+#include "platform/gui/headless/headless_backend.h"
+#include "platform/gui/qt/qt_backend.h"
+#include "platform/launch/desktop_opener.h"
 #include "program/program.h"
 
 extern char** environ;

@@ -19,7 +19,7 @@
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_list.h"
 #include "launchbar/launchbar_window.h"
-#include "platform/dataobject.h"
+#include "platform/forms/dataobject.h"
 #include "support/headless_program.h"
 
 namespace {

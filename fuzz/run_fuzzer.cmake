@@ -3,8 +3,7 @@
 # What it finds (crash-*, leak-*, timeout-* inputs) is left in WORK.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus)
-file(GLOB seeds ${SEEDS}/*)
-file(COPY ${seeds} DESTINATION ${WORK}/corpus)
+file(COPY ${SEEDS}/ DESTINATION ${WORK}/corpus)
 
 set(args -max_total_time=${SECONDS} -rss_limit_mb=2048 -timeout=20 -print_final_stats=1
   -artifact_prefix=${WORK}/)
@@ -13,6 +12,6 @@ if(EXISTS ${DICT})
 endif()
 execute_process(COMMAND ${FUZZER} ${args} ${WORK}/corpus RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  file(GLOB found ${WORK}/crash-* ${WORK}/leak-* ${WORK}/timeout-* ${WORK}/oom-*)
-  message(FATAL_ERROR "${FUZZER} failed (${result}); inputs kept: ${found}")
+  message(FATAL_ERROR "${FUZZER} failed (${result}); the inputs it found (crash-*, leak-*, "
+    "timeout-*, oom-*) are kept in ${WORK}")
 endif()

@@ -1,5 +1,5 @@
 # The bolt as brevant.exe's icon: make_ico draws brevant.ico at build time
-# from the picture the program shows, enlarged as the Linux icons are (data/).
+# from the picture the program shows, enlarged as the Linux icons are (packaging/linux/).
 # A cross build compiles make_ico with the build machine's C++ compiler, since
 # it cannot run what it builds. Sets BREVANT_ICO (empty without an icon) and
 # the target brevant_icon.
@@ -8,8 +8,8 @@ set(BREVANT_ICON_SIZES 16 24 32 48 64 128 256)
 set(make_ico_sources
   ${PROJECT_SOURCE_DIR}/packaging/windows/make_ico.cpp
   ${PROJECT_SOURCE_DIR}/src/pictures/bolt.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/picture.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/xpm.cpp)
+  ${PROJECT_SOURCE_DIR}/src/platform/forms/picture.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/forms/xpm.cpp)
 set(BREVANT_ICO ${CMAKE_BINARY_DIR}/brevant.ico)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -33,7 +33,7 @@ else()
         -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_BINARY_DIR}/generated
         -o ${make_ico_command} ${make_ico_sources}
       DEPENDS ${make_ico_sources}
-        ${PROJECT_SOURCE_DIR}/src/platform/xpm.h ${PROJECT_SOURCE_DIR}/src/platform/picture.h
+        ${PROJECT_SOURCE_DIR}/src/platform/forms/xpm.h ${PROJECT_SOURCE_DIR}/src/platform/forms/picture.h
         ${PROJECT_SOURCE_DIR}/src/pictures/bolt.h
       COMMENT "Building make_ico for the build machine"
       VERBATIM)

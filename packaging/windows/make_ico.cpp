@@ -1,6 +1,6 @@
 // Draws the launchbar's bolt as the icon file of brevant.exe: one image for
 // each size asked for, enlarged pixel by pixel from the same picture the
-// program shows (as data/render_icon.cpp does for the Linux icons). Images
+// program shows (as packaging/linux/render_icon.cpp does for the Linux icons). Images
 // below 256 px are 32-bit bitmaps with their mask; 256 px and above are PNG,
 // as Windows expects. Plain C++ without Qt or Windows: a cross build compiles
 // it for the build machine.
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pictures/bolt.h"
-#include "platform/xpm.h"
+#include "platform/forms/xpm.h"
 
 namespace {
 

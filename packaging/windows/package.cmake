@@ -21,7 +21,9 @@ set(BREVANT_CHM "")
 set(BREVANT_ZIP "")
 set(BREVANT_INSTALLER "")
 
-file(GLOB guide_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/guide/*)
+include(${PROJECT_SOURCE_DIR}/docs/guide.cmake)
+list(TRANSFORM BREVANT_GUIDE_PAGES PREPEND ${PROJECT_SOURCE_DIR}/docs/guide/
+  OUTPUT_VARIABLE guide_files)
 if(BREVANT_CHMCMD AND guide_files)
   # Beside brevant.exe, where "Help" looks for it, in the build tree as well.
   set(BREVANT_CHM ${exe_dir}/BrevantHelp.chm)
@@ -30,7 +32,7 @@ if(BREVANT_CHMCMD AND guide_files)
     COMMAND ${CMAKE_COMMAND} -DCHMCMD=${BREVANT_CHMCMD}
       -DGUIDE_DIR=${PROJECT_SOURCE_DIR}/docs/guide -DWORK_DIR=${CMAKE_BINARY_DIR}/help
       -DOUTPUT=${BREVANT_CHM} -P ${windows_dir}/help.cmake
-    DEPENDS ${guide_files} ${windows_dir}/help.cmake
+    DEPENDS ${guide_files} ${PROJECT_SOURCE_DIR}/docs/guide.cmake ${windows_dir}/help.cmake
     COMMENT "Compiling the user's guide into BrevantHelp.chm"
     VERBATIM)
   add_custom_target(brevant_help ALL DEPENDS ${BREVANT_CHM})

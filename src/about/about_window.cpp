@@ -4,7 +4,9 @@
 
 #include "pictures/bolt.h"
 #include "pictures/wedge.h"
-#include "platform/services.h"
+#include "platform/forms/conversions.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "bookmarks/bookmark_list.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 class AboutWindow : public platform::Form {
 public:

@@ -5,8 +5,8 @@
 
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/store_layout.h"
-#include "platform/conversions.h"
-#include "platform/services.h"
+#include "platform/forms/conversions.h"
+#include "platform/forms/services.h"
 
 namespace bookmarks {
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/desktop.h"
-#include "platform/forms.h"
+#include "platform/startup/desktop.h"
+#include "platform/forms/forms.h"
 
 namespace bookmarks {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/services.h"
-#include "platform/shell_failures.h"
-#include "platform/shell_open.h"
+#include "platform/forms/services.h"
+#include "platform/launch/shell_failures.h"
+#include "platform/launch/shell_open.h"
 
 namespace launch {
 

@@ -1,7 +1,7 @@
 // The command menu, its keys, and the About command.
 #include "about/about_window.h"
 #include "launchbar/launchbar_window.h"
-#include "platform/runtime.h"
+#include "platform/forms/runtime.h"
 
 void LaunchbarWindow::onListPress(std::int16_t buttons, std::int16_t, platform::Single,
                                   platform::Single) {

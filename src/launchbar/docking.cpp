@@ -1,7 +1,7 @@
 // Moving the launchbar by its "Move " label, and docking it as a strip
 // across the top of the screen.
 #include "launchbar/launchbar_window.h"
-#include "platform/services.h"
+#include "platform/forms/services.h"
 
 namespace {
 constexpr platform::Single kDockZone = 200;    // a top at most this docks

@@ -3,8 +3,8 @@
 #include "bookmarks/bookmark_entry.h"
 #include "launch/shell_open.h"
 #include "launchbar/launchbar_window.h"
-#include "platform/services.h"
-#include "platform/shell_open.h"
+#include "platform/forms/services.h"
+#include "platform/launch/shell_open.h"
 
 namespace {
 void openWithShell(const std::string& target) {

@@ -4,7 +4,8 @@
 
 #include "bookmarks/bookmark_entry.h"
 #include "pictures/bolt.h"
-#include "platform/services.h"
+#include "platform/forms/conversions.h"
+#include "platform/forms/services.h"
 
 using platform::Alignment;
 using platform::Single;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bookmarks/bookmark_list.h"
-#include "platform/dataobject.h"
-#include "platform/forms.h"
-#include "platform/tray_icon.h"
+#include "platform/forms/dataobject.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/tray_icon.h"
 
 class LaunchbarWindow : public platform::Form {
 public:

@@ -4,7 +4,7 @@
 
 #include "bookmarks/bookmark_entry.h"
 #include "launchbar/launchbar_window.h"
-#include "platform/services.h"
+#include "platform/forms/services.h"
 
 namespace {
 constexpr const char* kNoTextMessage =

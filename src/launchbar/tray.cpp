@@ -2,8 +2,8 @@
 // and Exit.
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/mini_window.h"
-#include "platform/runtime.h"
-#include "platform/services.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/services.h"
 
 void LaunchbarWindow::onHideLabelClick() {
     hideLaunchbar();

@@ -1,7 +1,7 @@
 #include "miniwindow/flash_window.h"
 
 #include "pictures/bolt.h"
-#include "platform/services.h"
+#include "platform/forms/services.h"
 
 FlashWindow::FlashWindow()
     : Form("Form4"),

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 class FlashWindow : public platform::Form {
 public:

@@ -2,8 +2,8 @@
 
 #include "miniwindow/flash_window.h"
 #include "pictures/bolt.h"
-#include "platform/runtime.h"
-#include "platform/services.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/services.h"
 
 using platform::Single;
 

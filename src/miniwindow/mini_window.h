@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "bookmarks/bookmark_list.h"
-#include "platform/dataobject.h"
-#include "platform/forms.h"
+#include "platform/forms/dataobject.h"
+#include "platform/forms/forms.h"
 
 class MiniWindow : public platform::Form {
 public:

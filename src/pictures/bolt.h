@@ -2,7 +2,7 @@
 // window's drop target, the flash picture and the About window's emblem.
 #pragma once
 
-#include "platform/picture.h"
+#include "platform/forms/picture.h"
 
 namespace pictures {
 const platform::Picture& bolt();

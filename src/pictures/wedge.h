@@ -1,7 +1,7 @@
 // The About window's own icon: a small red wedge.
 #pragma once
 
-#include "platform/picture.h"
+#include "platform/forms/picture.h"
 
 namespace pictures {
 const platform::Picture& wedge();

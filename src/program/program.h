@@ -6,8 +6,8 @@
 #pragma once
 
 #include "bookmarks/bookmark_list.h"
-#include "platform/desktop.h"
-#include "platform/runtime.h"
+#include "platform/startup/desktop.h"
+#include "platform/forms/runtime.h"
 
 class BrevantProgram {
 public:

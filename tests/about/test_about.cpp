@@ -13,9 +13,9 @@
 
 #include "about/about_window.h"
 #include "launchbar/launchbar_window.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/runtime.h"
-#include "platform/services.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/services.h"
+#include "platform/gui/headless/headless_backend.h"
 #include "support/headless_program.h"
 
 using platform::Colour;

@@ -17,7 +17,7 @@
 #include "launchbar/launchbar_window.h"
 #include "support/headless_program.h"
 #ifdef _WIN32
-#include "windows/store_file_watch.h"  // the same watch, on Windows' file notifications
+#include "support/windows_store_file_watch.h"  // the same watch, on Windows' file notifications
 #endif
 
 namespace bookmark_tests {

@@ -10,8 +10,8 @@
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/launchbar_run.h"
 #include "miniwindow/mini_window.h"
-#include "platform/dataobject.h"
-#include "platform/services.h"
+#include "platform/forms/dataobject.h"
+#include "platform/forms/services.h"
 
 namespace {
 

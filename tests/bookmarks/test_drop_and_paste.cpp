@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "launchbar_run.h"
-#include "platform/dataobject.h"
+#include "platform/forms/dataobject.h"
 
 using bookmark_tests::kCapacityMessage;
 using bookmark_tests::kNoTextMessage;

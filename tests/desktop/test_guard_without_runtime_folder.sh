@@ -7,7 +7,10 @@
 # no safe place left at all, Brevant refuses to start, and says why.
 #
 # Each start sees a /tmp of its own (a mount namespace with a fresh tmpfs), so
-# that the squatted folder is made there and nothing outside is touched.
+# that the squatted folder is made there and nothing outside is touched. What
+# the start needs from the real /tmp (Brevant, when its build or its clone lies
+# there, and the sources, with the sanitizers' suppressions) is bound back into
+# the fresh one.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 # The session's own files must stay visible beside the private /tmp.
@@ -21,11 +24,24 @@ uid=$(id -u)
 squat=/tmp/brevant-$uid
 real_bin=$BREVANT_BIN
 
+# The folders right under /tmp that hold Brevant or the sources, if any.
+outer_tmp=$SESSION_DIR/outer-tmp
+mkdir -p "$outer_tmp"
+kept=""
+for path in "$(realpath "$real_bin")" "$(realpath "$here/../..")"; do
+  case $path in /tmp/?*) top=${path#/tmp/} && kept+=" /tmp/${top%%/*}" ;; esac
+done
+
 # in_own_tmp SETUP: BREVANT_BIN becomes Brevant started in a fresh /tmp made by SETUP.
 in_own_tmp() {
   cat >"$SESSION_DIR/bin/brevant-in-own-tmp" <<EOF2
 #!/usr/bin/env bash
-exec unshare -m --propagation private bash -c 'mount -t tmpfs -o mode=1777 none /tmp && $1 && exec "\$@"' _ "$real_bin" "\$@"
+exec unshare -m --propagation private bash -c '
+  mount --bind /tmp "$outer_tmp" && mount -t tmpfs -o mode=1777 none /tmp || exit 1
+  for kept in $kept; do
+    mkdir -p "\$kept" && mount --bind "$outer_tmp\${kept#/tmp}" "\$kept" || exit 1
+  done
+  $1 && exec "\$@"' _ "$real_bin" "\$@"
 EOF2
   chmod +x "$SESSION_DIR/bin/brevant-in-own-tmp"
   BREVANT_BIN=$SESSION_DIR/bin/brevant-in-own-tmp

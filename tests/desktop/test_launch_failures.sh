@@ -22,7 +22,9 @@ launch_says() {
   expect_eq "boxes after one launch" 0 "$(brevant_boxes)"
 }
 
-# No opener at all: PATH holds only our folder and the system's.
+# No opener at all: PATH holds only our folder (without the session's fake
+# opener) and the system's.
+rm -f "$opener"
 if command -v xdg-open >/dev/null; then
   # The system's opener is hidden by a folder of the same name earlier on PATH.
   mkdir -p "$opener"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "launchbar/launchbar_window.h"
-#include "platform/shell_open.h"
+#include "platform/launch/shell_open.h"
 #include "support/headless_program.h"
 
 using testing_support::HeadlessProgram;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launch/shell_open.h"
-#include "platform/launch_rule.h"
+#include "platform/launch/launch_rule.h"
 #include "support/headless_program.h"
 
 namespace fs = std::filesystem;

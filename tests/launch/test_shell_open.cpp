@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "launch/shell_open.h"
-#include "platform/shell_failures.h"
+#include "platform/launch/shell_failures.h"
 #include "support/headless_program.h"
 
 using launch::FailureRecord;

@@ -9,8 +9,8 @@
 
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/mini_window.h"
-#include "platform/dataobject.h"
-#include "platform/runtime.h"
+#include "platform/forms/dataobject.h"
+#include "platform/forms/runtime.h"
 #include "support/headless_program.h"
 
 using platform::Single;

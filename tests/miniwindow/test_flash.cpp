@@ -9,7 +9,7 @@
 
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/flash_window.h"
-#include "platform/services.h"
+#include "platform/forms/services.h"
 #include "support/headless_program.h"
 
 using platform::Colour;

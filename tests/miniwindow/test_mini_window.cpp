@@ -11,8 +11,8 @@
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/flash_window.h"
 #include "miniwindow/mini_window.h"
-#include "platform/dataobject.h"
-#include "platform/services.h"
+#include "platform/forms/dataobject.h"
+#include "platform/forms/services.h"
 #include "support/headless_program.h"
 
 using platform::Single;

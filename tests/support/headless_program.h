@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/runtime.h"
+#include "platform/forms/runtime.h"
+#include "platform/gui/headless/headless_backend.h"
 #include "program/program.h"
 
 namespace testing_support {

@@ -9,9 +9,7 @@
 # program with nothing in it, and a drop of nothing is refused.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 wine_session_start
 write_store $'[Settings]\n0=|example.com\n'

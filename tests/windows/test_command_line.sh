@@ -10,9 +10,7 @@
 # paragraphs and one option a line.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 wine_session_start
 LIST_X=60 LIST_Y=300

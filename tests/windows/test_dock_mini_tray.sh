@@ -5,9 +5,7 @@
 # by its red box, the notification icon's left and right presses, and Exit.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 wine_session_start
 write_store $'[Settings]\n0=|example.com\n'

@@ -10,9 +10,7 @@
 # change of dpi under a running window is tested in test_dpi_change.cpp.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 wine_session_start
 drawn_text_exe=$(dirname "$WINDOW_TEXT_EXE")/drawn_text.exe

@@ -9,9 +9,7 @@
 # installed and leaves the user's list byte for byte.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 [[ -n ${BREVANT_INSTALLER:-} && -f ${BREVANT_INSTALLER:-} ]] ||
   fail "no installer was built (BREVANT_INSTALLER='${BREVANT_INSTALLER:-}'): makensis, chmcmd, LICENSE?"

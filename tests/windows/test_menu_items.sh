@@ -7,9 +7,7 @@
 # test_road_of_one_address.sh, "About Brevant" in test_about_and_messages.sh.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 wine_session_start
 # brevant.exe alone in a folder: the build tree has the help file beside it

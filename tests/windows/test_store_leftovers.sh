@@ -3,9 +3,7 @@
 # the store, and never a file of the user's that only looks like one.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../desktop/lib/session.sh"
-source "$here/../desktop/lib/brevant.sh"
-source "$here/lib/wine.sh"
+source "$here/lib/desktop_test.sh"
 
 wine_session_start
 write_store $'[Settings]\r\n0=|example.com\r\n'

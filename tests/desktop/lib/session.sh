@@ -326,6 +326,9 @@ session_start() {
       fail "trayer showed no panel window within 10s"
     log "trayer running, pid $trayer_pid, panel window $SESSION_TRAY_PANEL"
   fi
+  # Every launch of a test goes to the fake opener, never to a real browser; a
+  # test that wants another opener writes its own over it.
+  fake_opener_install
 }
 
 # --- windows -------------------------------------------------------------
@@ -512,11 +515,12 @@ take_screenshot() {
 
 # --- opener --------------------------------------------------------------
 
-# fake_opener_install: puts a fake xdg-open first on PATH. Each call appends
-# one record to $FAKE_OPENER_LOG (default $SESSION_DIR/opener.log): the
-# number of arguments, then each argument, every field ended by a NUL. It
-# opens nothing and exits 0. Install it before starting the program: Qt
-# looks xdg-open up once per process.
+# fake_opener_install: puts a fake xdg-open first on PATH (session_start does,
+# and a test may again to empty the log). Each call appends one record to
+# $FAKE_OPENER_LOG (default $SESSION_DIR/opener.log): the number of
+# arguments, then each argument, every field ended by a NUL. It opens nothing
+# and exits 0. wine's browser bridge (winebrowser) runs it too: the wine
+# prefixes of the tests name xdg-open as their only browser and mailer.
 fake_opener_install() {
   [[ -n $SESSION_DIR ]] || fail "fake_opener_install: no session"
   : "${FAKE_OPENER_LOG:=$SESSION_DIR/opener.log}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the wine prefix that the Windows tests of one run copy: a fresh
-# 64-bit prefix without the .NET and HTML engines, with wine's own fonts in
+# 64-bit prefix without the .NET and HTML engines, whose only browser is
+# xdg-open (the tests' fake one), with wine's own fonts in
 # C:\windows\Fonts (Debian's wine does not find fonts-wine where it installs
 # them, and would draw every face with a Linux substitute).
 #   make_prefix.sh DIR
@@ -14,6 +15,14 @@ unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 log=$(dirname "$prefix")/wine-prefix.log
 # wine's output goes to a file: its background processes would keep a pipe open.
 wineboot -i >"$log" 2>&1 </dev/null
+# wine's browser bridge (winebrowser, which opens web addresses, mail addresses
+# and documents for ShellExecute) tries only xdg-open: in a test that is the
+# session's fake opener, first on PATH, never a browser or mail program of this
+# machine (its default list goes on to firefox, thunderbird and the like).
+for kind in Browsers Mailers; do
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v "$kind" /t REG_SZ /d xdg-open /f \
+    >>"$log" 2>&1 </dev/null
+done
 wineserver -w >>"$log" 2>&1 </dev/null
 if [[ -d /usr/share/wine/fonts ]]; then
   cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"

@@ -22,6 +22,12 @@ cleanup() {
 }
 [[ -n ${SESSION_DIR:-} ]] || trap cleanup EXIT
 cp -a "$WINE_PREFIX_TEMPLATE" "$WINEPREFIX"
+# Nothing a test program asks the desktop to open reaches a real browser: the
+# prefix's only browser, xdg-open, is one that opens nothing.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
 # To files, not a pipe: wine's background processes would keep a pipe open.
 set +e
 wine "$@" >"$work/out" 2>"$work/err" </dev/null

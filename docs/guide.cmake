@@ -1,0 +1,14 @@
+# The pages of the user's guide (docs/guide/), for the copy beside the program,
+# the installed guide and the Windows help file. A new page is added here.
+set(BREVANT_GUIDE_PAGES
+  about-window.html
+  adding.html
+  command-line.html
+  guide.css
+  index.html
+  keyboard.html
+  launching.html
+  list-file.html
+  menu.html
+  messages.html
+  windows.html)

@@ -1,0 +1,108 @@
+#include "platform/forms/runtime.h"
+
+#include <cassert>
+#include <exception>
+
+#include "platform/launch/shell_failures.h"
+#include "platform/store/file_system.h"
+
+namespace platform {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(std::unique_ptr<Backend> backend, AppInfo app)
+    : backend_(std::move(backend)), app_(std::move(app)) {
+    assert(g_current == nullptr);
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    ended_ = true;
+    forms_.clear();
+    g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    assert(g_current != nullptr);
+    return *g_current;
+}
+
+bool Runtime::exists() {
+    return g_current != nullptr;
+}
+
+void Runtime::dispatch(const std::function<void()>& handler) {
+    if (ended_ || !handler) return;
+    ++depth_;
+    try {
+        handler();
+    } catch (...) {
+        // A handler's failure never takes the program down.
+    }
+    --depth_;
+    if (depth_ == 0) commitStores();
+}
+
+void Runtime::end() {
+    if (ended_) return;
+    commitStores();
+    ended_ = true;
+    backend_->end();
+}
+
+void Runtime::reportShellFailure(std::int32_t code) {
+    if (ended_ || backend_->shellReportsFailures()) return;
+    const std::string text = shell::failureText(code);
+    const auto show = [&] {
+        ModalLoop waiting(*this);
+        backend_->messageBox(text, app_.title);
+    };
+    // Outside a handler (an opener that failed after the launch returned) it is an event.
+    if (inHandler()) {
+        show();
+    } else {
+        dispatch(show);
+    }
+}
+
+void Runtime::trayHostLost() {
+    if (onTrayHostLost) dispatch(onTrayHostLost);
+}
+
+SettingsStore& Runtime::store(const std::string& application) {
+    auto it = stores_.find(application);
+    if (it == stores_.end())
+        it = stores_
+                 .emplace(application,
+                          std::make_unique<SettingsStore>(SettingsStore::defaultPath(application)))
+                 .first;
+    return *it->second;
+}
+
+void Runtime::commitStores() {
+    for (auto& [name, s] : stores_) {
+        if (const std::optional<Error> problem = s->takeReadProblem()) {
+            backend_->messageBox(app_.title + " could not read its settings: " +
+                                     problem->description + ".\n\nThe list starts empty, and " +
+                                     app_.title + " will not save over that file.",
+                                 app_.title);
+        }
+        // A failed commit has already dropped its writes: nothing of them is written later.
+        if (const Status saved = s->commit(); !saved.ok()) {
+            backend_->messageBox(
+                app_.title + " could not save its settings: " + saved.error().description +
+                    ".\n\nThe file " + file_system::pathText(s->path()) + " was left as it was.",
+                app_.title);
+        }
+    }
+}
+
+Single Runtime::nextRandom() {
+    // A 24-bit linear congruential sequence: every value is exact in single precision.
+    rndState_ = (rndState_ * 1140671485u + 12820163u) & 0xFFFFFFu;
+    return static_cast<Single>(rndState_) / 16777216.0f;
+}
+
+}  // namespace platform

@@ -1,0 +1,227 @@
+#include "platform/startup/desktop.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/forms/runtime.h"
+#include "platform/gui/qt/dialogs.h"
+#include "platform/gui/qt/qt_backend.h"
+#include "platform/startup/start_up.h"
+#include "platform/store/store_file.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+// The program places its own windows and keeps them on top, which a Wayland
+// client cannot do: it runs through XWayland unless the user chose a platform.
+// Returns false, after saying why, when there is no graphical session to use.
+bool chooseDisplay() {
+    if (set("QT_QPA_PLATFORM")) {
+        const std::string chosen = std::getenv("QT_QPA_PLATFORM");
+        if (chosen.rfind("xcb", 0) != 0) return true;  // the user's choice stands
+    } else {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    if (!set("DISPLAY")) {
+        std::fprintf(stderr,
+                     "brevant: no graphical session (DISPLAY is not set); run it on a desktop, "
+                     "or try it with: xvfb-run -a brevant\n");
+        return false;
+    }
+    return true;
+}
+
+// While the toolkit connects to the desktop, its own messages are held back: a
+// failure to start ends the program with one line of ours and status 2.
+QtMessageHandler g_toolkitHandler = nullptr;
+bool g_displayRefused = false;
+
+void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("could not connect to display"))) g_displayRefused = true;
+    if (type != QtFatalMsg) return;
+    const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    if (g_displayRefused) {
+        std::fprintf(stderr,
+                     "brevant: cannot open the display \"%s\"; run it on a desktop, or try it "
+                     "with: xvfb-run -a brevant\n",
+                     set("DISPLAY") ? std::getenv("DISPLAY") : "");
+    } else if (message.contains(QLatin1String("platform plugin"))) {
+        std::fprintf(stderr,
+                     "brevant: the desktop platform \"%s\" (QT_QPA_PLATFORM) is not available; "
+                     "unset QT_QPA_PLATFORM, or set it to xcb\n",
+                     platform.c_str());
+    } else {
+        std::fprintf(stderr, "brevant: cannot start on this desktop: %s\n",
+                     message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().constData());
+    }
+    (void)context;
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+AppInfo appInfo() {
+    AppInfo info;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    info.path = ec ? std::string(".") : exe.parent_path().string();
+    info.exeName = ec ? std::string("brevant") : exe.stem().string();
+    return info;
+}
+
+// For start-up measurements: with BREVANT_EXIT_ON_FIRST_PAINT set, the program
+// prints "first-paint" once its first window has been painted and ends.
+class FirstPaintProbe : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !seen_ && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
+            seen_ = true;
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, [] {
+                std::fputs("first-paint\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+// Starts this program again, with no argument, as a process of its own: in a session
+// of its own (no terminal, not in the caller's process group), its standard streams
+// on /dev/null, no other descriptor of the caller's, and not a child of this one (the
+// middle process is waited for, so that nothing is left as a zombie).
+std::string startProgram() {
+    std::error_code ec;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return "its program file is not known: " + ec.message();
+    int report[2];  // the error of a failed exec; closed by a successful one
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::strerror(errno);
+    // Only what may be called after fork in a process with threads, until exec.
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        ::close(report[0]);
+        ::setsid();
+        if (const pid_t started = ::fork(); started != 0) {
+            const int error = errno;
+            if (started < 0) (void)!::write(report[1], &error, sizeof error);
+            ::_exit(0);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+        if (null > 2) ::close(null);
+        (void)!::chdir("/");
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        char* const arguments[] = {const_cast<char*>(exe.c_str()), nullptr};
+        ::execv(exe.c_str(), arguments);
+        const int error = errno;
+        (void)!::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (middle < 0) {
+        ::close(report[0]);
+        return std::strerror(errno);
+    }
+    int ignored = 0;
+    while (::waitpid(middle, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return got == sizeof error ? exe + ": " + std::strerror(error) : std::string();
+}
+
+void printLine(std::FILE* to, const std::string& text) {
+    std::fputs(text.c_str(), to);
+    if (!text.ends_with('\n')) std::fputc('\n', to);
+    std::fflush(to);
+}
+
+Voice voice() {
+    Voice v;
+    v.say = [](const std::string& text) { printLine(stdout, text); };
+    v.explain = [](const std::string& printed, const std::string&) { printLine(stdout, printed); };
+    v.complain = [](const std::string& text) { printLine(stderr, text); };
+    v.refuse = [](const std::string& text) {
+        printLine(stderr, "brevant: " + text);
+        showMessageBox(text, "Brevant");
+    };
+    return v;
+}
+
+}  // namespace
+
+int runOnDesktop(int argc, char** argv, const Program& program) {
+    const Voice says = voice();
+    const Asked asked = readArguments(std::vector<std::string>(argv + 1, argv + argc), says);
+    if (asked.exitStatus) return *asked.exitStatus;
+    if (!chooseDisplay()) return 2;
+    const AppInfo info = appInfo();
+
+    // The toolkit sees no argument of ours: all of them were read above.
+    int toolkitArgc = 1;
+    g_toolkitHandler = qInstallMessageHandler(duringStartUp);
+    QApplication app(toolkitArgc, argv);
+    qInstallMessageHandler(g_toolkitHandler);
+
+    // One run per store: a later start hands its request to the first instead.
+    const std::filesystem::path store = SettingsStore::defaultPath(info.title);
+    int ended = 0;
+    const std::unique_ptr<SingleInstance> instance =
+        claimStore(asked.line, store, says, startProgram, ended);
+    if (!instance) return ended;
+    // Only this run writes the store: what an interrupted save left is nobody's.
+    store_file::removeLeftovers(store);
+    QApplication::setApplicationName(QString::fromStdString(info.title));
+    QApplication::setQuitOnLastWindowClosed(false);
+    int status = 0;
+    {
+        Runtime runtime(std::make_unique<QtBackend>(), info);
+        FirstPaintProbe probe;
+        if (set("BREVANT_EXIT_ON_FIRST_PAINT")) app.installEventFilter(&probe);
+        std::unique_ptr<QSocketNotifier> requests;
+        if (instance->requestsWaiting() >= 0) {
+            requests = std::make_unique<QSocketNotifier>(instance->requestsWaiting(),
+                                                         QSocketNotifier::Read);
+            QObject::connect(requests.get(), &QSocketNotifier::activated, [&] {
+                instance->answerRequests([&](const channel::Request& request) {
+                    return answerLaterStart(request, runtime, program);
+                });
+            });
+        }
+        // The start handler runs before the event loop, and what it posted (layout,
+        // polish, updates) is handled before the window's first expose: it is painted once.
+        runtime.dispatch(program.start);
+        QCoreApplication::sendPostedEvents();
+        status = QApplication::exec();
+        runtime.commitStores();
+    }
+    return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "platform/gui/qt/tray.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/forms/runtime.h"
+#include "platform/gui/qt/form_widget.h"
+#include "platform/gui/qt/qt_convert.h"
+
+namespace platform {
+
+TrayIcons::~TrayIcons() {
+    hideAll();
+    delete watch_;
+}
+
+void TrayIcons::hideAll() {
+    for (auto& [key, entry] : icons_)
+        if (entry.icon) entry.icon->hide();
+    icons_.clear();
+}
+
+bool TrayIcons::show(TrayIconKey key, const Picture* picture, const std::string& tip,
+                     TrayPressHandler onPress) {
+    if (icons_.count(key)) return false;
+    Entry& entry = icons_[key];
+    entry.picture = picture;
+    entry.tip = tip;
+    entry.onPress = std::move(onPress);
+    if (framePainted_) build(entry);
+    return true;
+}
+
+void TrayIcons::build(Entry& entry) {
+    entry.icon = std::make_unique<QSystemTrayIcon>();
+    QSystemTrayIcon* icon = entry.icon.get();
+    if (entry.picture != nullptr) icon->setIcon(QIcon(pixmapOf(entry.picture)));
+    icon->setToolTip(qs(entry.tip));
+    if (entry.onPress) {
+        QObject::connect(icon, &QSystemTrayIcon::activated,
+                         [onPress = entry.onPress](QSystemTrayIcon::ActivationReason r) {
+                             TrayPress press;
+                             switch (r) {
+                                 case QSystemTrayIcon::Trigger: press = TrayPress::Left; break;
+                                 case QSystemTrayIcon::Context: press = TrayPress::Right; break;
+                                 case QSystemTrayIcon::DoubleClick:
+                                     press = TrayPress::DoubleClick;
+                                     break;
+                                 case QSystemTrayIcon::MiddleClick:
+                                     press = TrayPress::Middle;
+                                     break;
+                                 default: return;
+                             }
+                             onPress(press);
+                         });
+    }
+    // With no tray yet, the icon appears when one starts.
+    icon->show();
+}
+
+bool TrayIcons::remove(TrayIconKey key) {
+    auto it = icons_.find(key);
+    if (it == icons_.end()) return false;
+    // One removed before the first frame was never shown.
+    if (it->second.icon) it->second.icon->hide();
+    icons_.erase(it);
+    return true;
+}
+
+void TrayIcons::watchHost() {
+    // Losing the notification area matters only while no window is shown: the program
+    // would be out of reach. Only then is it asked after, every two seconds.
+    bool anyShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // The windows of the program and its dialogs; not the icon's own widget.
+        const bool ours = dynamic_cast<FormWidget*>(w) != nullptr || qobject_cast<QDialog*>(w);
+        anyShown = anyShown || (ours && w->isVisible());
+    }
+    if (anyShown || icons_.empty()) {
+        if (watch_ != nullptr) watch_->stop();
+        reachable_ = true;
+        return;
+    }
+    if (watch_ == nullptr) {
+        watch_ = new QTimer;
+        QObject::connect(watch_, &QTimer::timeout, [this] {
+            const bool reachable = QSystemTrayIcon::isSystemTrayAvailable();
+            const bool lost = reachable_ && !reachable;
+            reachable_ = reachable;
+            if (lost && Runtime::exists()) Runtime::current().trayHostLost();
+        });
+    }
+    if (!watch_->isActive()) watch_->start(2000);
+}
+
+void TrayIcons::firstFramePainted() {
+    if (framePainted_) return;
+    framePainted_ = true;
+    for (auto& [key, entry] : icons_) build(entry);
+}
+
+const QSystemTrayIcon* TrayIcons::first() const {
+    return icons_.empty() ? nullptr : icons_.begin()->second.icon.get();
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/gui/qt/x11_window_state.h"
+
+#include <QGuiApplication>
+#include <QList>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+// Xlib comes last: its macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace platform::x11 {
+
+namespace {
+
+// The atoms of the window states, looked up once, all in one round trip.
+enum AtomIndex { WmState, WmStateSkipTaskbar, WmStateSkipPager, WmStateAbove, AtomCount };
+
+const Atom* atoms(Display* d) {
+    static Display* cachedFor = nullptr;
+    static Atom cached[AtomCount];
+    if (cachedFor != d) {
+        char* names[AtomCount] = {const_cast<char*>("_NET_WM_STATE"),
+                                  const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
+                                  const_cast<char*>("_NET_WM_STATE_SKIP_PAGER"),
+                                  const_cast<char*>("_NET_WM_STATE_ABOVE")};
+        if (XInternAtoms(d, names, AtomCount, False, cached) == 0) return nullptr;
+        cachedFor = d;
+    }
+    return cached;
+}
+
+// Adds or removes states of a window: on a mapped window by asking the window
+// manager, on an unmapped one by setting the states it will start with.
+void changeStates(QWidget* window, std::initializer_list<AtomIndex> names, bool add) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->display() == nullptr || window == nullptr) return;
+    Display* d = x11->display();
+    const Atom* known = atoms(d);
+    if (known == nullptr) return;
+    const ::Window w = static_cast<::Window>(window->winId());
+    const Atom state = known[WmState];
+    std::vector<Atom> wanted;
+    for (AtomIndex n : names) wanted.push_back(known[n]);
+
+    // The states this program gave the window are kept with it. On an unmapped window
+    // they are written as a whole, never read back (no round trip): nobody else writes
+    // them there, and Qt adds its own when it maps the window.
+    const char* kGiven = "brevantNetWmStates";
+    QList<qulonglong> given = window->property(kGiven).value<QList<qulonglong>>();
+    for (Atom a : wanted) {
+        given.removeAll(a);
+        if (add) given.append(a);
+    }
+    window->setProperty(kGiven, QVariant::fromValue(given));
+
+    // A window not yet shown is not mapped: only a shown one is asked about.
+    XWindowAttributes attributes{};
+    const bool mapped = window->isVisible() && XGetWindowAttributes(d, w, &attributes) != 0 &&
+                        attributes.map_state != IsUnmapped;
+    if (mapped) {
+        for (std::size_t i = 0; i < wanted.size(); i += 2) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = w;
+            e.xclient.message_type = state;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = add ? 1 : 0;
+            e.xclient.data.l[1] = static_cast<long>(wanted[i]);
+            e.xclient.data.l[2] = i + 1 < wanted.size() ? static_cast<long>(wanted[i + 1]) : 0;
+            e.xclient.data.l[3] = 1;  // a normal application
+            XSendEvent(d, DefaultRootWindow(d), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        }
+        XFlush(d);
+        return;
+    }
+    std::vector<Atom> current(given.begin(), given.end());
+    // Queued on the toolkit's own connection: it goes out, in order, with the map.
+    XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(current.data()),
+                    static_cast<int>(current.size()));
+}
+
+}  // namespace
+
+void skipTaskbar(QWidget* window) {
+    changeStates(window, {WmStateSkipTaskbar, WmStateSkipPager}, true);
+}
+
+void keepAbove(QWidget* window, bool on) {
+    changeStates(window, {WmStateAbove}, on);
+    if (on && window != nullptr && window->isVisible()) {
+        // Without a window manager nobody keeps it on top: raise it at least now.
+        window->raise();
+    }
+}
+
+}  // namespace platform::x11

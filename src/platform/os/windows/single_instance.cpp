@@ -1,0 +1,117 @@
+// One run per store on Windows. The holder owns a named mutex for its whole
+// run; the system lets it go when the holder ends, however it ends, so no claim
+// is ever stale. Later starts find the holder's host window by the store's
+// instance name and hand it their request as a WM_COPYDATA message, bounded by
+// SendMessageTimeout (instance_window.h): requests reach the holder through its
+// message loop, never a thread or a descriptor of ours.
+#include "platform/startup/single_instance.h"
+
+#include "platform/os/windows/instance_window.h"
+
+#include <cstdint>
+#include <cwchar>
+
+#include "platform/os/windows/text.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+namespace os::windows {
+
+std::wstring instanceName(const std::filesystem::path& store) {
+    // Names compare without regard to case on Windows.
+    std::wstring folded = store.wstring();
+    ::CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : utf8(folded)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t hex[17];
+    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
+    return std::wstring(L"Brevant-") + hex;
+}
+
+}  // namespace os::windows
+
+struct SingleInstance::Channel {
+    HANDLE mutex = nullptr;
+    ~Channel() {
+        ::ReleaseMutex(mutex);
+        ::CloseHandle(mutex);
+    }
+};
+
+SingleInstance::SingleInstance() = default;
+
+SingleInstance::~SingleInstance() = default;
+
+std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::path& store,
+                                                      const channel::Request& request,
+                                                      std::chrono::milliseconds wait) {
+    std::unique_ptr<SingleInstance> instance(new SingleInstance);
+    const std::wstring name = os::windows::instanceName(store);
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+    if (mutex == nullptr) {
+        instance->outcome_ = Outcome::Refused;
+        instance->refusal_ =
+            "the system would not make its lock (error " + std::to_string(::GetLastError()) + ")";
+        return instance;
+    }
+    // When another run holds it, its window may still be on its way while it starts, or
+    // it may end (a start that only asked lets go at once): the lock is tried again.
+    const std::string asking = channel::encode(request);
+    const auto deadline = Clock::now() + wait;
+    for (;;) {
+        const DWORD waited = ::WaitForSingleObject(mutex, 0);
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+            // WAIT_ABANDONED: the last holder ended without letting go.
+            instance->outcome_ = Outcome::Holder;
+            instance->channel_ = std::make_unique<Channel>();
+            instance->channel_->mutex = mutex;
+            instance->holderProcess_ = static_cast<long>(::GetCurrentProcessId());
+            return instance;
+        }
+        instance->outcome_ = Outcome::NoAnswer;
+        if (HWND holder = ::FindWindowW(os::windows::kHostWindowClass, name.c_str())) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(holder, &pid);
+            instance->holderProcess_ = static_cast<long>(pid);
+            // The holder may then take the foreground from this start.
+            ::AllowSetForegroundWindow(pid);
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            COPYDATASTRUCT data{os::windows::kRequestTag, static_cast<DWORD>(asking.size()),
+                                const_cast<char*>(asking.data())};
+            DWORD_PTR answer = 0;
+            if (left.count() > 0 &&
+                ::SendMessageTimeoutW(holder, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                      SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                      static_cast<UINT>(left.count()), &answer) &&
+                answer >= static_cast<DWORD_PTR>(channel::Answer::ComingForward) &&
+                answer <= static_cast<DWORD_PTR>(channel::Answer::Error)) {
+                instance->outcome_ = Outcome::Answered;
+                instance->answer_ = static_cast<channel::Answer>(answer);
+            }
+            ::CloseHandle(mutex);
+            return instance;
+        }
+        if (Clock::now() >= deadline) {
+            ::CloseHandle(mutex);
+            return instance;
+        }
+        ::Sleep(50);
+    }
+}
+
+int SingleInstance::requestsWaiting() const {
+    return -1;  // requests come as window messages to the holder's host window
+}
+
+void SingleInstance::answerRequests(const Handler&) {}
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/startup/single_instance.h"
+
+namespace platform {
+
+channel::Answer SingleInstance::answerRequest(std::string_view received, const Handler& handle) {
+    const channel::Reading reading = channel::decode(received);
+    if (reading.state != channel::Reading::State::Complete) return channel::Answer::Error;
+    return handle(reading.request);
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// One running program per settings store: the first start holds the store for
+// its whole run; a later start on the same store hands its request (come
+// forward, add a text) to the holder and ends. One implementation per operating
+// system (posix/, windows/); what a start does with the outcome is start_up.*.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/startup/instance_channel.h"
+
+namespace platform {
+
+class SingleInstance {
+public:
+    enum class Outcome {
+        Holder,    // this run holds the store
+        Answered,  // another run holds it and answered the request: answer()
+        NoAnswer,  // another run holds it but did not answer in time
+        Refused,   // nothing can make sure that this run is the only one: refusal()
+    };
+
+    // Claims the store (named by its identity, store_file::identity) for this run, or
+    // hands `request` to the run that holds it; claim, asking and answer all end
+    // within `wait`. A holder that ended in any way, even killed, holds nothing.
+    static std::unique_ptr<SingleInstance> claim(const std::filesystem::path& store,
+                                                 const channel::Request& request,
+                                                 std::chrono::milliseconds wait);
+
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    Outcome outcome() const { return outcome_; }
+    channel::Answer answer() const { return answer_; }
+    // Why the store cannot be guarded (Refused).
+    const std::string& refusal() const { return refusal_; }
+    // The holder's process id when known (for messages), else 0.
+    long holderProcess() const { return holderProcess_; }
+
+    using Handler = std::function<channel::Answer(const channel::Request&)>;
+
+    // Holder only. Requests of later starts are received away from the window's
+    // thread; this is what the event loop watches: a handle that turns readable when
+    // requests wait, or -1 where they arrive as window messages (Windows).
+    int requestsWaiting() const;
+    // Holder only, on the window's thread: answers each waiting request with handle's
+    // answer. Never blocks.
+    void answerRequests(const Handler& handle);
+    // Holder only: answers a request that arrived whole by another way (a window message).
+    channel::Answer answerRequest(std::string_view received, const Handler& handle);
+
+private:
+    struct Channel;  // the holder's lock and receiver, per system
+
+    SingleInstance();
+
+    Outcome outcome_ = Outcome::Holder;
+    channel::Answer answer_ = channel::Answer::Error;
+    std::string refusal_;
+    long holderProcess_ = 0;
+    std::unique_ptr<Channel> channel_;
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+// The settings file: what it may be, what each failure says, how a save names
+// its temporary file and which leftovers a start removes, and how a store is
+// known whatever way it is reached. The system's part is file_system.h.
+#include "platform/store/store_file.h"
+
+#include "platform/store/file_system.h"
+
+namespace platform::store_file {
+namespace {
+
+namespace fs = std::filesystem;
+namespace os = platform::file_system;
+using os::Kind;
+using os::SystemError;
+
+Status failure(std::string description) {
+    return Status::fail(err::DeviceIOError, std::move(description));
+}
+
+// "<system's error text> while <doing> <path>", e.g. "Permission denied while
+// creating a temporary file in /home/u/.config/Brevant".
+Status ioFailure(const char* doing, const fs::path& path, SystemError error) {
+    return failure(os::describe(error) + " while " + doing + " " + os::pathText(path));
+}
+
+const char* doing(os::Step step) {
+    switch (step) {
+        case os::Step::LookingAt: return "looking at";
+        case os::Step::ReadingLink: return "reading the link";
+        case os::Step::FollowingLinks: return "following the links of";
+        case os::Step::OpeningFolder: return "opening the folder";
+        case os::Step::FlushingFolder: return "flushing the folder";
+    }
+    return "looking at";
+}
+
+Status said(const os::Failure& failed) {
+    return ioFailure(doing(failed.step), failed.path, failed.error);
+}
+
+Status notARegularFile(const fs::path& path, Kind kind) {
+    const char* what = "is not a regular file";
+    switch (kind) {
+        case Kind::Folder: what = "is a folder, not a file"; break;
+        case Kind::Pipe: what = "is a named pipe, not a file"; break;
+        case Kind::Socket: what = "is a socket, not a file"; break;
+        case Kind::Device: what = "is a device, not a file"; break;
+        default: break;
+    }
+    return failure(os::pathText(path) + " " + what);
+}
+
+Status tooLarge(const fs::path& path) {
+    return failure(os::pathText(path) + " is larger than " + std::to_string(MaxSize >> 20) +
+                   " MB, far more than any settings file");
+}
+
+fs::path folderOf(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Creates folder and its missing parents, each private to the user; 0 or the system's error.
+SystemError makeFolders(const fs::path& folder) {
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (!partial.has_relative_path()) continue;  // "/", "C:\" or "\\server\share\"
+        if (const SystemError error = os::makeFolder(partial); error != 0) return error;
+    }
+    return 0;
+}
+
+// A save's temporary file sits beside the file it replaces, named after it with a
+// marker of this program's own: ".<name>.XXXXXX" alone is how rsync, editors and
+// users name their own files, and a start must never take one of those for ours.
+fs::path::string_type temporaryPrefix(const fs::path& file) {
+    fs::path prefix(".");
+    prefix += file.filename();
+    prefix += ".brevant-save-";
+    return prefix.native();
+}
+
+constexpr std::size_t kUniqueLength = 6;  // what createUnique makes of "XXXXXX"
+
+fs::path temporaryPattern(const fs::path& file) {
+    return folderOf(file) / (temporaryPrefix(file) + fs::path("XXXXXX").native());
+}
+
+bool isLetterOrDigit(fs::path::value_type c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Exactly what a save names its temporary file, and what a save makes: a regular
+// file of the user's own. Anything else, however alike, is left alone.
+bool isLeftover(const fs::path& file, const os::Entry& entry) {
+    const fs::path::string_type prefix = temporaryPrefix(file);
+    const fs::path::string_type& name = entry.name.native();
+    if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (!isLetterOrDigit(name[i])) return false;
+    }
+    return entry.kind == Kind::File && entry.ownedByUser;
+}
+
+// Fills the temporary file, puts it on the disk and renames it over target; on a
+// failure the temporary file goes and target stays as it was.
+Status putInPlace(os::Created& temporary, const os::Found& old, std::string_view text,
+                  const fs::path& target) {
+    const auto fail = [&](const char* doing, const fs::path& path, SystemError error) {
+        temporary.file.close();
+        os::remove(temporary.path);
+        return ioFailure(doing, path, error);
+    };
+    if (old.kind == Kind::File) {
+        if (const SystemError error = os::keepMode(temporary.file, old); error != 0)
+            return fail("setting the mode of", temporary.path, error);
+    }
+    if (const SystemError error = os::write(temporary.file, text); error != 0)
+        return fail("writing", temporary.path, error);
+    if (const SystemError error = os::flush(temporary.file); error != 0)
+        return fail("flushing", temporary.path, error);
+    if (const SystemError error = temporary.file.close(); error != 0)
+        return fail("writing", temporary.path, error);
+    if (const SystemError error = os::replaceWith(temporary.path, target); error != 0)
+        return fail("replacing", target, error);
+    return {};
+}
+
+// Whether folder holds the portable mark: a file, or a link that leads to one.
+bool marked(const fs::path& folder) {
+    return !folder.empty() &&
+           os::lookAt(folder / os::pathFromText(PortableMark)).kind == Kind::File;
+}
+
+}  // namespace
+
+fs::path pathFor(std::string_view application, const fs::path& programFolder,
+                 const fs::path& configFolder) {
+    const fs::path folder = os::pathFromText(application);
+    fs::path name = folder;
+    name += ".conf";
+    if (marked(programFolder)) return programFolder / name;
+    return configFolder / folder / name;
+}
+
+fs::path defaultPath(std::string_view application) {
+    return pathFor(application, os::programFolder(), os::configFolder());
+}
+
+bool portable() {
+    return marked(os::programFolder());
+}
+
+Result<Contents> read(const fs::path& file) {
+    os::Opened opened = os::openToRead(file);
+    const os::Found& found = opened.found;
+    if (found.error != 0) return ioFailure("reading", file, found.error).error();
+    // A missing file, or a link that leads nowhere, holds no settings yet.
+    if (found.kind == Kind::Missing) return Contents{};
+    if (found.kind != Kind::File) return notARegularFile(file, found.kind).error();
+    if (found.size > MaxSize) return tooLarge(file).error();
+
+    Contents contents;
+    contents.exists = true;
+    contents.data.reserve(std::size_t(found.size));
+    // The file may have grown since its size was read: it is read to its end, within the bound.
+    if (const SystemError error = os::readUpTo(opened.file, MaxSize, contents.data); error != 0)
+        return ioFailure("reading", file, error).error();
+    if (contents.data.size() > MaxSize) return tooLarge(file).error();
+    return contents;
+}
+
+Status replace(const fs::path& file, std::string_view text) {
+    // Through a link, the file it leads to is replaced and the link stays.
+    const os::Followed followed = os::followLinks(file);
+    if (followed.failure.error != 0) return said(followed.failure);
+    const fs::path& target = followed.path;
+
+    const os::Found old = os::lookAt(target);
+    if (old.error != 0) return ioFailure("looking at", target, old.error);
+    if (old.kind != Kind::Missing && old.kind != Kind::File)
+        return notARegularFile(target, old.kind);
+
+    const fs::path folder = folderOf(target);
+    if (const SystemError error = makeFolders(folder); error != 0)
+        return ioFailure("creating the folder", folder, error);
+
+    os::Created temporary = os::createUnique(temporaryPattern(target));
+    if (temporary.error != 0)
+        return ioFailure("creating a temporary file in", folder, temporary.error);
+    if (Status put = putInPlace(temporary, old, text, target); !put.ok()) return put;
+    if (const os::Failure failed = os::flushFolder(folder); failed.error != 0) return said(failed);
+    return {};
+}
+
+void removeLeftovers(const fs::path& file) {
+    const os::Followed followed = os::followLinks(file);
+    if (followed.failure.error != 0) return;
+    const fs::path folder = folderOf(followed.path);
+    for (const os::Entry& entry : os::listFolder(folder)) {
+        if (isLeftover(followed.path, entry)) os::remove(folder / entry.name);
+    }
+}
+
+bool makeFolderFor(const fs::path& file) {
+    const os::Followed followed = os::followLinks(os::absolute(file));
+    return followed.failure.error == 0 && makeFolders(folderOf(followed.path)) == 0;
+}
+
+fs::path identity(const fs::path& file) {
+    const fs::path absolute = os::absolute(file);
+    const os::Followed followed = os::followLinks(absolute);
+    const fs::path name = followed.failure.error == 0 ? followed.path : absolute.lexically_normal();
+    // The folder's real path, so that two ways of reaching one folder agree.
+    if (const auto folder = os::realPath(folderOf(name))) return *folder / name.filename();
+    return name;
+}
+
+}  // namespace platform::store_file

@@ -1,0 +1,54 @@
+// The store and its commit: nothing is written before a commit, and a commit
+// merges what changed in the file since it was read. Over the file layer of the
+// system the test is built for: run by the Linux build and by the Windows build
+// under wine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/store/settings_store.h"
+#include "platform/store/settings_store_fixture.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(SettingsStoreTest, CommitMergesChangesMadeToTheFileSinceItWasRead) {
+    spit(file_, "[Settings]\nFont=Sans\n");
+    SettingsStore store(file_);
+    EXPECT_EQ(store.read("Settings", "Font"), "Sans");
+    spit(file_, "[Settings]\nFont=Serif\nBgCol=7\n");
+    EXPECT_EQ(store.read("Settings", "BgCol"), "");  // not re-read before a commit
+    store.write("Settings", "0", "zero");
+    ASSERT_TRUE(store.commit().ok());
+    EXPECT_EQ(slurp(file_), "[Settings]\nFont=Serif\nBgCol=7\n0=zero\n");
+    EXPECT_EQ(store.read("Settings", "BgCol"), "7");
+}
+
+TEST_F(SettingsStoreTest, WriteDoesNoIoUntilCommit) {
+    SettingsStore store(file_);
+    store.write("Settings", "0", "a");
+    EXPECT_TRUE(store.hasPendingWrites());
+    EXPECT_FALSE(fs::exists(file_));
+    EXPECT_TRUE(namesIn(dir_).empty());
+    // A file that appears before the commit is merged with the writes made before it was read.
+    spit(file_, "[Settings]\n1=b\n");
+    EXPECT_EQ(store.read("Settings", "0"), "a");
+    EXPECT_EQ(store.read("Settings", "1"), "b");
+    ASSERT_TRUE(store.commit().ok());
+    EXPECT_FALSE(store.hasPendingWrites());
+    EXPECT_EQ(slurp(file_), "[Settings]\n1=b\n0=a\n");
+}
+
+TEST(SettingsStoreDefaultPath, StoreRemembersItsPath) {
+    EXPECT_EQ(SettingsStore("/some/where.conf").path(), fs::path("/some/where.conf"));
+}
+
+}  // namespace
+}  // namespace platform
