@@ -1,7 +1,4 @@
 // Brevant: a bookmark launchbar. The launchbar is the start-up window.
-#include "bookmarks/add_url.h"
-#include "launchbar/launchbar_window.h"
-#include "platform/forms/runtime.h"
 #include "platform/startup/desktop.h"
 #include "program/program.h"
 

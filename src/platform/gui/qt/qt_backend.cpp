@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "platform/forms/runtime.h"
-#include "platform/gui/qt/control_widgets.h"
 #include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/dialogs.h"
 #include "platform/gui/qt/form_widget.h"
