@@ -28,11 +28,13 @@ void LaunchbarWindow::onMoveLabelPress(std::int16_t buttons, std::int16_t, platf
         (void)setTop(0);
         (void)setHeight(kDockedHeight);
         docked_ = true;
+        setDockedAtTop(true);
         Refresh();
     }
 
     if (Top() < kUndockZone) return;
     docked_ = false;
+    setDockedAtTop(false);
     const platform::Single widthTest = platform::Screen::Width() - 201;
     if (widthTest > Width()) {
         (void)setWidth(ScaleWidth() + kFrame);

@@ -49,6 +49,28 @@ void centre(Form& f) {
             area.y() + (area.height() - size.height()) / 2);
 }
 
+// A strip docked at the top and shown keeps its band free of other windows: from the
+// top of the screen down to its bottom edge, across its width. A strip on a screen
+// whose top is not the top of the whole desktop (a monitor below another) cannot
+// reserve only its own band, and reserves nothing.
+void reserveBand(Form& f) {
+    FormWidget* w = formWidget(f);
+    if (w == nullptr) return;
+    QRect band;
+    if (f.dockedAtTop() && f.Visible()) {
+        const QRect strip(toPixels(f.peekLeft()), toPixels(f.peekTop()), toPixels(f.peekWidth()),
+                          toPixels(f.peekHeight()));
+        const QScreen* screen = QGuiApplication::screenAt(strip.center());
+        if (screen != nullptr && screen->geometry().top() == 0 && strip.top() >= 0 &&
+            !strip.isEmpty()) {
+            const qreal ratio = w->devicePixelRatioF();
+            band = QRect(qRound(strip.left() * ratio), 0, qRound(strip.width() * ratio),
+                         qRound((strip.top() + strip.height()) * ratio));
+        }
+    }
+    x11::reserveTopBand(w, band);
+}
+
 }  // namespace
 
 namespace {
@@ -114,6 +136,7 @@ void QtBackend::createWindow(Form& f) {
         QWidget::setTabOrder(controlWidget(*tabbed[i - 1]), controlWidget(*tabbed[i]));
     w->winId();  // the native window exists from load on
     if (!f.showInTaskbar()) x11::skipTaskbar(w);
+    x11::onAllDesktops(w);
 }
 
 void QtBackend::destroyWindow(Form& f) {
@@ -145,6 +168,7 @@ void QtBackend::windowChanged(Form& f, Change what) {
             for (Control* c : f.controls())
                 if (c->peer) applyGeometry(controlWidget(*c), *c);
             w->update();
+            if (f.dockedAtTop()) reserveBand(f);
             break;
         case Change::Visible:
             if (f.Visible()) {
@@ -165,14 +189,17 @@ void QtBackend::windowChanged(Form& f, Change what) {
                             alive->move(toPixels(form->peekLeft()), toPixels(form->peekTop()));
                         if (!form->showInTaskbar()) x11::skipTaskbar(alive);
                         x11::keepAbove(alive, form->topmost());
+                        x11::onAllDesktops(alive);
                     });
                 }
             } else {
                 w->hide();
             }
+            reserveBand(f);
             tray_.watchHost();
             break;
         case Change::Topmost: x11::keepAbove(w, f.topmost()); break;
+        case Change::Docking: reserveBand(f); break;
         case Change::Text: w->setWindowTitle(qs(f.Caption())); break;
         case Change::AccessibleName: w->setAccessibleName(qs(f.accessibleName())); break;
         case Change::Colours: {

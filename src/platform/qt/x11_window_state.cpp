@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QList>
+#include <QRect>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,7 +18,17 @@ namespace platform::x11 {
 namespace {
 
 // The atoms of the window states, looked up once, all in one round trip.
-enum AtomIndex { WmState, WmStateSkipTaskbar, WmStateSkipPager, WmStateAbove, AtomCount };
+enum AtomIndex {
+    WmState,
+    WmStateSkipTaskbar,
+    WmStateSkipPager,
+    WmStateAbove,
+    WmStateSticky,
+    WmDesktop,
+    WmStrut,
+    WmStrutPartial,
+    AtomCount
+};
 
 const Atom* atoms(Display* d) {
     static Display* cachedFor = nullptr;
@@ -26,11 +37,28 @@ const Atom* atoms(Display* d) {
         char* names[AtomCount] = {const_cast<char*>("_NET_WM_STATE"),
                                   const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
                                   const_cast<char*>("_NET_WM_STATE_SKIP_PAGER"),
-                                  const_cast<char*>("_NET_WM_STATE_ABOVE")};
+                                  const_cast<char*>("_NET_WM_STATE_ABOVE"),
+                                  const_cast<char*>("_NET_WM_STATE_STICKY"),
+                                  const_cast<char*>("_NET_WM_DESKTOP"),
+                                  const_cast<char*>("_NET_WM_STRUT"),
+                                  const_cast<char*>("_NET_WM_STRUT_PARTIAL")};
         if (XInternAtoms(d, names, AtomCount, False, cached) == 0) return nullptr;
         cachedFor = d;
     }
     return cached;
+}
+
+Display* displayOf(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || window == nullptr) return nullptr;
+    return x11->display();
+}
+
+bool isMapped(QWidget* window, Display* d) {
+    XWindowAttributes attributes{};
+    return window->isVisible() &&
+           XGetWindowAttributes(d, static_cast<::Window>(window->winId()), &attributes) != 0 &&
+           attributes.map_state != IsUnmapped;
 }
 
 // Adds or removes states of a window: on a mapped window by asking the window
@@ -58,10 +86,7 @@ void changeStates(QWidget* window, std::initializer_list<AtomIndex> names, bool 
     window->setProperty(kGiven, QVariant::fromValue(given));
 
     // A window not yet shown is not mapped: only a shown one is asked about.
-    XWindowAttributes attributes{};
-    const bool mapped = window->isVisible() && XGetWindowAttributes(d, w, &attributes) != 0 &&
-                        attributes.map_state != IsUnmapped;
-    if (mapped) {
+    if (isMapped(window, d)) {
         for (std::size_t i = 0; i < wanted.size(); i += 2) {
             XEvent e{};
             e.xclient.type = ClientMessage;
@@ -97,6 +122,58 @@ void keepAbove(QWidget* window, bool on) {
         // Without a window manager nobody keeps it on top: raise it at least now.
         window->raise();
     }
+}
+
+void onAllDesktops(QWidget* window) {
+    Display* d = displayOf(window);
+    if (d == nullptr) return;
+    const Atom* known = atoms(d);
+    if (known == nullptr) return;
+    changeStates(window, {WmStateSticky}, true);
+    const ::Window w = static_cast<::Window>(window->winId());
+    constexpr unsigned long kEveryDesktop = 0xFFFFFFFF;
+    if (isMapped(window, d)) {
+        // A mapped window moves between desktops at the window manager's hand.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = known[WmDesktop];
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(kEveryDesktop);
+        e.xclient.data.l[1] = 1;  // a normal application
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(d);
+        return;
+    }
+    unsigned long desktop = kEveryDesktop;
+    XChangeProperty(d, w, known[WmDesktop], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&desktop), 1);
+}
+
+void reserveTopBand(QWidget* window, const QRect& band) {
+    Display* d = displayOf(window);
+    if (d == nullptr) return;
+    const Atom* known = atoms(d);
+    if (known == nullptr) return;
+    const ::Window w = static_cast<::Window>(window->winId());
+    if (band.isEmpty()) {
+        XDeleteProperty(d, w, known[WmStrutPartial]);
+        XDeleteProperty(d, w, known[WmStrut]);
+        XFlush(d);
+        return;
+    }
+    // left, right, top, bottom; then the start and end of each edge's band.
+    unsigned long partial[12] = {};
+    partial[2] = static_cast<unsigned long>(band.bottom() + 1);
+    partial[8] = static_cast<unsigned long>(band.left());
+    partial[9] = static_cast<unsigned long>(band.right());
+    XChangeProperty(d, w, known[WmStrutPartial], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(partial), 12);
+    // Older window managers read the four edges alone.
+    XChangeProperty(d, w, known[WmStrut], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(partial), 4);
+    XFlush(d);
 }
 
 }  // namespace platform::x11
