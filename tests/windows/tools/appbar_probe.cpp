@@ -1,0 +1,60 @@
+// appbar_probe: a second application desktop toolbar, for desktop tests under wine.
+//
+//   appbar_probe top         registers a toolbar at the top of the screen, asks for a
+//                            band 30 pixels high at y=0, prints the top the shell gives
+//                            ("top 53" below a docked strip), and removes itself
+//   appbar_probe endsession  tells Brevant's windows that the session ends, as
+//                            Windows does at sign-out (WM_QUERYENDSESSION, WM_ENDSESSION)
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+int askTop() {
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"appbar probe", WS_POPUP, 0, 0, 10,
+                                  10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) return 1;
+    APPBARDATA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uCallbackMessage = WM_APP + 7;
+    if (SHAppBarMessage(ABM_NEW, &data) == 0) {
+        std::fprintf(stderr, "appbar_probe: ABM_NEW refused\n");
+        return 1;
+    }
+    data.uEdge = ABE_TOP;
+    data.rc = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), 30};
+    SHAppBarMessage(ABM_QUERYPOS, &data);
+    std::printf("top %ld\n", data.rc.top);
+    SHAppBarMessage(ABM_REMOVE, &data);
+    DestroyWindow(window);
+    return 0;
+}
+
+BOOL CALLBACK endSession(HWND window, LPARAM count) {
+    wchar_t name[64];
+    if (GetClassNameW(window, name, 64) == 0 || std::wcscmp(name, L"BrevantWindow") != 0)
+        return TRUE;
+    SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wcscmp(argv[1], L"top") == 0) return askTop();
+    if (argc == 2 && std::wcscmp(argv[1], L"endsession") == 0) {
+        int count = 0;
+        EnumWindows(endSession, reinterpret_cast<LPARAM>(&count));
+        std::printf("told %d window(s)\n", count);
+        return count > 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: appbar_probe top | endsession\n");
+    return 2;
+}
