@@ -27,6 +27,8 @@ enum AtomIndex {
     WmDesktop,
     WmStrut,
     WmStrutPartial,
+    WmWindowType,
+    WmWindowTypeDock,
     AtomCount
 };
 
@@ -41,7 +43,9 @@ const Atom* atoms(Display* d) {
                                   const_cast<char*>("_NET_WM_STATE_STICKY"),
                                   const_cast<char*>("_NET_WM_DESKTOP"),
                                   const_cast<char*>("_NET_WM_STRUT"),
-                                  const_cast<char*>("_NET_WM_STRUT_PARTIAL")};
+                                  const_cast<char*>("_NET_WM_STRUT_PARTIAL"),
+                                  const_cast<char*>("_NET_WM_WINDOW_TYPE"),
+                                  const_cast<char*>("_NET_WM_WINDOW_TYPE_DOCK")};
         if (XInternAtoms(d, names, AtomCount, False, cached) == 0) return nullptr;
         cachedFor = d;
     }
@@ -151,6 +155,50 @@ void onAllDesktops(QWidget* window) {
                     reinterpret_cast<unsigned char*>(&desktop), 1);
 }
 
+namespace {
+
+// A window that reserves a band is a dock while it does: window managers keep other
+// windows out of the band, but would push an ordinary window out of it too (its own
+// band included), which then moves the band. Its own types come back after.
+void beDock(QWidget* window, Display* d, const Atom* known, bool dock) {
+    const ::Window w = static_cast<::Window>(window->winId());
+    const char* kOwnTypes = "brevantWindowTypes";
+    if (dock) {
+        if (!window->property(kOwnTypes).isValid()) {
+            QList<qulonglong> own;
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d, w, known[WmWindowType], 0, 32, False, XA_ATOM, &type, &format,
+                                   &count, &after, &data) == Success &&
+                data != nullptr && format == 32) {
+                const auto* atomsRead = reinterpret_cast<const Atom*>(data);
+                for (unsigned long i = 0; i < count; ++i) own.append(atomsRead[i]);
+            }
+            if (data != nullptr) XFree(data);
+            window->setProperty(kOwnTypes, QVariant::fromValue(own));
+        }
+        Atom dockType = known[WmWindowTypeDock];
+        XChangeProperty(d, w, known[WmWindowType], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&dockType), 1);
+        return;
+    }
+    const QVariant saved = window->property(kOwnTypes);
+    if (!saved.isValid()) return;
+    const QList<qulonglong> own = saved.value<QList<qulonglong>>();
+    std::vector<Atom> types(own.begin(), own.end());
+    if (types.empty())
+        XDeleteProperty(d, w, known[WmWindowType]);
+    else
+        XChangeProperty(d, w, known[WmWindowType], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(types.data()),
+                        static_cast<int>(types.size()));
+    window->setProperty(kOwnTypes, QVariant());
+}
+
+}  // namespace
+
 void reserveTopBand(QWidget* window, const QRect& band) {
     Display* d = displayOf(window);
     if (d == nullptr) return;
@@ -160,9 +208,11 @@ void reserveTopBand(QWidget* window, const QRect& band) {
     if (band.isEmpty()) {
         XDeleteProperty(d, w, known[WmStrutPartial]);
         XDeleteProperty(d, w, known[WmStrut]);
+        beDock(window, d, known, false);
         XFlush(d);
         return;
     }
+    beDock(window, d, known, true);
     // left, right, top, bottom; then the start and end of each edge's band.
     unsigned long partial[12] = {};
     partial[2] = static_cast<unsigned long>(band.bottom() + 1);
