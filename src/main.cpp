@@ -12,6 +12,5 @@ int main(int argc, char** argv) {
          .take =
              [](const std::string& text) {
                  return bookmarks::placeUrl(platform::form<LaunchbarWindow>().list, text);
-             },
-         .tell = bookmarks::tellAdded});
+             }});
 }

@@ -14,14 +14,13 @@ enum class Taken { Added, ListFull, NoText };
 struct Program {
     std::function<void()> start;        // runs once, as the first event
     std::function<void()> comeForward;  // a later start on the same settings asked for it
-    // A text from the command line (--add), to go into the list as a drop's would:
-    // take adds it without a word and says what became of it; tell then says to the
-    // user what needs saying, once the start that handed it over has its answer.
+    // A text from the command line (--add, an address), to go into the list as a drop's
+    // would: take adds it without a word (the start that handed it over tells its own
+    // user, no box is shown) and says what became of it.
     std::function<Taken(const std::string& text)> take;
-    std::function<void(Taken)> tell;
 };
 
-// Reads the command line (--help, --version and --add TEXT), then runs the program,
+// Reads the command line (--help, --version, --add TEXT, addresses), then runs the program,
 // the only one on its settings store: a later start on the same store hands its
 // request to this one and ends. Returns the process exit status.
 int runOnDesktop(int argc, char** argv, const Program& program);

@@ -1,12 +1,16 @@
 #include "platform/start_up.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/runtime.h"
 #include "platform/store_file.h"
 
 namespace platform {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr auto kAnswerWait = std::chrono::seconds(5);
 
@@ -19,42 +23,119 @@ channel::Answer answerOf(Taken taken) {
     return channel::Answer::NoText;
 }
 
-// Adds text as a drop would, without a word yet; what is to be told is told later.
-Taken take(const std::string& text, Runtime& runtime, const Program& program, const Later& later) {
-    Taken taken = Taken::NoText;
-    runtime.dispatch([&] { taken = program.take(text); });
-    if (program.tell)
-        later([&runtime, &program, taken] { runtime.dispatch([&] { program.tell(taken); }); });
-    return taken;
+const char* was(std::size_t n) {
+    return n == 1 ? "was" : "were";
 }
 
-// What a start that handed its request over prints, and its exit status.
-int tellAnswer(const CommandLine& line, channel::Answer answer, const std::string& store,
-               const Voice& voice) {
-    const bool adding = line.action == CommandLine::Action::Add;
-    const std::string running = "the Brevant running with " + store;
-    switch (answer) {
-        case channel::Answer::ComingForward:
-            if (adding) break;
-            voice.say("Brevant is already running with " + store + "; it was brought forward.");
-            return 0;
-        case channel::Answer::Added:
-            if (!adding) break;
-            voice.say("The text was added to the list of " + running + ".");
-            return 0;
-        case channel::Answer::ListFull:
-            if (!adding) break;
-            voice.complain("brevant: nothing was added: the list of " + running +
-                           " is full (sixty items).");
-            return 1;
-        case channel::Answer::NoText:
-            if (!adding) break;
-            voice.complain("brevant: nothing was added: the text is empty.");
-            return 1;
-        case channel::Answer::Error: break;
+// What the running Brevant answered to a start's texts, in order.
+struct Tally {
+    std::size_t added = 0, full = 0, empty = 0, misunderstood = 0;
+    void count(channel::Answer answer) {
+        switch (answer) {
+            case channel::Answer::Added: ++added; break;
+            case channel::Answer::ListFull: ++full; break;
+            case channel::Answer::NoText: ++empty; break;
+            case channel::Answer::ComingForward:
+            case channel::Answer::Error: ++misunderstood; break;
+        }
     }
-    voice.complain("brevant: " + running + " did not understand the request; nothing changed.");
+};
+
+// What a start that handed its texts over prints (one line), and its exit status.
+int tellAdded(const Tally& tally, std::size_t texts, const std::string& running,
+              const Voice& voice) {
+    if (tally.added == texts) {
+        voice.say(texts == 1 ? "The text was added to the list of " + running + "."
+                             : "The " + std::to_string(texts) +
+                                   " texts were added to the list of " + running + ".");
+        return 0;
+    }
+    if (tally.full == texts) {
+        voice.complain("brevant: nothing was added: the list of " + running +
+                       " is full (sixty items).");
+    } else if (tally.empty == texts) {
+        voice.complain(texts == 1 ? "brevant: nothing was added: the text is empty."
+                                  : "brevant: nothing was added: the texts are empty.");
+    } else if (tally.misunderstood == texts) {
+        voice.complain("brevant: " + running + " did not understand the request; nothing changed.");
+    } else {
+        std::string line = "brevant: " + std::to_string(tally.added) + " of " +
+                           std::to_string(texts) + " texts " + was(tally.added) +
+                           " added to the list of " + running;
+        if (tally.full > 0)
+            line += "; " + std::to_string(tally.full) + " " + was(tally.full) +
+                    " not: the list is full (sixty items)";
+        if (tally.empty > 0)
+            line += "; " + std::to_string(tally.empty) + " " + was(tally.empty) + " empty";
+        if (tally.misunderstood > 0)
+            line += "; " + std::to_string(tally.misunderstood) + " " + was(tally.misunderstood) +
+                    " not understood";
+        voice.complain(line + ".");
+    }
     return 1;
+}
+
+std::string shownName(const std::filesystem::path& store) {
+    const std::u8string name = store.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+// The line of a start whose holder did not answer in time.
+void tellNoAnswer(const SingleInstance& instance, const std::string& shown, const Voice& voice) {
+    voice.complain("brevant: Brevant is already running with " + shown + " (process " +
+                   std::to_string(instance.holderProcess()) + ") but did not answer within " +
+                   std::to_string(kAnswerWait.count()) +
+                   " seconds; end that process, or try again.");
+}
+
+void tellRefused(const SingleInstance& instance, const std::string& shown, const Voice& voice) {
+    voice.refuse("Brevant cannot make sure that it is the only copy using " + shown + ": " +
+                 instance.refusal() + ". It did not start, so that no list is lost.");
+}
+
+// A start with requests: each goes to the running Brevant in order, all within one
+// deadline. With none running, one is started, as a program of its own, and asked
+// again until it answers; this start never becomes it (it would hold the caller).
+int handOver(const std::vector<channel::Request>& requests, const std::filesystem::path& store,
+             const Voice& voice, const StartProgram& startProgram) {
+    const std::filesystem::path identity = store_file::identity(store);
+    const std::string shown = shownName(store);
+    const Clock::time_point deadline = Clock::now() + kAnswerWait;
+    bool started = false;
+    Tally tally;
+    for (const channel::Request& request : requests) {
+        std::unique_ptr<SingleInstance> instance;
+        for (;;) {
+            const auto left = std::max(
+                std::chrono::milliseconds(0),
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+            instance = SingleInstance::claim(identity, request, left);
+            if (instance->outcome() != SingleInstance::Outcome::Holder) break;
+            instance.reset();  // the store goes back at once, for the Brevant that is starting
+            if (!started) {
+                if (const std::string why = startProgram(); !why.empty()) {
+                    voice.complain("brevant: Brevant could not be started (" + why +
+                                   "); nothing was added.");
+                    return 1;
+                }
+                started = true;
+            }
+            if (Clock::now() >= deadline) {
+                voice.complain("brevant: Brevant was started but did not answer within " +
+                               std::to_string(kAnswerWait.count()) +
+                               " seconds; nothing was added.");
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        switch (instance->outcome()) {
+            case SingleInstance::Outcome::Holder:
+            case SingleInstance::Outcome::Answered: tally.count(instance->answer()); break;
+            case SingleInstance::Outcome::NoAnswer: tellNoAnswer(*instance, shown, voice); return 1;
+            case SingleInstance::Outcome::Refused: tellRefused(*instance, shown, voice); return 1;
+        }
+    }
+    return tellAdded(tally, requests.size(), "the Brevant running with " + shown, voice);
 }
 
 }  // namespace
@@ -63,7 +144,7 @@ Asked readArguments(const std::vector<std::string>& arguments, const Voice& voic
     Asked asked{readCommandLine(arguments), std::nullopt};
     switch (asked.line.action) {
         case CommandLine::Action::Help:
-            voice.say(usageText());
+            voice.explain(usageText(HelpLayout::Terminal), usageText(HelpLayout::Box));
             asked.exitStatus = 0;
             break;
         case CommandLine::Action::Version:
@@ -82,55 +163,48 @@ Asked readArguments(const std::vector<std::string>& arguments, const Voice& voic
 
 std::unique_ptr<SingleInstance> claimStore(const CommandLine& line,
                                            const std::filesystem::path& store, const Voice& voice,
-                                           int& status) {
-    channel::Request request;
+                                           const StartProgram& startProgram, int& status) {
     if (line.action == CommandLine::Action::Add) {
-        request.kind = channel::Request::Kind::Add;
-        request.text = line.text;
+        std::vector<channel::Request> requests;
+        for (const std::string& text : line.texts)
+            requests.push_back({channel::Request::Kind::Add, text});
+        status = handOver(requests, store, voice, startProgram);
+        return nullptr;
     }
     std::unique_ptr<SingleInstance> instance =
-        SingleInstance::claim(store_file::identity(store), request, kAnswerWait);
-    const std::u8string name = store.u8string();
-    const std::string shown(name.begin(), name.end());
+        SingleInstance::claim(store_file::identity(store), channel::Request{}, kAnswerWait);
+    const std::string shown = shownName(store);
     switch (instance->outcome()) {
         case SingleInstance::Outcome::Holder: return instance;
         case SingleInstance::Outcome::Answered:
-            status = tellAnswer(line, instance->answer(), shown, voice);
+            if (instance->answer() == channel::Answer::ComingForward) {
+                voice.say("Brevant is already running with " + shown + "; it was brought forward.");
+                status = 0;
+            } else {
+                voice.complain("brevant: the Brevant running with " + shown +
+                               " did not understand the request; nothing changed.");
+                status = 1;
+            }
             break;
         case SingleInstance::Outcome::NoAnswer:
-            voice.complain("brevant: Brevant is already running with " + shown + " (process " +
-                           std::to_string(instance->holderProcess()) +
-                           ") but did not answer within " + std::to_string(kAnswerWait.count()) +
-                           " seconds; end that process, or try again.");
+            tellNoAnswer(*instance, shown, voice);
             status = 1;
             break;
         case SingleInstance::Outcome::Refused:
-            voice.refuse("Brevant cannot make sure that it is the only copy using " + shown + ": " +
-                         instance->refusal() + ". It did not start, so that no list is lost.");
+            tellRefused(*instance, shown, voice);
             status = 1;
             break;
     }
     return nullptr;
 }
 
-void takeOwnRequest(const CommandLine& line, Runtime& runtime, const Program& program,
-                    const Voice& voice, const Later& later) {
-    if (line.action != CommandLine::Action::Add) return;
-    switch (take(line.text, runtime, program, later)) {
-        case Taken::Added: voice.note("Brevant started and added the text to its list."); break;
-        case Taken::ListFull:
-            voice.note("Brevant started; nothing was added: its list is full (sixty items).");
-            break;
-        case Taken::NoText:
-            voice.note("Brevant started; nothing was added: the text is empty.");
-            break;
-    }
-}
-
 channel::Answer answerLaterStart(const channel::Request& request, Runtime& runtime,
-                                 const Program& program, const Later& later) {
-    if (request.kind == channel::Request::Kind::Add)
-        return answerOf(take(request.text, runtime, program, later));
+                                 const Program& program) {
+    if (request.kind == channel::Request::Kind::Add) {
+        Taken taken = Taken::NoText;
+        runtime.dispatch([&] { taken = program.take(request.text); });
+        return answerOf(taken);
+    }
     runtime.dispatch(program.comeForward);
     return channel::Answer::ComingForward;
 }

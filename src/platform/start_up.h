@@ -1,7 +1,8 @@
 // The steps of a start that every desktop takes alike: reading the command line,
 // making sure that this run is the only one on its store (or handing this start's
-// request to the one that is), and answering the requests of later starts. Each
-// desktop brings only what is its own: how it speaks, and how it runs work later.
+// requests to the one that is, starting it first when none runs), and answering
+// the requests of later starts. Each desktop brings only what is its own: how it
+// speaks, and how it starts a program of its own.
 #pragma once
 
 #include <filesystem>
@@ -24,11 +25,14 @@ struct Voice {
     std::function<void(const std::string&)> say;       // a line for the user (standard output)
     std::function<void(const std::string&)> complain;  // a line on what went wrong (standard error)
     std::function<void(const std::string&)> refuse;    // the line and a message box: no start
-    std::function<void(const std::string&)> note;      // a line for a console only, if any
+    // A long text for the user: as printed on a terminal, and as shown in a box where
+    // there is no terminal to print to.
+    std::function<void(const std::string& printed, const std::string& boxed)> explain;
 };
 
-// Runs work once the event loop is back, after the current event.
-using Later = std::function<void(std::function<void()>)>;
+// Starts this program again as a process of its own, with no argument, away from
+// this one's terminal and process group. "" when it was started, else why not.
+using StartProgram = std::function<std::string()>;
 
 // Before the desktop opens: what the command line asks. A start that ends here
 // (--help, --version, a usage error) gets its exit status.
@@ -39,19 +43,16 @@ struct Asked {
 Asked readArguments(const std::vector<std::string>& arguments, const Voice& voice);
 
 // One run per store: the holder when this run is to go on; else nullptr, and
-// `status` is this start's exit status after it has said what happened.
+// `status` is this start's exit status after it has said what happened. A start
+// with requests (--add, addresses) never becomes the holder: with none running it
+// starts one with startProgram and hands its requests to it.
 std::unique_ptr<SingleInstance> claimStore(const CommandLine& line,
                                            const std::filesystem::path& store, const Voice& voice,
-                                           int& status);
+                                           const StartProgram& startProgram, int& status);
 
-// The holder, once the program has started: what a start that became the holder
-// with --add asked for.
-void takeOwnRequest(const CommandLine& line, Runtime& runtime, const Program& program,
-                    const Voice& voice, const Later& later);
-
-// The holder's answer to a later start's request. What the program has to tell
-// the user about it runs later, so the asker has its answer first.
+// The holder's answer to a later start's request. Nothing is shown for it: the
+// start that asked tells its own user.
 channel::Answer answerLaterStart(const channel::Request& request, Runtime& runtime,
-                                 const Program& program, const Later& later);
+                                 const Program& program);
 
 }  // namespace platform

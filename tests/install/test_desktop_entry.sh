@@ -1,6 +1,7 @@
 # The installed menu entry: desktop-file-validate accepts it without errors or
 # warnings (hints are shown but allowed), it has the keys the application menu
-# and autostart rely on, and its Exec and Icon name what was installed.
+# and autostart rely on, and its Exec (taking links, %U) and Icon name what was
+# installed.
 set -euo pipefail
 
 entry="$PREFIX/$DATADIR/applications/org.brevant.Brevant.desktop"
@@ -38,7 +39,8 @@ expect() {
 expect Type Application
 expect Name Brevant
 expect GenericName "Bookmark Launchbar"
-expect Exec brevant
+# %U: "Open With" and a file manager hand it links, which it adds to the list.
+expect Exec "brevant %U"
 expect Icon brevant
 expect Terminal false
 expect Categories "Network;Utility;"

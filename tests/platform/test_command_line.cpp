@@ -1,6 +1,11 @@
 // The command line, read the same way on every system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,8 +19,8 @@ using Action = CommandLine::Action;
 struct Case {
     std::vector<std::string> arguments;
     Action action;
-    std::string text;     // Add
-    std::string problem;  // Wrong: a part of its line
+    std::vector<std::string> texts;  // Add
+    std::string problem;             // Wrong: a part of its line
 };
 
 class CommandLineTable : public ::testing::TestWithParam<Case> {};
@@ -24,7 +29,7 @@ TEST_P(CommandLineTable, ReadsWhatWasAsked) {
     const Case& c = GetParam();
     const CommandLine line = readCommandLine(c.arguments);
     EXPECT_EQ(line.action, c.action);
-    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(line.texts, c.texts);
     if (c.action == Action::Wrong) {
         EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
         EXPECT_NE(line.problem.find("--help"), std::string::npos) << line.problem;
@@ -35,36 +40,117 @@ TEST_P(CommandLineTable, ReadsWhatWasAsked) {
 INSTANTIATE_TEST_SUITE_P(
     Invocations, CommandLineTable,
     ::testing::Values(
-        Case{{}, Action::Run, "", ""}, Case{{"-h"}, Action::Help, "", ""},
-        Case{{"--help"}, Action::Help, "", ""}, Case{{"-v"}, Action::Version, "", ""},
-        Case{{"--version"}, Action::Version, "", ""},
-        Case{{"--add", "http://a.example/x y"}, Action::Add, "http://a.example/x y", ""},
-        Case{{"--add=http://b.example/?q=1=2"}, Action::Add, "http://b.example/?q=1=2", ""},
+        Case{{}, Action::Run, {}, ""}, Case{{"-h"}, Action::Help, {}, ""},
+        Case{{"--help"}, Action::Help, {}, ""}, Case{{"-v"}, Action::Version, {}, ""},
+        Case{{"--version"}, Action::Version, {}, ""},
+        Case{{"--add", "http://a.example/x y"}, Action::Add, {"http://a.example/x y"}, ""},
+        Case{{"--add=http://b.example/?q=1=2"}, Action::Add, {"http://b.example/?q=1=2"}, ""},
         // An empty text is the running program's to refuse, as with a drop.
-        Case{{"--add", ""}, Action::Add, "", ""}, Case{{"--add="}, Action::Add, "", ""},
+        Case{{"--add", ""}, Action::Add, {""}, ""}, Case{{"--add="}, Action::Add, {""}, ""},
         // A text that looks like an option is still the text.
-        Case{{"--add", "--help"}, Action::Add, "--help", ""},
-        Case{{"--add", "line one\nline two"}, Action::Add, "line one\nline two", ""},
-        Case{{"--nonsense"}, Action::Wrong, "", "\"--nonsense\""},
-        Case{{"http://a.example"}, Action::Wrong, "", "\"http://a.example\""},
-        Case{{"-help"}, Action::Wrong, "", "\"-help\""},
-        Case{{"--add"}, Action::Wrong, "", "--add needs a text"},
-        Case{{"-h", "-v"}, Action::Wrong, "", "\"-v\""},
-        Case{{"--add", "a", "b"}, Action::Wrong, "", "\"b\""},
-        Case{{"--version", "--add=x"}, Action::Wrong, "", "\"--add=x\""}));
+        Case{{"--add", "--help"}, Action::Add, {"--help"}, ""},
+        Case{{"--add", "line one\nline two"}, Action::Add, {"line one\nline two"}, ""},
+        // Addresses without an option: each added, in order, as given.
+        Case{{"http://a.example"}, Action::Add, {"http://a.example"}, ""},
+        Case{{"http://a.example", "b.example/x y", ""},
+             Action::Add,
+             {"http://a.example", "b.example/x y", ""},
+             ""},
+        Case{{"mailto:x@example.org", "-"}, Action::Add, {"mailto:x@example.org", "-"}, ""},
+        // "--" ends the options: what follows is an address, whatever it looks like.
+        Case{{"--", "-x.example", "--help"}, Action::Add, {"-x.example", "--help"}, ""},
+        Case{{"a.example", "--", "-b"}, Action::Add, {"a.example", "-b"}, ""},
+        Case{{"--"}, Action::Wrong, {}, "\"--\" needs an address"},
+        Case{{"a.example", "--help"}, Action::Wrong, {}, "\"--help\" among the addresses"},
+        Case{{"a.example", "-x"}, Action::Wrong, {}, "\"-x\" among the addresses"},
+        Case{{"--nonsense"}, Action::Wrong, {}, "\"--nonsense\""},
+        Case{{"-help"}, Action::Wrong, {}, "\"-help\""},
+        Case{{"--add"}, Action::Wrong, {}, "--add needs a text"},
+        Case{{"-h", "-v"}, Action::Wrong, {}, "\"-v\""},
+        Case{{"--add", "a", "b"}, Action::Wrong, {}, "\"b\""},
+        Case{{"--version", "--add=x"}, Action::Wrong, {}, "\"--add=x\""}));
 
 TEST(CommandLine, ATextOverTheLimitIsAUsageError) {
-    EXPECT_EQ(readCommandLine({"--add", std::string(kLongestAddedText, 'a')}).action, Action::Add);
-    const CommandLine tooLong = readCommandLine({"--add", std::string(kLongestAddedText + 1, 'a')});
-    EXPECT_EQ(tooLong.action, Action::Wrong);
-    EXPECT_NE(tooLong.problem.find("1 MB"), std::string::npos);
+    const std::string longest(kLongestAddedText, 'a');
+    EXPECT_EQ(readCommandLine({"--add", longest}).action, Action::Add);
+    EXPECT_EQ(readCommandLine({"x.example", longest}).action, Action::Add);
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--add", longest + "a"}, {"x.example", longest + "a"}}) {
+        const CommandLine tooLong = readCommandLine(arguments);
+        EXPECT_EQ(tooLong.action, Action::Wrong);
+        EXPECT_NE(tooLong.problem.find("1 MB"), std::string::npos);
+    }
+}
+
+// An address that names a file or folder becomes its file:// address, whole and
+// escaped, from wherever it was named; one that does not is the text as given.
+TEST(CommandLine, AFilesPathBecomesItsAddress) {
+    namespace fs = std::filesystem;
+    // (A name of its own: test programs may run side by side.)
+    const std::string unique =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const fs::path folder =
+        fs::temp_directory_path() /
+        (u8"brevant command line ü " + std::u8string(unique.begin(), unique.end()));
+    fs::create_directories(folder);
+    const fs::path page = folder / u8"a page#1.html";
+    std::ofstream(page) << "x";
+    const auto utf8 = [](const fs::path& path) {
+        const std::u8string name = path.u8string();
+        return std::string(name.begin(), name.end());
+    };
+    const std::string given = utf8(page);
+    const std::string address = fileAddress(given);
+    EXPECT_TRUE(address.starts_with("file:///")) << address;
+    EXPECT_TRUE(
+        address.ends_with("/brevant%20command%20line%20%C3%BC%20" + unique + "/a%20page%231.html"))
+        << address;
+    EXPECT_EQ(address.find('\\'), std::string::npos) << address;
+
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const CommandLine line = readCommandLine({"a page#1.html", "./missing.html", "http://x", "."});
+    fs::current_path(before);
+    ASSERT_EQ(line.action, Action::Add);
+    EXPECT_EQ(line.texts, (std::vector<std::string>{address, "./missing.html", "http://x",
+                                                    fileAddress(utf8(folder))}));
+    // --add takes its text as it is.
+    EXPECT_EQ(readCommandLine({"--add", given}).texts, std::vector<std::string>{given});
+    fs::remove_all(folder);
 }
 
 TEST(CommandLine, HelpAndVersionSayWhatTheyShould) {
     EXPECT_EQ(versionText(), "Brevant 1.0.23\n");
-    const std::string usage = usageText();
-    for (const char* option : {"--add TEXT", "-h, --help", "-v, --version", "Exit status"})
+    const std::string usage = usageText(HelpLayout::Terminal);
+    for (const char* option : {"--add TEXT", "-h, --help", "-v, --version", "Exit status", "--  "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << "wrapped for a terminal: " << line;
+}
+
+// In a box the font is proportional and the box wraps: paragraphs are whole lines,
+// each option a line of its own and its description the next, no columns of blanks.
+TEST(CommandLine, HelpInABoxKeepsItsLayout) {
+    const std::string box = usageText(HelpLayout::Box);
+    std::vector<std::string> lines;
+    std::istringstream in(box);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const char* option : {"--add TEXT", "--", "-h, --help", "-v, --version"}) {
+        const auto at = std::find(lines.begin(), lines.end(), option);
+        ASSERT_NE(at, lines.end()) << option;
+        ASSERT_NE(at + 1, lines.end());
+        EXPECT_TRUE((at + 1)->starts_with("    ") && (at + 1)->size() > 8) << *(at + 1);
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Without an option, Brevant starts, or brings forward the Brevant already "
+                        "running with the same list."),
+              lines.end());
+    for (const std::string& line : lines) {
+        const std::size_t text = line.find_first_not_of(' ');
+        if (text == std::string::npos) continue;
+        EXPECT_EQ(line.find("  ", text), std::string::npos) << "a column of blanks: " << line;
+    }
 }
 
 }  // namespace

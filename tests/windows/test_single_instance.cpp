@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/single_instance.h"
@@ -139,6 +140,20 @@ TEST(SingleInstance, AnEndedHolderHoldsNothingAndStoresAreApart) {
 
     const auto other = claimElsewhere(storeNamed(L"brevant other "), 300ms);
     EXPECT_EQ(other->outcome(), SingleInstance::Outcome::Holder);
+}
+
+// A holder that lets go while a later start waits for its window (a start that only
+// asked, and is now starting Brevant for its request): the later start holds the store.
+TEST(SingleInstance, AHolderThatLetsGoWhileALaterStartWaitsLeavesItTheStore) {
+    const fs::path store = storeNamed(L"brevant passing ");
+    auto holder = SingleInstance::claim(store, kComeForward, 1s);
+    ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
+    auto later = std::async(std::launch::async,
+                            [&] { return SingleInstance::claim(store, kComeForward, 3s); });
+    std::this_thread::sleep_for(200ms);
+    holder.reset();
+    ASSERT_EQ(later.wait_for(5s), std::future_status::ready) << "the later start did not end";
+    EXPECT_EQ(later.get()->outcome(), SingleInstance::Outcome::Holder);
 }
 
 TEST(SingleInstance, NamesIgnoreLetterCaseAsWindowsPathsDo) {

@@ -4,8 +4,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,10 @@
 #include "platform/runtime.h"
 #include "platform/start_up.h"
 #include "platform/store_file.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -103,6 +109,53 @@ private:
     bool seen_ = false;
 };
 
+// Starts this program again, with no argument, as a process of its own: in a session
+// of its own (no terminal, not in the caller's process group), its standard streams
+// on /dev/null, no other descriptor of the caller's, and not a child of this one (the
+// middle process is waited for, so that nothing is left as a zombie).
+std::string startProgram() {
+    std::error_code ec;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return "its program file is not known: " + ec.message();
+    int report[2];  // the error of a failed exec; closed by a successful one
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::strerror(errno);
+    // Only what may be called after fork in a process with threads, until exec.
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        ::close(report[0]);
+        ::setsid();
+        if (const pid_t started = ::fork(); started != 0) {
+            const int error = errno;
+            if (started < 0) (void)!::write(report[1], &error, sizeof error);
+            ::_exit(0);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+        if (null > 2) ::close(null);
+        (void)!::chdir("/");
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        char* const arguments[] = {const_cast<char*>(exe.c_str()), nullptr};
+        ::execv(exe.c_str(), arguments);
+        const int error = errno;
+        (void)!::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (middle < 0) {
+        ::close(report[0]);
+        return std::strerror(errno);
+    }
+    int ignored = 0;
+    while (::waitpid(middle, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return got == sizeof error ? exe + ": " + std::strerror(error) : std::string();
+}
+
 void printLine(std::FILE* to, const std::string& text) {
     std::fputs(text.c_str(), to);
     if (!text.ends_with('\n')) std::fputc('\n', to);
@@ -112,7 +165,7 @@ void printLine(std::FILE* to, const std::string& text) {
 Voice voice() {
     Voice v;
     v.say = [](const std::string& text) { printLine(stdout, text); };
-    v.note = v.say;
+    v.explain = [](const std::string& printed, const std::string&) { printLine(stdout, printed); };
     v.complain = [](const std::string& text) { printLine(stderr, text); };
     v.refuse = [](const std::string& text) {
         printLine(stderr, "brevant: " + text);
@@ -139,7 +192,8 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     // One run per store: a later start hands its request to the first instead.
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
-    const std::unique_ptr<SingleInstance> instance = claimStore(asked.line, store, says, ended);
+    const std::unique_ptr<SingleInstance> instance =
+        claimStore(asked.line, store, says, startProgram, ended);
     if (!instance) return ended;
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
@@ -150,23 +204,19 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
         Runtime runtime(std::make_unique<QtBackend>(), info);
         FirstPaintProbe probe;
         if (set("BREVANT_EXIT_ON_FIRST_PAINT")) app.installEventFilter(&probe);
-        const Later later = [](std::function<void()> work) {
-            QTimer::singleShot(0, std::move(work));
-        };
         std::unique_ptr<QSocketNotifier> requests;
         if (instance->requestsWaiting() >= 0) {
             requests = std::make_unique<QSocketNotifier>(instance->requestsWaiting(),
                                                          QSocketNotifier::Read);
             QObject::connect(requests.get(), &QSocketNotifier::activated, [&] {
                 instance->answerRequests([&](const channel::Request& request) {
-                    return answerLaterStart(request, runtime, program, later);
+                    return answerLaterStart(request, runtime, program);
                 });
             });
         }
         // The start handler runs before the event loop, and what it posted (layout,
         // polish, updates) is handled before the window's first expose: it is painted once.
         runtime.dispatch(program.start);
-        takeOwnRequest(asked.line, runtime, program, says, later);
         QCoreApplication::sendPostedEvents();
         status = QApplication::exec();
         runtime.commitStores();

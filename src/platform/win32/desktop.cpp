@@ -30,18 +30,24 @@ namespace platform {
 
 namespace {
 
-AppInfo appInfo() {
-    AppInfo info;
+// The full path of brevant.exe, or "" when the system does not say.
+std::wstring programPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return info;
+        if (n == 0) return L"";
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+AppInfo appInfo() {
+    AppInfo info;
+    const std::wstring path = programPath();
+    if (path.empty()) return info;
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash);
     std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -143,6 +149,24 @@ bool printLine(DWORD which, std::string text) {
     return WriteFile(to, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// Starts brevant.exe again, with no argument, as a process of its own: no console of
+// this one's, no handle of this one's.
+std::string startProgram() {
+    const std::wstring path = programPath();
+    if (path.empty()) return "its program file is not known";
+    std::wstring line = L"\"" + path + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE,
+                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
+                        &process))
+        return "error " + std::to_string(GetLastError());
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return "";
+}
+
 void box(const std::string& text, UINT icon) {
     MessageBoxW(nullptr, win32::wide(text).c_str(), L"Brevant", MB_OK | icon | MB_SETFOREGROUND);
 }
@@ -160,7 +184,9 @@ Voice voice() {
         printLine(STD_ERROR_HANDLE, "brevant: " + text);
         box(text, MB_ICONERROR);
     };
-    v.note = [](const std::string& text) { printLine(STD_OUTPUT_HANDLE, text); };
+    v.explain = [](const std::string& printed, const std::string& boxed) {
+        if (!printLine(STD_OUTPUT_HANDLE, printed)) box(boxed, MB_ICONINFORMATION);
+    };
     return v;
 }
 
@@ -177,7 +203,8 @@ int runOnDesktop(int, char**, const Program& program) {
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
     const std::filesystem::path identity = store_file::identity(store);
     int ended = 0;
-    const std::unique_ptr<SingleInstance> instance = claimStore(asked.line, store, says, ended);
+    const std::unique_ptr<SingleInstance> instance =
+        claimStore(asked.line, store, says, startProgram, ended);
     if (!instance) return ended;
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
@@ -190,9 +217,7 @@ int runOnDesktop(int, char**, const Program& program) {
         win32::Host& host = backend->host();
         Runtime runtime(std::move(backend), info);
         // Later starts on this store find the host window by its name and hand it their
-        // request; what the program says about it waits until the asker has its answer.
-        const Later later = [&host](std::function<void()> work) { host.later(std::move(work)); };
-        SetWindowTextW(host.hwnd(), win32::instanceName(identity).c_str());
+        // request: it is named once the program has started, so that none comes before.
         host.on(WM_COPYDATA, [&](WPARAM, LPARAM data) -> LRESULT {
             const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(data);
             if (copied->dwData != win32::kRequestTag) return FALSE;
@@ -200,13 +225,13 @@ int runOnDesktop(int, char**, const Program& program) {
                                             copied->cbData);
             return static_cast<LRESULT>(
                 instance->answerRequest(received, [&](const channel::Request& request) {
-                    return answerLaterStart(request, runtime, program, later);
+                    return answerLaterStart(request, runtime, program);
                 }));
         });
         host.later([&] {
             win32::notePhase("backend");
             runtime.dispatch(program.start);
-            takeOwnRequest(asked.line, runtime, program, says, later);
+            SetWindowTextW(host.hwnd(), win32::instanceName(identity).c_str());
             win32::notePhase("windows-made");
         });
         status = runMessageLoop(host);

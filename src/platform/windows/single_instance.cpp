@@ -62,21 +62,21 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
             "the system would not make its lock (error " + std::to_string(::GetLastError()) + ")";
         return instance;
     }
-    const DWORD waited = ::WaitForSingleObject(mutex, 0);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-        // WAIT_ABANDONED: the last holder ended without letting go.
-        instance->channel_ = std::make_unique<Channel>();
-        instance->channel_->mutex = mutex;
-        instance->holderProcess_ = static_cast<long>(::GetCurrentProcessId());
-        return instance;
-    }
-    ::CloseHandle(mutex);
-
-    // Held by another run: its window may still be on its way while it starts.
-    instance->outcome_ = Outcome::NoAnswer;
+    // When another run holds it, its window may still be on its way while it starts, or
+    // it may end (a start that only asked lets go at once): the lock is tried again.
     const std::string asking = channel::encode(request);
     const auto deadline = Clock::now() + wait;
     for (;;) {
+        const DWORD waited = ::WaitForSingleObject(mutex, 0);
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+            // WAIT_ABANDONED: the last holder ended without letting go.
+            instance->outcome_ = Outcome::Holder;
+            instance->channel_ = std::make_unique<Channel>();
+            instance->channel_->mutex = mutex;
+            instance->holderProcess_ = static_cast<long>(::GetCurrentProcessId());
+            return instance;
+        }
+        instance->outcome_ = Outcome::NoAnswer;
         if (HWND holder = ::FindWindowW(win32::kHostWindowClass, name.c_str())) {
             DWORD pid = 0;
             ::GetWindowThreadProcessId(holder, &pid);
@@ -97,9 +97,13 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
                 instance->outcome_ = Outcome::Answered;
                 instance->answer_ = static_cast<channel::Answer>(answer);
             }
+            ::CloseHandle(mutex);
             return instance;
         }
-        if (Clock::now() >= deadline) return instance;
+        if (Clock::now() >= deadline) {
+            ::CloseHandle(mutex);
+            return instance;
+        }
         ::Sleep(50);
     }
 }
