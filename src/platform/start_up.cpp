@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/autostart.h"
 #include "platform/runtime.h"
 #include "platform/store_file.h"
 
@@ -138,6 +139,43 @@ int handOver(const std::vector<channel::Request>& requests, const std::filesyste
     return tellAdded(tally, requests.size(), "the Brevant running with " + shown, voice);
 }
 
+// --autostart: the start at sign-in turned on or off, or told; one line, and the
+// exit status.
+int setAutostart(CommandLine::Autostart asked, const Voice& voice) {
+    switch (asked) {
+        case CommandLine::Autostart::Status: {
+            const autostart::Status status = autostart::status();
+            voice.say(status.on               ? "on"
+                      : status.reason.empty() ? "off"
+                                              : "off (" + status.reason + ")");
+            return 0;
+        }
+        case CommandLine::Autostart::On: {
+            const autostart::Outcome outcome = autostart::turnOn();
+            if (!outcome.done) {
+                voice.complain("brevant: could not set Brevant to start when you sign in (" +
+                               outcome.where + "): " + outcome.reason);
+                return 1;
+            }
+            voice.say("Brevant starts when you sign in (" + outcome.where + ").");
+            return 0;
+        }
+        case CommandLine::Autostart::Off: {
+            bool wasOn = false;
+            const autostart::Outcome outcome = autostart::turnOff(wasOn);
+            if (!outcome.done) {
+                voice.complain("brevant: could not stop Brevant from starting when you sign in (" +
+                               outcome.where + "): " + outcome.reason);
+                return 1;
+            }
+            voice.say(wasOn ? "Brevant does not start when you sign in."
+                            : "Brevant was not set to start when you sign in; nothing changed.");
+            return 0;
+        }
+    }
+    return 2;
+}
+
 }  // namespace
 
 Asked readArguments(const std::vector<std::string>& arguments, const Voice& voice) {
@@ -150,6 +188,9 @@ Asked readArguments(const std::vector<std::string>& arguments, const Voice& voic
         case CommandLine::Action::Version:
             voice.say(versionText());
             asked.exitStatus = 0;
+            break;
+        case CommandLine::Action::Autostart:
+            asked.exitStatus = setAutostart(asked.line.autostart, voice);
             break;
         case CommandLine::Action::Wrong:
             voice.complain(asked.line.problem);

@@ -110,7 +110,7 @@ Status status() {
     }
     const EntryReading reading = readEntry(*text);
     if (reading.turnedOff) {
-        status.reason = "turned off in the desktop's start-up settings";
+        status.reason = "turned off in the system's start-up settings";
         return status;
     }
     if (reading.program.find('/') != std::string::npos &&

@@ -134,7 +134,7 @@ Outcome turnOn() {
 Outcome turnOff(bool& wasOn) {
     Outcome outcome;
     outcome.where = where();
-    wasOn = status().on;
+    wasOn = runValueExists();
     if (const LSTATUS error = deleteValue(kRunKey); error != ERROR_SUCCESS) {
         outcome.reason = describe(error);
         return outcome;
