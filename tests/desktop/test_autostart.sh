@@ -115,9 +115,9 @@ for step in on off; do
     "$(wc -l <"$SESSION_DIR/err")"
   grep -q "^brevant: could not .*($entry): $reason\$" "$SESSION_DIR/err" ||
     fail "--autostart=$step in a read-only folder said: $(cat "$SESSION_DIR/err")"
+  log "ok: --autostart=$step in a read-only folder: $(cat "$SESSION_DIR/err")"
 done
 cli 0 "on" "" --autostart
-log "ok: a read-only folder: status 1 and '$(cat "$SESSION_DIR/err")'"
 
 # The running Brevant was left alone all along.
 _session_alive "$BREVANT_PID" || fail "the running Brevant ended"

@@ -32,7 +32,15 @@ expect_top "before docking" 0
 
 dock 122
 expect_top "docked" 53
-take_screenshot 01_docked
+# A window that a program maximizes, for the screenshot. On Windows the shell takes a
+# toolbar's band out of the work area; wine 8 does not (its work area is the window
+# manager's, and a maximized window goes under the strip), so it is logged only.
+wine "$APPBAR_PROBE_EXE" maximized 4 >"$SESSION_DIR/maximized.out" 2>/dev/null </dev/null &
+session_track $!
+wait_for_line "$SESSION_DIR/maximized.out" '^maximized ' 20
+log "under wine: $(tr -d '\r' <"$SESSION_DIR/maximized.out") (the tops of the window and of the work area)"
+sleep 1
+take_screenshot 01_docked_with_maximized_window
 
 # Undocked: the band is given back.
 xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 \

@@ -3,6 +3,10 @@
 //   appbar_probe top         registers a toolbar at the top of the screen, asks for a
 //                            band 30 pixels high at y=0, prints the top the shell gives
 //                            ("top 53" below a docked strip), and removes itself
+//   appbar_probe maximized SECONDS
+//                            shows a window maximized, prints the top of its
+//                            rectangle and of the work area ("maximized 53 workarea
+//                            53"), and keeps it there for SECONDS (for a screenshot)
 //   appbar_probe endsession  tells Brevant's windows that the session ends, as
 //                            Windows does at sign-out (WM_QUERYENDSESSION, WM_ENDSESSION)
 #include <windows.h>
@@ -35,6 +39,29 @@ int askTop() {
     return 0;
 }
 
+int showMaximized(int seconds) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"a maximized window", WS_OVERLAPPEDWINDOW,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) return 1;
+    ShowWindow(window, SW_MAXIMIZE);
+    UpdateWindow(window);
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("maximized %ld workarea %ld\n", r.top, area.top);
+    std::fflush(stdout);
+    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    MSG message;
+    while (GetTickCount() < end) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(20);
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
 BOOL CALLBACK endSession(HWND window, LPARAM count) {
     wchar_t name[64];
     if (GetClassNameW(window, name, 64) == 0 || std::wcscmp(name, L"BrevantWindow") != 0)
@@ -49,12 +76,14 @@ BOOL CALLBACK endSession(HWND window, LPARAM count) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wcscmp(argv[1], L"top") == 0) return askTop();
+    if (argc == 3 && std::wcscmp(argv[1], L"maximized") == 0)
+        return showMaximized(std::wcstol(argv[2], nullptr, 10));
     if (argc == 2 && std::wcscmp(argv[1], L"endsession") == 0) {
         int count = 0;
         EnumWindows(endSession, reinterpret_cast<LPARAM>(&count));
         std::printf("told %d window(s)\n", count);
         return count > 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: appbar_probe top | endsession\n");
+    std::fprintf(stderr, "usage: appbar_probe top | maximized SECONDS | endsession\n");
     return 2;
 }
