@@ -30,6 +30,9 @@ void LaunchbarWindow::onMoveLabelPress(std::int16_t buttons, std::int16_t, platf
         docked_ = true;
         setDockedAtTop(true);
         Refresh();
+        // Docked, even where the system put the strip below a band already held at
+        // the top (a taskbar there).
+        return;
     }
 
     if (Top() < kUndockZone) return;

@@ -17,10 +17,12 @@ expect_top() {
   wait_until 5 top_is "$2" || fail "$1: a second toolbar was given '$(probe_top)', expected 'top $2'"
   log "ok: $1: a second toolbar is given the top at y=$2"
 }
+# dock Y [GEOMETRY]: drags "Move " from y=Y to the top; the strip is then at GEOMETRY.
 dock() {
+  local want=${2:-0 0 1267 53}
   xdotool mousemove 100 "$1" mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 \
     sleep 0.3 mouseup 1
-  docked() { [[ $(window_geometry "$BAR_WINDOW") == "0 0 1267 53" ]]; }
+  docked() { [[ $(window_geometry "$BAR_WINDOW") == "$want" ]]; }
   wait_until 5 docked || fail "not docked: $(window_geometry "$BAR_WINDOW")"
   settle_window "$BAR_WINDOW"
 }
@@ -75,3 +77,17 @@ dock 122
 expect_top "docked in a new run" 53
 wine "$APPBAR_PROBE_EXE" endsession >/dev/null 2>&1 </dev/null || fail "no window of Brevant was told"
 expect_top "after the end of the session" 0
+
+# Another toolbar holds the top 30 pixels already: the strip docks below it, where
+# the shell puts it, keeps its height and stays docked.
+session_stop "$BREVANT_PID"
+wine "$APPBAR_PROBE_EXE" hold 30 >"$SESSION_DIR/hold.out" 2>/dev/null </dev/null &
+session_track $!
+wait_for_line "$SESSION_DIR/hold.out" '^holding' 20
+start_bar
+dock 122 "0 30 1267 53"
+sleep 1
+expect_eq "the strip below another toolbar, a second later" "0 30 1267 53" \
+  "$(window_geometry "$BAR_WINDOW")"
+expect_top "docked below another toolbar" 83
+take_screenshot 02_docked_below_another_toolbar

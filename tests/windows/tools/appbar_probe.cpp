@@ -3,6 +3,8 @@
 //   appbar_probe top         registers a toolbar at the top of the screen, asks for a
 //                            band 30 pixels high at y=0, prints the top the shell gives
 //                            ("top 53" below a docked strip), and removes itself
+//   appbar_probe hold SECONDS  holds the top 30 pixels of the screen as a toolbar for
+//                            SECONDS, printing "holding" once it does
 //   appbar_probe maximized SECONDS
 //                            shows a window maximized, prints the top of its
 //                            rectangle and of the work area ("maximized 53 workarea
@@ -18,24 +20,51 @@
 
 namespace {
 
-int askTop() {
+// Runs the window's messages for `seconds`.
+void pump(int seconds) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    MSG message;
+    while (GetTickCount() < end) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(20);
+    }
+}
+
+// Registers a toolbar and asks for the top 30 pixels: the top the shell gives, or
+// -1. With `seconds`, holds that band for as long first.
+int toolbarTop(int seconds) {
     HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"appbar probe", WS_POPUP, 0, 0, 10,
                                   10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) return 1;
+    if (window == nullptr) return -1;
     APPBARDATA data{};
     data.cbSize = sizeof data;
     data.hWnd = window;
     data.uCallbackMessage = WM_APP + 7;
     if (SHAppBarMessage(ABM_NEW, &data) == 0) {
         std::fprintf(stderr, "appbar_probe: ABM_NEW refused\n");
-        return 1;
+        DestroyWindow(window);
+        return -1;
     }
     data.uEdge = ABE_TOP;
     data.rc = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), 30};
     SHAppBarMessage(ABM_QUERYPOS, &data);
-    std::printf("top %ld\n", data.rc.top);
+    const LONG top = data.rc.top;
+    if (seconds > 0) {
+        data.rc.bottom = data.rc.top + 30;
+        SHAppBarMessage(ABM_SETPOS, &data);
+        std::printf("holding\n");
+        std::fflush(stdout);
+        pump(seconds);
+    }
     SHAppBarMessage(ABM_REMOVE, &data);
     DestroyWindow(window);
+    return static_cast<int>(top);
+}
+
+int askTop() {
+    const int top = toolbarTop(0);
+    if (top < 0) return 1;
+    std::printf("top %d\n", top);
     return 0;
 }
 
@@ -52,12 +81,7 @@ int showMaximized(int seconds) {
     GetWindowRect(window, &r);
     std::printf("maximized %ld workarea %ld\n", r.top, area.top);
     std::fflush(stdout);
-    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
-    MSG message;
-    while (GetTickCount() < end) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        Sleep(20);
-    }
+    pump(seconds);
     DestroyWindow(window);
     return 0;
 }
@@ -76,6 +100,8 @@ BOOL CALLBACK endSession(HWND window, LPARAM count) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wcscmp(argv[1], L"top") == 0) return askTop();
+    if (argc == 3 && std::wcscmp(argv[1], L"hold") == 0)
+        return toolbarTop(std::wcstol(argv[2], nullptr, 10)) < 0 ? 1 : 0;
     if (argc == 3 && std::wcscmp(argv[1], L"maximized") == 0)
         return showMaximized(std::wcstol(argv[2], nullptr, 10));
     if (argc == 2 && std::wcscmp(argv[1], L"endsession") == 0) {
@@ -84,6 +110,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("told %d window(s)\n", count);
         return count > 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: appbar_probe top | maximized SECONDS | endsession\n");
+    std::fprintf(stderr,
+                 "usage: appbar_probe top | hold SECONDS | maximized SECONDS | endsession\n");
     return 2;
 }
