@@ -199,15 +199,13 @@ std::string usageText(HelpLayout layout) {
         return text + "\n" + kExitStatus + "\n";
     }
     constexpr std::size_t kWidth = 79;
-    constexpr std::size_t kColumn = 17;
+    constexpr std::size_t kColumn = 20;
     for (std::size_t i = 0; i < std::size(kAbout); ++i)
         text += (i >= 2 ? "\n" : "") + wrapped(kAbout[i], kWidth, "") + "\n";
     text += "\nOptions:\n";
     for (const Option& option : kOptions) {
         std::string names = std::string("  ") + option.names;
-        // Names too long for the column: the description starts on the next line.
-        if (names.size() >= kColumn) names += "\n";
-        names.resize(names.size() < kColumn ? kColumn : names.size() + kColumn, ' ');
+        names.resize(kColumn, ' ');
         text +=
             names + wrapped(option.description, kWidth, std::string(kColumn, ' '), kColumn) + "\n";
     }

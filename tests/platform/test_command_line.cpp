@@ -137,7 +137,7 @@ TEST(CommandLine, HelpAndVersionSayWhatTheyShould) {
     EXPECT_EQ(versionText(), "Brevant 1.0.23\n");
     const std::string usage = usageText(HelpLayout::Terminal);
     for (const char* option : {"--add TEXT", "-h, --help", "-v, --version", "Exit status", "--  ",
-                               "  --autostart=on\n", "  --autostart  "})
+                               "  --autostart=off   do not start", "  --autostart       print"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);)
