@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Installs the Debian packages a command needs, when they are missing.
-# Usage (sourced): need_packages pkg...
+# Usage (sourced): need_packages pkg...; want_packages pkg... for those a test
+# can do without (it skips).
 
 need_packages() {
   local missing=()
@@ -26,6 +27,28 @@ need_packages() {
   fi
 }
 
+# Installs what it can of the packages when they are missing, and goes on
+# without the rest: the tests that need them skip, saying so.
+want_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing if possible: ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >&2 ||
+      echo "Could not install ${missing[*]}; the tests that need them skip." >&2
+  else
+    echo "Not installed: ${missing[*]}; the tests that need them skip." >&2
+  fi
+  return 0
+}
+
 # What building and running the program needs.
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils)
 # What the tests need on top: the test framework, a private X server with a
@@ -47,6 +70,10 @@ WINDOWS_PACKAGE_TEST_PACKAGES=(unzip icoutils)
 # compiler (googletest), in the same private desktop as the Linux tests.
 WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool trayer xclip
   openbox x11-utils)
+
+# Optional: a real Wayland compositor's XWayland for the docked strip's test
+# (GNOME's Mutter, headless, in a session bus of its own).
+WAYLAND_TEST_PACKAGES=(mutter dbus-daemon xwayland)
 
 # Packaging (scripts/package): the Debian package's flags, libraries and checks.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)

@@ -28,11 +28,16 @@ void LaunchbarWindow::onMoveLabelPress(std::int16_t buttons, std::int16_t, platf
         (void)setTop(0);
         (void)setHeight(kDockedHeight);
         docked_ = true;
+        setDockedAtTop(true);
         Refresh();
+        // Docked, even where the system put the strip below a band already held at
+        // the top (a taskbar there).
+        return;
     }
 
     if (Top() < kUndockZone) return;
     docked_ = false;
+    setDockedAtTop(false);
     const platform::Single widthTest = platform::Screen::Width() - 201;
     if (widthTest > Width()) {
         (void)setWidth(ScaleWidth() + kFrame);

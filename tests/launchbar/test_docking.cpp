@@ -82,6 +82,7 @@ TEST_P(DockingDrop, AppliesTheRulesWhereTheWindowLands) {
 
     expectGeometry(c.expected);
     EXPECT_EQ(bar->docked(), c.docked);
+    EXPECT_EQ(bar->dockedAtTop(), c.docked) << "the desktop makes room for a docked strip only";
     EXPECT_EQ(count("move Form1"), c.moved ? 1 : 0);
     EXPECT_EQ(program.desktop->moveDrops.size(), c.drop && !c.moved ? 1u : 0u)
         << "a press that does not move leaves the drop unused";

@@ -113,6 +113,10 @@ for dpi in 96 144 192; do
   xdotool key alt+F4
   wait_until 5 no_named "About Brevant" || fail "the About window did not close"
   wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back after About"
-  session_stop "$BREVANT_PID"
+  # Exit, so that the docked strip gives its band back: wine keeps the band of a
+  # toolbar whose program was killed, and the next start would dock below it.
+  sleep "$CLICK_APART"
+  menu_pick "$MENU_EXIT"
+  wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
 done
 log "ok: Brevant is its twips at 96, 144 and 192 dpi"

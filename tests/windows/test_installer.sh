@@ -85,6 +85,12 @@ expect_eq "sign-in start when not chosen" "" "$(reg_value "$run_key" Brevant)"
 run_wine "$SESSION_DIR/install2.out" "$BREVANT_INSTALLER" /S /AUTOSTART=1
 expect_eq "second install's exit status" 0 "$WINE_STATUS"
 expect_eq "sign-in start when chosen" "\"$exe_win\"" "$(reg_value "$run_key" Brevant)"
+# The installed program's --autostart reads and writes that same value.
+run_wine "$SESSION_DIR/autostart.out" "$exe_win" --autostart
+expect_eq "--autostart after the installer's choice" "on" "$(tr -d '\r' <"$SESSION_DIR/autostart.out")"
+run_wine "$SESSION_DIR/autostart.out" "$exe_win" --autostart=on
+expect_eq "--autostart=on's status" 0 "$WINE_STATUS"
+expect_eq "sign-in start after --autostart=on" "\"$exe_win\"" "$(reg_value "$run_key" Brevant)"
 
 # The installed program, started by its Windows path as the shortcut does.
 cat >"$SESSION_DIR/bin/brevant" <<EOF2

@@ -56,6 +56,7 @@ void Form::Unload() {
     loaded_ = false;
     visible_ = false;
     topmost_ = false;
+    dockedAtTop_ = false;
     if (Backend* b = backendIfAny()) {
         for (Control* c : controls_)
             if (c->kind() == ControlKind::Timer) {
@@ -191,6 +192,12 @@ void Form::setTopmost(bool on) {
     changed(Change::Topmost);
 }
 
+void Form::setDockedAtTop(bool on) {
+    if (!loaded_ || dockedAtTop_ == on) return;
+    dockedAtTop_ = on;
+    changed(Change::Docking);
+}
+
 void Form::moveWithMouse() {
     if (!loaded_ || !Runtime::exists()) return;
     Runtime& rt = Runtime::current();
@@ -230,8 +237,11 @@ void Form::nativeGeometry(Single left, Single top, Single width, Single height) 
 void Form::nativeMoved(Single left, Single top) {
     if (!loaded_ || !Runtime::exists()) return;
     const ScreenMetrics m = Runtime::current().backend().screen();
+    const Single oldLeft = left_, oldTop = top_;
     left_ = followNative(left_, left, m.twipsPerPixelX);
     top_ = followNative(top_, top, m.twipsPerPixelY);
+    // A docked strip moved by the user takes its band along.
+    if (dockedAtTop_ && (left_ != oldLeft || top_ != oldTop)) changed(Change::Docking);
 }
 
 void Form::nativeClose() {

@@ -32,6 +32,7 @@ enum class Change {
     ToolTip,
     AccessibleName,
     Topmost,
+    Docking,
     Timer,
 };
 
@@ -396,6 +397,11 @@ public:
     // Whether the window stays above other windows; only a loaded window takes it.
     bool topmost() const { return topmost_; }
     void setTopmost(bool on);
+    // Whether the window is a strip docked at the top of its screen: while it is shown
+    // there, the desktop keeps the band it covers free of other windows (as it does for
+    // a panel). Only a loaded window takes it; unloading ends it.
+    bool dockedAtTop() const { return dockedAtTop_; }
+    void setDockedAtTop(bool on);
     // Moves the window with the mouse now, as a drag of its title bar would, until the
     // button is released (a modal loop); the window then stands where it was dropped.
     void moveWithMouse();
@@ -454,6 +460,7 @@ private:
     StartPosition startPosition_ = StartPosition::Manual;
     const Picture* icon_ = nullptr;
     bool topmost_ = false;
+    bool dockedAtTop_ = false;
     std::vector<Control*> controls_;
     Control* focus_ = nullptr;
 };

@@ -95,13 +95,21 @@ constexpr Option kOptions[] = {
     {"--add TEXT",
      "add TEXT to the running Brevant's list as if it had been dropped on it; nothing is saved "
      "until \"Save List\""},
+    {"--autostart=on",
+     "start Brevant when you sign in (Linux: an entry in the autostart folder of "
+     "$XDG_CONFIG_HOME; Windows: the Run value the installer's choice writes)"},
+    {"--autostart=off", "do not start Brevant when you sign in"},
+    {"--autostart",
+     "print \"on\" or \"off\" (with the reason when the system's start-up settings turned it "
+     "off)"},
     {"--", "what follows are addresses, even those that begin with \"-\""},
     {"-h, --help", "show this help and exit"},
     {"-v, --version", "show the version and exit"},
 };
 constexpr const char* kExitStatus =
     "Exit status: 0 when done (or every text was added), 1 when the list was full, a text "
-    "empty or the running Brevant did not answer, 2 for a usage error.";
+    "empty, the running Brevant did not answer or the start at sign-in could not be set, 2 for "
+    "a usage error.";
 
 }  // namespace
 
@@ -118,6 +126,14 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
         if (i == arguments.size()) return wrong("--add needs a text to add");
         line.action = CommandLine::Action::Add;
         line.texts.push_back(arguments[i++]);
+    } else if (first == "--autostart") {
+        line.action = CommandLine::Action::Autostart;
+    } else if (first.starts_with("--autostart=")) {
+        const std::string value = first.substr(12);
+        if (value != "on" && value != "off")
+            return wrong("--autostart takes \"on\" or \"off\", not \"" + value + "\"");
+        line.action = CommandLine::Action::Autostart;
+        line.autostart = value == "on" ? CommandLine::Autostart::On : CommandLine::Autostart::Off;
     } else if (first.starts_with("--add=")) {
         line.action = CommandLine::Action::Add;
         line.texts.push_back(first.substr(6));
@@ -183,7 +199,7 @@ std::string usageText(HelpLayout layout) {
         return text + "\n" + kExitStatus + "\n";
     }
     constexpr std::size_t kWidth = 79;
-    constexpr std::size_t kColumn = 17;
+    constexpr std::size_t kColumn = 20;
     for (std::size_t i = 0; i < std::size(kAbout); ++i)
         text += (i >= 2 ? "\n" : "") + wrapped(kAbout[i], kWidth, "") + "\n";
     text += "\nOptions:\n";

@@ -10,15 +10,19 @@ namespace platform {
 
 struct CommandLine {
     enum class Action {
-        Run,      // no argument: start, or bring the running Brevant forward
-        Help,     // -h, --help
-        Version,  // -v, --version
-        Add,      // --add TEXT, or addresses: into the running Brevant's list, in order
-        Wrong,    // a usage error: `problem` says which
+        Run,        // no argument: start, or bring the running Brevant forward
+        Help,       // -h, --help
+        Version,    // -v, --version
+        Add,        // --add TEXT, or addresses: into the running Brevant's list, in order
+        Autostart,  // --autostart[=on|off]: the start at sign-in, set or told
+        Wrong,      // a usage error: `problem` says which
     };
     Action action = Action::Run;
     std::vector<std::string> texts;  // Add: the texts, in order
-    std::string problem;             // Wrong: one line naming the argument, pointing to --help
+    // Autostart: what is asked of the start at sign-in.
+    enum class Autostart { Status, On, Off };
+    Autostart autostart = Autostart::Status;
+    std::string problem;  // Wrong: one line naming the argument, pointing to --help
 };
 
 // The longest text --add hands over.

@@ -7,6 +7,7 @@
 #include "platform/forms/runtime.h"
 #include "platform/store/file_system.h"
 #include "platform/store/store_file.h"
+#include "platform/startup/autostart.h"
 
 namespace platform {
 namespace {
@@ -156,6 +157,43 @@ std::string whereTheListIs(HelpLayout layout) {
            "its list in that folder instead, as Brevant.conf.\n";
 }
 
+// --autostart: the start at sign-in turned on or off, or told; one line, and the
+// exit status.
+int setAutostart(CommandLine::Autostart asked, const Voice& voice) {
+    switch (asked) {
+        case CommandLine::Autostart::Status: {
+            const autostart::Status status = autostart::status();
+            voice.say(status.on               ? "on"
+                      : status.reason.empty() ? "off"
+                                              : "off (" + status.reason + ")");
+            return 0;
+        }
+        case CommandLine::Autostart::On: {
+            const autostart::Outcome outcome = autostart::turnOn();
+            if (!outcome.done) {
+                voice.complain("brevant: could not set Brevant to start when you sign in (" +
+                               outcome.where + "): " + outcome.reason);
+                return 1;
+            }
+            voice.say("Brevant starts when you sign in (" + outcome.where + ").");
+            return 0;
+        }
+        case CommandLine::Autostart::Off: {
+            bool wasOn = false;
+            const autostart::Outcome outcome = autostart::turnOff(wasOn);
+            if (!outcome.done) {
+                voice.complain("brevant: could not stop Brevant from starting when you sign in (" +
+                               outcome.where + "): " + outcome.reason);
+                return 1;
+            }
+            voice.say(wasOn ? "Brevant does not start when you sign in."
+                            : "Brevant was not set to start when you sign in; nothing changed.");
+            return 0;
+        }
+    }
+    return 2;
+}
+
 }  // namespace
 
 Asked readArguments(const std::vector<std::string>& arguments, const Voice& voice) {
@@ -169,6 +207,9 @@ Asked readArguments(const std::vector<std::string>& arguments, const Voice& voic
         case CommandLine::Action::Version:
             voice.say(versionText());
             asked.exitStatus = 0;
+            break;
+        case CommandLine::Action::Autostart:
+            asked.exitStatus = setAutostart(asked.line.autostart, voice);
             break;
         case CommandLine::Action::Wrong:
             voice.complain(asked.line.problem);

@@ -68,7 +68,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--add"}, Action::Wrong, {}, "--add needs a text"},
         Case{{"-h", "-v"}, Action::Wrong, {}, "\"-v\""},
         Case{{"--add", "a", "b"}, Action::Wrong, {}, "\"b\""},
-        Case{{"--version", "--add=x"}, Action::Wrong, {}, "\"--add=x\""}));
+        Case{{"--version", "--add=x"}, Action::Wrong, {}, "\"--add=x\""},
+        Case{{"--autostart"}, Action::Autostart, {}, ""},
+        Case{{"--autostart=on"}, Action::Autostart, {}, ""},
+        Case{{"--autostart=off"}, Action::Autostart, {}, ""},
+        Case{{"--autostart=maybe"}, Action::Wrong, {}, "not \"maybe\""},
+        Case{{"--autostart="}, Action::Wrong, {}, "\"on\" or \"off\""},
+        Case{{"--autostart", "on"}, Action::Wrong, {}, "\"on\" is one too many"},
+        Case{{"--autostart=on", "--autostart=off"}, Action::Wrong, {}, "one too many"}));
+
+TEST(CommandLine, AutostartTellsWhatItSets) {
+    using Autostart = CommandLine::Autostart;
+    EXPECT_EQ(readCommandLine({"--autostart"}).autostart, Autostart::Status);
+    EXPECT_EQ(readCommandLine({"--autostart=on"}).autostart, Autostart::On);
+    EXPECT_EQ(readCommandLine({"--autostart=off"}).autostart, Autostart::Off);
+}
 
 TEST(CommandLine, ATextOverTheLimitIsAUsageError) {
     const std::string longest(kLongestAddedText, 'a');
@@ -122,7 +136,8 @@ TEST(CommandLine, AFilesPathBecomesItsAddress) {
 TEST(CommandLine, HelpAndVersionSayWhatTheyShould) {
     EXPECT_EQ(versionText(), "Brevant 1.0.23\n");
     const std::string usage = usageText(HelpLayout::Terminal);
-    for (const char* option : {"--add TEXT", "-h, --help", "-v, --version", "Exit status", "--  "})
+    for (const char* option : {"--add TEXT", "-h, --help", "-v, --version", "Exit status", "--  ",
+                               "  --autostart=off   do not start", "  --autostart       print"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);)
@@ -136,7 +151,8 @@ TEST(CommandLine, HelpInABoxKeepsItsLayout) {
     std::vector<std::string> lines;
     std::istringstream in(box);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    for (const char* option : {"--add TEXT", "--", "-h, --help", "-v, --version"}) {
+    for (const char* option :
+         {"--add TEXT", "--", "-h, --help", "-v, --version", "--autostart=on", "--autostart"}) {
         const auto at = std::find(lines.begin(), lines.end(), option);
         ASSERT_NE(at, lines.end()) << option;
         ASSERT_NE(at + 1, lines.end());

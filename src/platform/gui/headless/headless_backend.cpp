@@ -23,6 +23,9 @@ void HeadlessBackend::windowChanged(Form& form, Change what) {
         case Change::Topmost:
             log.push_back("topmost " + form.name() + (form.topmost() ? " 1" : " 0"));
             break;
+        case Change::Docking:
+            log.push_back("docked " + form.name() + (form.dockedAtTop() ? " 1" : " 0"));
+            break;
         default: break;
     }
 }

@@ -40,6 +40,7 @@ void FormWidget::build() {
         QWidget::setTabOrder(controlWidget(*tabbed[i - 1]), controlWidget(*tabbed[i]));
     winId();  // the native window exists from load on
     if (!form_.showInTaskbar()) x11::skipTaskbar(this);
+    x11::onAllDesktops(this);
 }
 
 void FormWidget::detach() {
@@ -56,14 +57,17 @@ void FormWidget::apply(Change what) {
             for (Control* c : form_.controls())
                 if (ControlPeer* peer = peerOf(*c)) peer->apply(Change::Geometry);
             update();
+            if (form_.dockedAtTop()) reserveBand();
             break;
         case Change::Visible:
             if (form_.Visible())
                 appear();
             else
                 hide();
+            reserveBand();
             break;
         case Change::Topmost: x11::keepAbove(this, form_.topmost()); break;
+        case Change::Docking: reserveBand(); break;
         case Change::Text: setWindowTitle(qs(form_.Caption())); break;
         case Change::AccessibleName: setAccessibleName(qs(form_.accessibleName())); break;
         case Change::Colours:
@@ -124,7 +128,28 @@ void FormWidget::appear() {
             alive->move(toPixels(form->peekLeft()), toPixels(form->peekTop()));
         if (!form->showInTaskbar()) x11::skipTaskbar(alive);
         x11::keepAbove(alive, form->topmost());
+        x11::onAllDesktops(alive);
     });
+}
+
+// A strip docked at the top and shown keeps its band free of other windows: from the
+// top of the screen down to its bottom edge, across its width. A strip on a screen
+// whose top is not the top of the whole desktop (a monitor below another) cannot
+// reserve only its own band, and reserves nothing.
+void FormWidget::reserveBand() {
+    QRect band;
+    if (form_.dockedAtTop() && form_.Visible()) {
+        const QRect strip(toPixels(form_.peekLeft()), toPixels(form_.peekTop()),
+                          toPixels(form_.peekWidth()), toPixels(form_.peekHeight()));
+        const QScreen* screen = QGuiApplication::screenAt(strip.center());
+        if (screen != nullptr && screen->geometry().top() == 0 && strip.top() >= 0 &&
+            !strip.isEmpty()) {
+            const qreal ratio = devicePixelRatioF();
+            band = QRect(qRound(strip.left() * ratio), 0, qRound(strip.width() * ratio),
+                         qRound((strip.top() + strip.height()) * ratio));
+        }
+    }
+    x11::reserveTopBand(this, band);
 }
 
 }  // namespace platform

@@ -146,6 +146,7 @@ private:
     // Shown and raised: centred the first time when the form asks for it, and its place
     // and states settled again once the window manager has taken the window over.
     void appear();
+    void reserveBand();
 
     Form& form_;
     Qt::Edges resizing_;

@@ -17,6 +17,14 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"BrevantWindow";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL
+// The shell's notes to a docked strip (kRunLater and the tray's take WM_APP + 1 and + 2).
+constexpr UINT kAppBarCallback = WM_APP + 3;
+
+// Sent to every top-level window when Explorer (re)starts.
+UINT taskbarCreated() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
 
 DWORD styleFor(const Form& f) {
     switch (f.borderStyle()) {
@@ -225,8 +233,15 @@ void FormWindow::show() {
 void FormWindow::windowChanged(Change what) {
     if (hwnd_ == nullptr || !attached_) return;
     switch (what) {
-        case Change::Geometry: place(); break;
-        case Change::Visible: show(); break;
+        case Change::Geometry:
+            place();
+            if (form_.dockedAtTop()) holdBand();
+            break;
+        case Change::Visible:
+            show();
+            holdBand();
+            break;
+        case Change::Docking: holdBand(); break;
         case Change::Topmost:
             ::SetWindowPos(hwnd_, form_.topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -249,8 +264,41 @@ void FormWindow::refresh() {
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+void FormWindow::holdBand() {
+    if (holdingBand_) return;
+    if (!(attached_ && form_.dockedAtTop() && form_.Visible())) {
+        if (appBar_) appBar_->remove();
+        return;
+    }
+    if (!appBar_) appBar_ = std::make_unique<AppBar>(hwnd_, kAppBarCallback);
+    holdingBand_ = true;
+    const RECT wanted = wantedRect();
+    const RECT given = appBar_->hold(wanted);
+    if (!EqualRect(&given, &wanted))
+        ::SetWindowPos(hwnd_, nullptr, given.left, given.top, given.right - given.left,
+                       given.bottom - given.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    holdingBand_ = false;
+}
+
+void FormWindow::appBarNote(WPARAM note, LPARAM value) {
+    switch (note) {
+        case ABN_POSCHANGED: holdBand(); break;
+        case ABN_FULLSCREENAPP:
+            // Below a full-screen window while it is there; back on top after.
+            if (value != 0)
+                ::SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0,
+                               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            else if (form_.topmost())
+                ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
+                               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
+        default: break;
+    }
+}
+
 void FormWindow::detach() {
     attached_ = false;
+    appBar_.reset();
     for (auto& peer : peers_) peer->detach();
     form_.peer = nullptr;
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
@@ -332,10 +380,26 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DPICHANGED:
             dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            if (appBar_ && appBar_->registered()) holdBand();
             return 0;
         case WM_WINDOWPOSCHANGED:
             if (attached_) nativeChanged(*reinterpret_cast<WINDOWPOS*>(lParam));
+            if (appBar_) appBar_->moved();
             break;
+        case WM_ACTIVATE:
+            if (appBar_) appBar_->activated();
+            break;
+        case kAppBarCallback: appBarNote(wParam, lParam); return 0;
+        case WM_DISPLAYCHANGE:
+            if (appBar_ && appBar_->registered()) holdBand();
+            break;
+        case WM_SETTINGCHANGE:
+            if (wParam == SPI_SETWORKAREA && appBar_ && appBar_->registered()) holdBand();
+            break;
+        case WM_ENDSESSION:
+            // The session ends without the program's own ending: the band goes now.
+            if (wParam != 0 && appBar_) appBar_->remove();
+            return 0;
         case WM_CLOSE:
             // The desktop's close command goes through the form; only some forms close.
             if (attached_) form_.nativeClose();
@@ -369,7 +433,13 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (target && IsWindowVisible(target) && IsWindowEnabled(target)) SetFocus(target);
             return 0;
         }
-        default: break;
+        default:
+            // Explorer started again: a docked strip registers anew.
+            if (message == taskbarCreated() && appBar_) {
+                appBar_->forget();
+                holdBand();
+            }
+            break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

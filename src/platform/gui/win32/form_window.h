@@ -69,6 +69,11 @@ private:
     void centre();
     void show();
     void paintBackground(HDC dc);
+    // A docked strip that is shown holds its band as a desktop toolbar; otherwise it
+    // holds none. Where the shell gives a band lower down, the strip sits there.
+    void holdBand();
+    // A note of the shell to the toolbar.
+    void appBarNote(WPARAM note, LPARAM value);
     // What the desktop or the user did to the window: a move, or a new size.
     void nativeChanged(const WINDOWPOS& pos);
     void nativeResized(const WINDOWPOS& pos);
@@ -81,6 +86,8 @@ private:
     std::unique_ptr<PeerContext> context_;
     std::vector<std::unique_ptr<ControlPeer>> peers_;
     std::unordered_map<HWND, ControlPeer*> byWindow_;
+    std::unique_ptr<AppBar> appBar_;
+    bool holdingBand_ = false;
     RECT placed_{};  // where the program last put the window
     int dpi_ = kDesignDpi;
     bool attached_ = true;
