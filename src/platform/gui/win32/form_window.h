@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
+#include "platform/gui/win32/app_bar.h"
 #include "platform/gui/win32/controls.h"
 #include "platform/gui/win32/host.h"
 #include "platform/gui/win32/screen.h"
