@@ -1,5 +1,5 @@
 // Brevant: a bookmark launchbar. The launchbar is the start-up window.
-#include "bookmarks/add_url.h"
+#include "commands/commands.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/desktop.h"
 #include "platform/runtime.h"
@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
         argc, argv,
         {.start = [] { platform::form<LaunchbarWindow>().Show(); },
          .comeForward = [] { platform::form<LaunchbarWindow>().comeForward(); },
-         .take =
-             [](const std::string& text) {
-                 return bookmarks::placeUrl(platform::form<LaunchbarWindow>().list, text);
-             }});
+         .answer =
+             [](const platform::channel::Request& request) {
+                 return commands::answer(request, platform::form<LaunchbarWindow>().list);
+             },
+         .commands = commands::all()});
 }

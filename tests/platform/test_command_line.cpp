@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "commands/commands.h"
 
 namespace platform {
 namespace {
 
 using Action = CommandLine::Action;
+using commands::kLongestAddedText;
+using commands::readCommandLine;
+using commands::usageText;
+using commands::versionText;
 
 struct Case {
     std::vector<std::string> arguments;

@@ -173,14 +173,14 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
 
 // Hands the request to the holder: connecting, sending and waiting for the answer all
 // end by the deadline. None when the holder could not be reached or did not answer.
-std::optional<Answer> ask(const Place& place, const std::string& request,
-                          Clock::time_point deadline) {
+std::optional<channel::Reply> ask(const Place& place, const std::string& request,
+                                  Clock::time_point deadline) {
     sockaddr_un address;
     const socklen_t size = addressOf(place, address);
     if (size == 0) return std::nullopt;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return std::nullopt;
-    std::optional<Answer> answer;
+    std::optional<channel::Reply> answer;
     bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0;
     if (!connected && errno == EINPROGRESS && waitFor(fd, POLLOUT, deadline)) {
         int error = 0;
@@ -197,14 +197,16 @@ std::optional<Answer> ask(const Place& place, const std::string& request,
             if (n > 0) sent += std::size_t(n);
         }
         std::string reply;
-        char buffer[64];
+        std::vector<char> buffer(65536);
         while (sent == request.size() && !answer && waitFor(fd, POLLIN, deadline)) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             if (n <= 0) break;
-            reply.append(buffer, std::size_t(n));
-            answer = channel::decodeAnswer(reply);
-            if (!answer && reply.size() > channel::kLongestHeader) break;
+            reply.append(buffer.data(), std::size_t(n));
+            channel::ReplyReading reading = channel::decodeReply(reply);
+            if (reading.state == channel::Reading::State::Bad) break;
+            if (reading.state == channel::Reading::State::Complete)
+                answer = std::move(reading.reply);
         }
     }
     ::close(fd);
@@ -247,7 +249,7 @@ struct SingleInstance::Channel {
 
     std::mutex mutex;
     std::deque<std::pair<std::uint64_t, Request>> requests;
-    std::deque<std::pair<std::uint64_t, Answer>> answers;
+    std::deque<std::pair<std::uint64_t, channel::Reply>> answers;
     bool stopping = false;
     std::thread reader;
 
@@ -282,9 +284,17 @@ struct Connection {
     bool handedOver = false;
 };
 
-void reply(Connection& c, Answer answer) {
+// Sends the answer whole, or as much as the caller takes before its deadline (a long
+// one, the rows, may not fit the socket's buffer), and lets the caller go.
+void sendReply(Connection& c, const channel::Reply& answer) {
     const std::string text = channel::encode(answer);
-    (void)!::send(c.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    std::size_t sent = 0;
+    while (sent < text.size() && waitFor(c.fd, POLLOUT, c.deadline)) {
+        const ssize_t n =
+            ::send(c.fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        if (n > 0) sent += std::size_t(n);
+    }
     ::close(c.fd);
     c.fd = -1;
 }
@@ -343,7 +353,7 @@ void SingleInstance::Channel::receive() {
             if (stopping) break;
             for (const auto& [id, answer] : answers) {
                 for (Connection& c : connections)
-                    if (c.id == id && c.fd >= 0) reply(c, answer);
+                    if (c.id == id && c.fd >= 0) sendReply(c, answer);
             }
             answers.clear();
         }
@@ -361,7 +371,7 @@ void SingleInstance::Channel::receive() {
             c.received.append(buffer, std::size_t(n));
             const channel::Reading reading = channel::decode(c.received);
             if (reading.state == channel::Reading::State::Bad) {
-                reply(c, Answer::Error);
+                sendReply(c, channel::Reply{Answer::Error, {}});
             } else if (reading.state == channel::Reading::State::Complete) {
                 c.handedOver = true;
                 c.received.clear();
@@ -408,7 +418,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const fs::path& store, con
         // The holder may still be starting and not listen yet: ask again until the deadline.
         if (const auto answer = ask(held->place, asking, deadline)) {
             self->outcome_ = Outcome::Answered;
-            self->answer_ = *answer;
+            self->reply_ = std::move(*answer);
             return self;
         }
         const auto left = deadline - Clock::now();
@@ -443,11 +453,11 @@ void SingleInstance::answerRequests(const Handler& handle) {
         waiting.swap(channel_->requests);
     }
     if (waiting.empty()) return;
-    std::vector<std::pair<std::uint64_t, Answer>> answered;
+    std::vector<std::pair<std::uint64_t, channel::Reply>> answered;
     for (const auto& [id, request] : waiting) answered.emplace_back(id, handle(request));
     {
         std::lock_guard<std::mutex> hold(channel_->mutex);
-        channel_->answers.insert(channel_->answers.end(), answered.begin(), answered.end());
+        for (auto& one : answered) channel_->answers.push_back(std::move(one));
     }
     signal(channel_->toReader);
 }

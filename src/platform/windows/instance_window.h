@@ -2,6 +2,8 @@
 // holder's hidden host window has this class and the store's instance name as
 // its title, and takes requests as WM_COPYDATA whose data is a request of the
 // single-instance channel, tagged kRequestTag; it returns the channel's answer.
+// An answer that carries a text goes back as a WM_COPYDATA tagged kReplyTag to the
+// window the request named in its wParam, before the result.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +15,7 @@ namespace platform::win32 {
 
 inline constexpr wchar_t kHostWindowClass[] = L"BrevantHost";
 inline constexpr ULONG_PTR kRequestTag = 0x42726576;  // "Brev"
+inline constexpr ULONG_PTR kReplyTag = 0x42726552;    // "BreR"
 
 // A name for the store, the same in every run: "Brevant-" and a hash of its identity.
 std::wstring instanceName(const std::filesystem::path& store);
