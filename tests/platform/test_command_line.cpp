@@ -72,7 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--add"}, Action::Wrong, {}, "--add needs a text"},
         Case{{"-h", "-v"}, Action::Wrong, {}, "\"-v\""},
         Case{{"--add", "a", "b"}, Action::Wrong, {}, "\"b\""},
-        Case{{"--version", "--add=x"}, Action::Wrong, {}, "\"--add=x\""}));
+        Case{{"--version", "--add=x"}, Action::Wrong, {}, "\"--add=x\""},
+        Case{{"--import", "bookmarks.html"}, Action::Import, {"bookmarks.html"}, ""},
+        Case{{"--import=-"}, Action::Import, {"-"}, ""},
+        Case{{"--export", "-"}, Action::Export, {"-"}, ""},
+        Case{{"--export=out.html"}, Action::Export, {"out.html"}, ""},
+        Case{{"--import"}, Action::Wrong, {}, "--import needs a file"},
+        Case{{"--import="}, Action::Wrong, {}, "--import needs a file"},
+        Case{{"--export"}, Action::Wrong, {}, "--export needs a file"},
+        Case{{"--export", "a.html", "b.html"}, Action::Wrong, {}, "\"b.html\" is one too many"},
+        Case{{"--import", "a.html", "--export", "b.html"}, Action::Wrong, {}, "\"--export\""},
+        Case{{"a.example", "--import", "x"}, Action::Wrong, {}, "\"--import\" among"}));
 
 TEST(CommandLine, ATextOverTheLimitIsAUsageError) {
     const std::string longest(kLongestAddedText, 'a');
@@ -126,7 +136,8 @@ TEST(CommandLine, AFilesPathBecomesItsAddress) {
 TEST(CommandLine, HelpAndVersionSayWhatTheyShould) {
     EXPECT_EQ(versionText(), "Brevant 1.0.23\n");
     const std::string usage = usageText(HelpLayout::Terminal);
-    for (const char* option : {"--add TEXT", "-h, --help", "-v, --version", "Exit status", "--  "})
+    for (const char* option : {"--add TEXT", "--import FILE", "--export FILE", "-h, --help",
+                               "-v, --version", "Exit status", "--  "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);)
@@ -140,7 +151,8 @@ TEST(CommandLine, HelpInABoxKeepsItsLayout) {
     std::vector<std::string> lines;
     std::istringstream in(box);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    for (const char* option : {"--add TEXT", "--", "-h, --help", "-v, --version"}) {
+    for (const char* option :
+         {"--add TEXT", "--import FILE", "--export FILE", "--", "-h, --help", "-v, --version"}) {
         const auto at = std::find(lines.begin(), lines.end(), option);
         ASSERT_NE(at, lines.end()) << option;
         ASSERT_NE(at + 1, lines.end());

@@ -223,16 +223,6 @@ Voice voice() {
     return v;
 }
 
-// The text of an answer (an import's counts, the rows) to the window of the start that
-// asked, which waits for the request's result meanwhile.
-void sendReplyText(HWND to, const channel::Reply& reply) {
-    COPYDATASTRUCT data{win32::kReplyTag, static_cast<DWORD>(reply.text.size()),
-                        const_cast<char*>(reply.text.data())};
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(to, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
-                        &ignored);
-}
-
 }  // namespace
 
 int runOnDesktop(int, char**, const Program& program) {
@@ -271,7 +261,7 @@ int runOnDesktop(int, char**, const Program& program) {
                     return answerLaterStart(request, runtime, program);
                 });
             if (!reply.text.empty() && from != 0)
-                sendReplyText(reinterpret_cast<HWND>(from), reply);
+                win32::sendReplyText(reinterpret_cast<HWND>(from), reply);
             return static_cast<LRESULT>(reply.answer);
         });
         host.later([&] {

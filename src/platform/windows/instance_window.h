@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/instance_channel.h"
+
 namespace platform::win32 {
 
 inline constexpr wchar_t kHostWindowClass[] = L"BrevantHost";
@@ -19,5 +21,9 @@ inline constexpr ULONG_PTR kReplyTag = 0x42726552;    // "BreR"
 
 // A name for the store, the same in every run: "Brevant-" and a hash of its identity.
 std::wstring instanceName(const std::filesystem::path& store);
+
+// The holder, answering: the text of its answer (an import's counts, the rows) to the
+// window the request named, while the start that asked waits for the result.
+void sendReplyText(HWND to, const channel::Reply& reply);
 
 }  // namespace platform::win32

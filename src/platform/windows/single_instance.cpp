@@ -71,6 +71,14 @@ std::wstring instanceName(const std::filesystem::path& store) {
     return std::wstring(L"Brevant-") + hex;
 }
 
+void sendReplyText(HWND to, const channel::Reply& reply) {
+    COPYDATASTRUCT data{kReplyTag, static_cast<DWORD>(reply.text.size()),
+                        const_cast<char*>(reply.text.data())};
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(to, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                          5000, &ignored);
+}
+
 }  // namespace win32
 
 struct SingleInstance::Channel {
