@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -15,7 +16,6 @@
 #include "commands/commands.h"
 #include "platform/file_system.h"
 #include "platform/start_up.h"
-#include "platform/store_file.h"
 
 namespace commands {
 namespace {
@@ -32,6 +32,30 @@ struct Bytes {
     std::string data;
     std::string problem;
 };
+
+// Reads the file into bytes.data, up to one byte past the limit: in one piece of its
+// size, so that the bytes are held once (no buffer grown and copied), then whatever it
+// grew by, or all of what is not a regular file, in chunks.
+void readWithin(const fs::path& path, std::uintmax_t size, Bytes& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        bytes.problem = "it cannot be opened";
+        return;
+    }
+    bytes.data.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data.data(), static_cast<std::streamsize>(bytes.data.size()));
+    bytes.data.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<char> chunk(1 << 16);
+    while (in && bytes.data.size() <= bookmarks::MaxBookmarkFileBytes) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        bytes.data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        bytes.problem = "it cannot be read";
+    else if (bytes.data.size() > bookmarks::MaxBookmarkFileBytes)
+        bytes.problem = kTooLarge;
+    if (!bytes.problem.empty()) bytes.data.clear();
+}
 
 Bytes readFile(const std::string& name, const platform::Start& start) {
     Bytes bytes;
@@ -58,13 +82,8 @@ Bytes readFile(const std::string& name, const platform::Start& start) {
                fs::file_size(path, ec) > bookmarks::MaxBookmarkFileBytes && !ec) {
         bytes.problem = kTooLarge;
     } else {
-        platform::Result<platform::store_file::Contents> read = platform::store_file::read(path);
-        if (!read.ok())
-            bytes.problem = read.error().description;
-        else if (read.value().data.size() > bookmarks::MaxBookmarkFileBytes)
-            bytes.problem = kTooLarge;
-        else
-            bytes.data = std::move(read.value().data);
+        readWithin(path, status.type() == fs::file_type::regular ? fs::file_size(path, ec) : 0,
+                   bytes);
     }
     return bytes;
 }
