@@ -95,7 +95,7 @@ run_cli 0 "^Added 2 addresses; 1 skipped \(not a web address\)\. Save List keeps
 wait_until 10 _one_brevant || fail "not one Brevant running: $(brevant_pids | tr '\n' ' ')"
 holder=$(brevant_pids)
 session_track "$holder"
-BAR_WINDOW=$(wait_for_window "$holder" 10)
+wait_for_window "$holder" 10 >/dev/null
 
 # Into the running Brevant: 5 rows now; 60 new addresses and 2 already there.
 {
