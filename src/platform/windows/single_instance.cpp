@@ -71,12 +71,14 @@ std::wstring instanceName(const std::filesystem::path& store) {
     return std::wstring(L"Brevant-") + hex;
 }
 
+// The start that asked waits for the result meanwhile and takes the text at once: the
+// holder's window thread waits for it no longer than a short while.
 void sendReplyText(HWND to, const channel::Reply& reply) {
     COPYDATASTRUCT data{kReplyTag, static_cast<DWORD>(reply.text.size()),
                         const_cast<char*>(reply.text.data())};
     DWORD_PTR ignored = 0;
     ::SendMessageTimeoutW(to, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                          5000, &ignored);
+                          2000, &ignored);
 }
 
 }  // namespace win32
