@@ -60,6 +60,19 @@ platform::Taken BookmarkList::add(const std::string& text) {
     return taken;
 }
 
+std::vector<std::string> BookmarkList::all() {
+    std::vector<std::string> held;
+    for (int i = 0, n = count(); i < n; ++i) held.push_back(row(i));
+    return held;
+}
+
+void BookmarkList::append(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+        if (entry.empty() || count() >= Capacity) continue;
+        rows().AddItem(entry);
+    }
+}
+
 platform::Status BookmarkList::remove(int index) {
     return rows().RemoveItem(index);
 }

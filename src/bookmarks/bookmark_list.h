@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/startup/desktop.h"
 #include "platform/forms/forms.h"
@@ -45,6 +46,11 @@ public:
     static void tell(platform::Taken taken);
     // Both: a drop, a paste.
     platform::Taken add(const std::string& text);
+    // The rows as held, in order.
+    std::vector<std::string> all();
+    // Appends rows already in compact form and within the capacity (an import's plan),
+    // as one step.
+    void append(const std::vector<std::string>& entries);
 
     // Fails, changing nothing, when index names no row.
     platform::Status remove(int index);

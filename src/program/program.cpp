@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "about/about_window.h"
+#include "commands/commands.h"
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/mini_window.h"
 
@@ -29,5 +30,9 @@ platform::Program BrevantProgram::onDesktop() {
                     platform::form<LaunchbarWindow>().Show();
                 },
             .comeForward = [] { platform::form<LaunchbarWindow>().comeForward(); },
-            .take = [this](const std::string& text) { return list.place(text); }};
+            .answer =
+                [this](const platform::channel::Request& request) {
+                    return commands::answer(request, list);
+                },
+            .commands = commands::all()};
 }

@@ -26,9 +26,12 @@ TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
     run.bar->hideLabel.Click();  // the launchbar hidden, the mini window in its place
     MiniWindow& mini = platform::form<MiniWindow>();
 
-    Taken taken = Taken::NoText;
-    run.program.fire([&] { taken = desktop.take("http://www.later-start.org"); });
-    EXPECT_EQ(taken, Taken::Added);
+    using platform::channel::Answer;
+    using Kind = platform::channel::Request::Kind;
+    Answer answered = Answer::Error;
+    run.program.fire(
+        [&] { answered = desktop.answer({Kind::Add, "http://www.later-start.org"}).answer; });
+    EXPECT_EQ(answered, Answer::Added);
     auto bolt = platform::DroppedData::text("http://bolt.org\r\n");
     mini.bolt.OLEDragDrop(bolt);
     run.desktop().clipboard = "paste.org";
@@ -40,8 +43,9 @@ TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
 
     // Full: each way is refused; the windows say so at once, a later start's text
     // is told on its own terminal, with no box.
-    run.program.fire([&] { taken = desktop.take("http://one-too-many.org"); });
-    EXPECT_EQ(taken, Taken::ListFull);
+    run.program.fire(
+        [&] { answered = desktop.answer({Kind::Add, "http://one-too-many.org"}).answer; });
+    EXPECT_EQ(answered, Answer::ListFull);
     EXPECT_TRUE(run.desktop().messages.empty());
     mini.bolt.OLEDragDrop(bolt);
     auto onList = platform::DroppedData::text("http://list.org");

@@ -15,7 +15,7 @@ need "$BINDIR/brevant"
 need "$DATADIR/applications/org.brevant.Brevant.desktop"
 need "$DATADIR/metainfo/org.brevant.Brevant.metainfo.xml"
 need "$MANDIR/man1/brevant.1.gz"
-for page in index adding launching menu windows about-window list-file command-line keyboard \
+for page in index adding bookmarks launching menu windows about-window list-file command-line keyboard \
   messages; do
   need "$DOCDIR/guide/$page.html"
 done

@@ -1,11 +1,7 @@
 #include "platform/startup/command_line.h"
 
 #include <filesystem>
-#include <iterator>
-#include <string_view>
 #include <system_error>
-
-#include "platform/version.h"
 
 namespace platform {
 namespace {
@@ -23,33 +19,13 @@ bool isOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-';
 }
 
-// Whether text begins with a URL's scheme ("http:", "x-y+z:"), of two letters at
-// least: "C:" is a drive.
-bool hasScheme(std::string_view text) {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (text.empty() || !letter(text[0])) return false;
-    std::size_t i = 1;
-    while (i < text.size() && (letter(text[i]) || (text[i] >= '0' && text[i] <= '9') ||
-                               text[i] == '+' || text[i] == '-' || text[i] == '.'))
-        ++i;
-    return i >= 2 && i < text.size() && text[i] == ':';
-}
-
 fs::path pathOf(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// An address given as an argument: a file's path becomes its file:// address.
-std::string addressOf(const std::string& argument) {
-    if (argument.empty() || hasScheme(argument)) return argument;
-    std::error_code ec;
-    if (!fs::exists(pathOf(argument), ec)) return argument;
-    return fileAddress(argument);
-}
-
 // Breaks text into lines of at most width characters at blanks, each after the
 // first starting with indent.
-std::string wrapped(const std::string& text, std::size_t width, const std::string& indent,
+std::string wrapped(std::string_view text, std::size_t width, const std::string& indent,
                     std::size_t firstUsed = 0) {
     std::string out;
     std::size_t used = firstUsed;
@@ -57,8 +33,8 @@ std::string wrapped(const std::string& text, std::size_t width, const std::strin
     bool first = true;
     while (start < text.size()) {
         std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(start, end - start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
         if (!first && used + 1 + word.size() > width) {
             out += "\n" + indent;
             used = indent.size();
@@ -74,94 +50,86 @@ std::string wrapped(const std::string& text, std::size_t width, const std::strin
     return out;
 }
 
-struct Option {
-    const char* names;
-    const char* description;
-};
+// The command whose option the argument is; value: the value written into it ("--x=V").
+const Command* optionOf(const std::string& argument, Commands commands, std::string& value,
+                        bool& valueGiven) {
+    for (const Command* command : commands) {
+        if (!command->shortName.empty() && argument == command->shortName) return command;
+        if (command->longName.empty()) continue;
+        if (argument == command->longName) return command;
+        if (!command->value.empty() && argument.starts_with(command->longName) &&
+            argument.size() > command->longName.size() &&
+            argument[command->longName.size()] == '=') {
+            value = argument.substr(command->longName.size() + 1);
+            valueGiven = true;
+            return command;
+        }
+    }
+    return nullptr;
+}
 
-constexpr const char* kUsage = "Usage: brevant [OPTION | ADDRESS...]";
-constexpr const char* kAbout[] = {
-    "A bookmark launchbar: a small always-on-top list of web addresses.",
-    "Without an option, Brevant starts, or brings forward the Brevant already running with the "
-    "same list.",
-    "Addresses given without an option are added to the list in order, each as --add adds its "
-    "text (this is how a desktop entry or a browser's \"open with\" hands links over). An "
-    "address that names an existing file or folder is added as its file:// address; an address "
-    "that begins with \"-\" goes after \"--\".",
-    "With no Brevant running, --add and addresses start Brevant as a program of its own, hand "
-    "it the texts and return.",
-};
-constexpr Option kOptions[] = {
-    {"--add TEXT",
-     "add TEXT to the running Brevant's list as if it had been dropped on it; nothing is saved "
-     "until \"Save List\""},
-    {"--autostart=on",
-     "start Brevant when you sign in (Linux: an entry in the autostart folder of "
-     "$XDG_CONFIG_HOME; Windows: the Run value the installer's choice writes)"},
-    {"--autostart=off", "do not start Brevant when you sign in"},
-    {"--autostart",
-     "print \"on\" or \"off\" (with the reason when the system's start-up settings turned it "
-     "off)"},
-    {"--", "what follows are addresses, even those that begin with \"-\""},
-    {"-h, --help", "show this help and exit"},
-    {"-v, --version", "show the version and exit"},
-};
-constexpr const char* kExitStatus =
-    "Exit status: 0 when done (or every text was added), 1 when the list was full, a text "
-    "empty, the running Brevant did not answer or the start at sign-in could not be set, 2 for "
-    "a usage error.";
+// The command that takes operands.
+const Command* operandsOf(Commands commands) {
+    for (const Command* command : commands)
+        if (command->longName.empty() && command->operand != nullptr) return command;
+    return nullptr;
+}
+
+CommandLine checked(CommandLine line, const Command& command) {
+    if (command.check != nullptr)
+        if (const std::string problem = command.check(line); !problem.empty())
+            return wrong(problem);
+    return line;
+}
 
 }  // namespace
 
-CommandLine readCommandLine(const std::vector<std::string>& arguments) {
+CommandLine readCommandLine(const std::vector<std::string>& arguments, Commands commands) {
     CommandLine line;
     std::size_t i = 0;
     if (i == arguments.size()) return line;
     const std::string& first = arguments[i++];
-    if (first == "-h" || first == "--help") {
-        line.action = CommandLine::Action::Help;
-    } else if (first == "-v" || first == "--version") {
-        line.action = CommandLine::Action::Version;
-    } else if (first == "--add") {
-        if (i == arguments.size()) return wrong("--add needs a text to add");
-        line.action = CommandLine::Action::Add;
-        line.texts.push_back(arguments[i++]);
-    } else if (first == "--autostart") {
-        line.action = CommandLine::Action::Autostart;
-    } else if (first.starts_with("--autostart=")) {
-        const std::string value = first.substr(12);
-        if (value != "on" && value != "off")
-            return wrong("--autostart takes \"on\" or \"off\", not \"" + value + "\"");
-        line.action = CommandLine::Action::Autostart;
-        line.autostart = value == "on" ? CommandLine::Autostart::On : CommandLine::Autostart::Off;
-    } else if (first.starts_with("--add=")) {
-        line.action = CommandLine::Action::Add;
-        line.texts.push_back(first.substr(6));
-    } else if (isOption(first) && first != "--") {
-        return wrong("unknown argument \"" + first + "\"");
-    } else {
-        // Addresses: all that is left, "--" once ending the options.
-        bool options = first != "--";
-        if (options) line.texts.push_back(addressOf(first));
-        for (; i < arguments.size(); ++i) {
-            if (options && arguments[i] == "--") {
-                options = false;
-            } else if (options && isOption(arguments[i])) {
-                return wrong("\"" + arguments[i] +
-                             "\" among the addresses; options come first, and an address "
-                             "that begins with \"-\" after \"--\"");
-            } else {
-                line.texts.push_back(addressOf(arguments[i]));
+    std::string value;
+    bool valueGiven = false;
+    if (const Command* command = optionOf(first, commands, value, valueGiven)) {
+        line.action = command->action;
+        if (!command->value.empty() && !(command->valueOptional && !valueGiven)) {
+            if (!valueGiven) {
+                if (i == arguments.size()) return wrong(std::string(command->missing));
+                value = arguments[i++];
             }
+            line.texts.push_back(value);
         }
-        if (line.texts.empty()) return wrong("\"--\" needs an address after it");
-        line.action = CommandLine::Action::Add;
+        if (i < arguments.size())
+            return wrong("one option at a time; \"" + arguments[i] + "\" is one too many");
+        return checked(line, *command);
     }
-    if (i < arguments.size())
-        return wrong("one option at a time; \"" + arguments[i] + "\" is one too many");
-    for (const std::string& text : line.texts)
-        if (text.size() > kLongestAddedText) return wrong("a text to add is longer than 1 MB");
-    return line;
+    const Command* operands = operandsOf(commands);
+    if ((isOption(first) && first != "--") || operands == nullptr)
+        return wrong("unknown argument \"" + first + "\"");
+    // Operands: all that is left, "--" once ending the options.
+    line.action = operands->action;
+    bool options = first != "--";
+    if (options) line.texts.push_back(operands->operand(first));
+    for (; i < arguments.size(); ++i) {
+        if (options && arguments[i] == "--") {
+            options = false;
+        } else if (options && isOption(arguments[i])) {
+            return wrong("\"" + arguments[i] +
+                         "\" among the addresses; options come first, and an address "
+                         "that begins with \"-\" after \"--\"");
+        } else {
+            line.texts.push_back(operands->operand(arguments[i]));
+        }
+    }
+    if (line.texts.empty()) return wrong("\"--\" needs an address after it");
+    return checked(line, *operands);
+}
+
+const Command* commandOf(CommandLine::Action action, Commands commands) {
+    for (const Command* command : commands)
+        if (command->action == action) return command;
+    return nullptr;
 }
 
 std::string fileAddress(const std::string& path) {
@@ -189,32 +157,34 @@ std::string fileAddress(const std::string& path) {
     return address;
 }
 
-std::string usageText(HelpLayout layout) {
-    std::string text = std::string(kUsage) + "\n";
+std::string usageText(const HelpText& help, Commands commands, HelpLayout layout) {
+    std::string text = std::string(help.usage) + "\n";
     if (layout == HelpLayout::Box) {
-        for (const char* paragraph : kAbout) text += "\n" + std::string(paragraph) + "\n";
+        for (const std::string_view paragraph : help.about)
+            text += "\n" + std::string(paragraph) + "\n";
         text += "\nOptions:\n";
-        for (const Option& option : kOptions)
-            text += std::string(option.names) + "\n    " + option.description + "\n";
-        return text + "\n" + kExitStatus + "\n";
+        for (const Command* command : commands)
+            for (const auto& [names, description] : command->help)
+                text += std::string(names) + "\n    " + std::string(description) + "\n";
+        return text + "\n" + std::string(help.closing) + "\n";
     }
     constexpr std::size_t kWidth = 79;
-    constexpr std::size_t kColumn = 20;
-    for (std::size_t i = 0; i < std::size(kAbout); ++i)
-        text += (i >= 2 ? "\n" : "") + wrapped(kAbout[i], kWidth, "") + "\n";
+    constexpr std::size_t kColumn = 17;
+    for (std::size_t i = 0; i < help.about.size(); ++i)
+        text += (i >= 2 ? "\n" : "") + wrapped(help.about[i], kWidth, "") + "\n";
     text += "\nOptions:\n";
-    for (const Option& option : kOptions) {
-        std::string names = std::string("  ") + option.names;
-        names.resize(kColumn, ' ');
-        text +=
-            names + wrapped(option.description, kWidth, std::string(kColumn, ' '), kColumn) + "\n";
+    for (const Command* command : commands) {
+        for (const auto& [names, description] : command->help) {
+            std::string shown = "  " + std::string(names);
+            if (shown.size() >= kColumn) {  // a long name: its description on the next line
+                text += shown + "\n";
+                shown.clear();
+            }
+            shown.resize(kColumn, ' ');
+            text += shown + wrapped(description, kWidth, std::string(kColumn, ' '), kColumn) + "\n";
+        }
     }
-    return text + "\n" + wrapped(kExitStatus, kWidth, "") + "\n";
-}
-
-std::string versionText() {
-    return "Brevant " + std::to_string(version::Major) + "." + std::to_string(version::Minor) +
-           "." + std::to_string(version::Revision) + "\n";
+    return text + "\n" + wrapped(help.closing, kWidth, "") + "\n";
 }
 
 }  // namespace platform

@@ -1,36 +1,71 @@
-// The program's command line, the same on every system: read before any window
-// exists, from the arguments as UTF-8 (without the program's own name).
+// The command line's shared parser, the same on every system: read before any window
+// exists, from the arguments as UTF-8 (without the program's own name), over the
+// program's table of commands. Each command (what it takes, what --help says of it,
+// what it does) is the program's, one file each (src/commands/); the parser knows
+// only the forms an option takes: "-x", "--name", "--name VALUE", "--name=VALUE",
+// and operands (all that is left, "--" ending the options).
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
+struct Start;  // start_up.h: what a start has at hand to carry out its command
+
 struct CommandLine {
     enum class Action {
-        Run,        // no argument: start, or bring the running Brevant forward
-        Help,       // -h, --help
-        Version,    // -v, --version
-        Add,        // --add TEXT, or addresses: into the running Brevant's list, in order
+        Run,      // no argument: start, or bring the running Brevant forward
+        Help,     // -h, --help
+        Version,  // -v, --version
+        Add,      // --add TEXT, or addresses: into the running Brevant's list, in order
+        Import,   // --import FILE: a bookmark file's addresses into the running Brevant's list
+        Export,   // --export FILE: the list written as a bookmark file
         Autostart,  // --autostart[=on|off]: the start at sign-in, set or told
-        Wrong,      // a usage error: `problem` says which
+        Wrong,    // a usage error: `problem` says which
     };
     Action action = Action::Run;
-    std::vector<std::string> texts;  // Add: the texts, in order
-    // Autostart: what is asked of the start at sign-in.
-    enum class Autostart { Status, On, Off };
-    Autostart autostart = Autostart::Status;
+    // Add: the texts, in order; a command that takes a FILE: the file.
+    std::vector<std::string> texts;
     std::string problem;  // Wrong: one line naming the argument, pointing to --help
 };
 
-// The longest text --add hands over.
-inline constexpr std::size_t kLongestAddedText = 1024 * 1024;
+// One command of the command line: how it is written, what --help says of it, and
+// what it does.
+struct Command {
+    CommandLine::Action action = CommandLine::Action::Run;
+    std::string_view shortName = {};  // "-h", or ""
+    // "--help"; "" for the command that takes operands (or none): no option at all.
+    std::string_view longName = {};
+    std::string_view value = {};    // what the option takes ("TEXT", "FILE"), or "" for nothing
+    // The value may be left out; it is then given only as "--name=VALUE".
+    bool valueOptional = false;
+    std::string_view missing = {};  // the usage error when it is missing, e.g. "--add needs a text"
+    // The lines --help gives it, (names, description); none for a command it does not list.
+    std::vector<std::pair<std::string_view, std::string_view>> help = {};
+    // An operand as the command takes it (a file's path made its address); nullptr: as given.
+    std::string (*operand)(const std::string& argument) = nullptr;
+    // Checks what was read: a usage error (without "brevant: " and the pointer to --help),
+    // or "" when it is right.
+    std::string (*check)(const CommandLine& line) = nullptr;
 
-// Reads the arguments. An address (an argument without an option) that names an
-// existing file or folder, and has no scheme, becomes that file's file:// address.
-CommandLine readCommandLine(const std::vector<std::string>& arguments);
+    // Carries the command out in a start that ends with it, and gives its exit status;
+    // nullptr for the command that runs the program (Run).
+    int (*run)(const CommandLine& line, const Start& start) = nullptr;
+    // Whether it runs before the desktop is opened (help, version): not on the store.
+    bool beforeDesktop = false;
+};
+
+using Commands = std::span<const Command* const>;
+
+// Reads the arguments as the commands are written. A start without argument is Run.
+CommandLine readCommandLine(const std::vector<std::string>& arguments, Commands commands);
+
+// The command of an action, or nullptr.
+const Command* commandOf(CommandLine::Action action, Commands commands);
 
 // The file:// address of a file's path (made absolute from the working folder).
 std::string fileAddress(const std::string& path);
@@ -39,8 +74,11 @@ std::string fileAddress(const std::string& path);
 // columns), or as shown in a box in a proportional font (paragraphs whole, each
 // option on a line of its own and its description on the next). Ends in a line break.
 enum class HelpLayout { Terminal, Box };
-std::string usageText(HelpLayout layout = HelpLayout::Terminal);
-// What --version prints, ending in a line break.
-std::string versionText();
+struct HelpText {
+    std::string_view usage;                   // "Usage: ..."
+    std::span<const std::string_view> about;  // paragraphs; the first two run together
+    std::string_view closing;                 // after the options: the exit status
+};
+std::string usageText(const HelpText& text, Commands commands, HelpLayout layout);
 
 }  // namespace platform

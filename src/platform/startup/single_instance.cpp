@@ -2,9 +2,9 @@
 
 namespace platform {
 
-channel::Answer SingleInstance::answerRequest(std::string_view received, const Handler& handle) {
+channel::Reply SingleInstance::answerRequest(std::string_view received, const Handler& handle) {
     const channel::Reading reading = channel::decode(received);
-    if (reading.state != channel::Reading::State::Complete) return channel::Answer::Error;
+    if (reading.state != channel::Reading::State::Complete) return {channel::Answer::Error, {}};
     return handle(reading.request);
 }
 

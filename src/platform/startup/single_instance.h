@@ -36,13 +36,15 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     Outcome outcome() const { return outcome_; }
-    channel::Answer answer() const { return answer_; }
+    channel::Answer answer() const { return reply_.answer; }
+    // The whole answer, with the text it carries (an import's counts, the rows).
+    const channel::Reply& reply() const { return reply_; }
     // Why the store cannot be guarded (Refused).
     const std::string& refusal() const { return refusal_; }
     // The holder's process id when known (for messages), else 0.
     long holderProcess() const { return holderProcess_; }
 
-    using Handler = std::function<channel::Answer(const channel::Request&)>;
+    using Handler = std::function<channel::Reply(const channel::Request&)>;
 
     // Holder only. Requests of later starts are received away from the window's
     // thread; this is what the event loop watches: a handle that turns readable when
@@ -52,7 +54,7 @@ public:
     // answer. Never blocks.
     void answerRequests(const Handler& handle);
     // Holder only: answers a request that arrived whole by another way (a window message).
-    channel::Answer answerRequest(std::string_view received, const Handler& handle);
+    channel::Reply answerRequest(std::string_view received, const Handler& handle);
 
 private:
     struct Channel;  // the holder's lock and receiver, per system
@@ -60,7 +62,7 @@ private:
     SingleInstance();
 
     Outcome outcome_ = Outcome::Holder;
-    channel::Answer answer_ = channel::Answer::Error;
+    channel::Reply reply_;
     std::string refusal_;
     long holderProcess_ = 0;
     std::unique_ptr<Channel> channel_;

@@ -1,8 +1,9 @@
 // The steps of a start that every desktop takes alike: reading the command line,
-// making sure that this run is the only one on its store (or handing this start's
-// requests to the one that is, starting it first when none runs), and answering
-// the requests of later starts. Each desktop brings only what is its own: how it
-// speaks, and how it starts a program of its own.
+// carrying out a command that ends the start (each command is the program's, see
+// command_line.h), making sure that this run is the only one on its store (or
+// handing this start's requests to the one that is, starting it first when none
+// runs), and answering the requests of later starts. Each desktop brings only what
+// is its own: how it speaks, and how it starts a program of its own.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/startup/command_line.h"
@@ -28,31 +30,60 @@ struct Voice {
     // A long text for the user: as printed on a terminal, and as shown in a box where
     // there is no terminal to print to.
     std::function<void(const std::string& printed, const std::string& boxed)> explain;
+    // Standard input, up to `most` bytes (none when it cannot be read), and bytes to
+    // standard output as they are (false when they could not be written).
+    std::function<std::optional<std::string>(std::size_t most)> readInput;
+    std::function<bool(std::string_view bytes)> writeOutput;
 };
 
 // Starts this program again as a process of its own, with no argument, away from
 // this one's terminal and process group. "" when it was started, else why not.
 using StartProgram = std::function<std::string()>;
 
+// What a start has at hand to carry out its command.
+struct Start {
+    Voice voice;
+    std::filesystem::path store;  // the settings store (empty before the desktop is open)
+    StartProgram startProgram;
+};
+
 // Before the desktop opens: what the command line asks. A start that ends here
 // (--help, --version, a usage error) gets its exit status.
 struct Asked {
     CommandLine line;
+    const Command* command = nullptr;
     std::optional<int> exitStatus;
 };
-Asked readArguments(const std::vector<std::string>& arguments, const Voice& voice);
+Asked readArguments(const std::vector<std::string>& arguments, Commands commands,
+                    const Voice& voice);
 
 // One run per store: the holder when this run is to go on; else nullptr, and
 // `status` is this start's exit status after it has said what happened. A start
-// with requests (--add, addresses) never becomes the holder: with none running it
-// starts one with startProgram and hands its requests to it.
-std::unique_ptr<SingleInstance> claimStore(const CommandLine& line,
-                                           const std::filesystem::path& store, const Voice& voice,
-                                           const StartProgram& startProgram, int& status);
+// with a command of its own (--add, addresses, --import, --export) never becomes the
+// holder: the command runs and ends the start.
+std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& start, int& status);
+
+// What became of requests handed to the running Brevant.
+struct HandedOver {
+    enum class Result {
+        Answered,     // replies: one per request, in order
+        NoneRunning,  // none runs and none was to be started: `held` holds the store meanwhile
+        Failed,       // what went wrong was said
+    };
+    Result result = Result::Failed;
+    std::vector<channel::Reply> replies;
+    std::unique_ptr<SingleInstance> held;
+};
+// Hands the requests to the running Brevant in order, all within one deadline. With
+// none running, one is started (when startOne) as a program of its own and asked again
+// until it answers; this start never becomes it (it would hold the caller). A failure
+// is told in one line ending in nothingDone ("nothing was added").
+HandedOver handOver(const std::vector<channel::Request>& requests, const Start& start,
+                    bool startOne, std::string_view nothingDone);
 
 // The holder's answer to a later start's request. Nothing is shown for it: the
 // start that asked tells its own user.
-channel::Answer answerLaterStart(const channel::Request& request, Runtime& runtime,
-                                 const Program& program);
+channel::Reply answerLaterStart(const channel::Request& request, Runtime& runtime,
+                                const Program& program);
 
 }  // namespace platform

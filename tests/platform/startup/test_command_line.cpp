@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/startup/command_line.h"
+#include "commands/commands.h"
 
 namespace platform {
 namespace {
 
 using Action = CommandLine::Action;
+using commands::kLongestAddedText;
+using commands::readCommandLine;
+using commands::usageText;
+using commands::versionText;
 
 struct Case {
     std::vector<std::string> arguments;
@@ -69,20 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-h", "-v"}, Action::Wrong, {}, "\"-v\""},
         Case{{"--add", "a", "b"}, Action::Wrong, {}, "\"b\""},
         Case{{"--version", "--add=x"}, Action::Wrong, {}, "\"--add=x\""},
-        Case{{"--autostart"}, Action::Autostart, {}, ""},
-        Case{{"--autostart=on"}, Action::Autostart, {}, ""},
-        Case{{"--autostart=off"}, Action::Autostart, {}, ""},
-        Case{{"--autostart=maybe"}, Action::Wrong, {}, "not \"maybe\""},
-        Case{{"--autostart="}, Action::Wrong, {}, "\"on\" or \"off\""},
-        Case{{"--autostart", "on"}, Action::Wrong, {}, "\"on\" is one too many"},
-        Case{{"--autostart=on", "--autostart=off"}, Action::Wrong, {}, "one too many"}));
-
-TEST(CommandLine, AutostartTellsWhatItSets) {
-    using Autostart = CommandLine::Autostart;
-    EXPECT_EQ(readCommandLine({"--autostart"}).autostart, Autostart::Status);
-    EXPECT_EQ(readCommandLine({"--autostart=on"}).autostart, Autostart::On);
-    EXPECT_EQ(readCommandLine({"--autostart=off"}).autostart, Autostart::Off);
-}
+        Case{{"--import", "bookmarks.html"}, Action::Import, {"bookmarks.html"}, ""},
+        Case{{"--import=-"}, Action::Import, {"-"}, ""},
+        Case{{"--export", "-"}, Action::Export, {"-"}, ""},
+        Case{{"--export=out.html"}, Action::Export, {"out.html"}, ""},
+        Case{{"--import"}, Action::Wrong, {}, "--import needs a file"},
+        Case{{"--import="}, Action::Wrong, {}, "--import needs a file"},
+        Case{{"--export"}, Action::Wrong, {}, "--export needs a file"},
+        Case{{"--export", "a.html", "b.html"}, Action::Wrong, {}, "\"b.html\" is one too many"},
+        Case{{"--import", "a.html", "--export", "b.html"}, Action::Wrong, {}, "\"--export\""},
+        Case{{"a.example", "--import", "x"}, Action::Wrong, {}, "\"--import\" among"}));
 
 TEST(CommandLine, ATextOverTheLimitIsAUsageError) {
     const std::string longest(kLongestAddedText, 'a');
@@ -136,8 +136,8 @@ TEST(CommandLine, AFilesPathBecomesItsAddress) {
 TEST(CommandLine, HelpAndVersionSayWhatTheyShould) {
     EXPECT_EQ(versionText(), "Brevant 1.0.23\n");
     const std::string usage = usageText(HelpLayout::Terminal);
-    for (const char* option : {"--add TEXT", "-h, --help", "-v, --version", "Exit status", "--  ",
-                               "  --autostart=off   do not start", "  --autostart       print"})
+    for (const char* option : {"--add TEXT", "--import FILE", "--export FILE", "-h, --help",
+                               "-v, --version", "Exit status", "--  "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);)
@@ -152,7 +152,7 @@ TEST(CommandLine, HelpInABoxKeepsItsLayout) {
     std::istringstream in(box);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (const char* option :
-         {"--add TEXT", "--", "-h, --help", "-v, --version", "--autostart=on", "--autostart"}) {
+         {"--add TEXT", "--import FILE", "--export FILE", "--", "-h, --help", "-v, --version"}) {
         const auto at = std::find(lines.begin(), lines.end(), option);
         ASSERT_NE(at, lines.end()) << option;
         ASSERT_NE(at + 1, lines.end());

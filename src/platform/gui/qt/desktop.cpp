@@ -4,12 +4,15 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/forms/runtime.h"
@@ -171,6 +174,29 @@ Voice voice() {
         printLine(stderr, "brevant: " + text);
         showMessageBox(text, "Brevant");
     };
+    v.readInput = [](std::size_t most) -> std::optional<std::string> {
+        std::string bytes;
+        std::vector<char> buffer(1 << 16);
+        while (bytes.size() < most) {
+            const ssize_t n =
+                ::read(0, buffer.data(), std::min(buffer.size(), most - bytes.size()));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;
+            bytes.append(buffer.data(), std::size_t(n));
+        }
+        return bytes;
+    };
+    v.writeOutput = [](std::string_view bytes) {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(1, bytes.data() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            written += std::size_t(n);
+        }
+        return true;
+    };
     return v;
 }
 
@@ -178,7 +204,8 @@ Voice voice() {
 
 int runOnDesktop(int argc, char** argv, const Program& program) {
     const Voice says = voice();
-    const Asked asked = readArguments(std::vector<std::string>(argv + 1, argv + argc), says);
+    const Asked asked =
+        readArguments(std::vector<std::string>(argv + 1, argv + argc), program.commands, says);
     if (asked.exitStatus) return *asked.exitStatus;
     if (!chooseDisplay()) return 2;
     const AppInfo info = appInfo();
@@ -193,7 +220,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
-        claimStore(asked.line, store, says, startProgram, ended);
+        claimStore(asked, Start{says, store, startProgram}, ended);
     if (!instance) return ended;
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);

@@ -8,9 +8,11 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,6 +191,37 @@ Voice voice() {
     v.explain = [](const std::string& printed, const std::string& boxed) {
         if (!printLine(STD_OUTPUT_HANDLE, printed)) box(boxed, MB_ICONINFORMATION);
     };
+    v.readInput = [](std::size_t most) -> std::optional<std::string> {
+        HANDLE from = GetStdHandle(STD_INPUT_HANDLE);
+        if (from == nullptr || from == INVALID_HANDLE_VALUE) return std::nullopt;
+        std::string bytes;
+        std::vector<char> buffer(1 << 16);
+        while (bytes.size() < most) {
+            DWORD got = 0;
+            const DWORD asked =
+                static_cast<DWORD>(std::min<std::size_t>(buffer.size(), most - bytes.size()));
+            if (!ReadFile(from, buffer.data(), asked, &got, nullptr)) {
+                if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer has ended
+                return std::nullopt;
+            }
+            if (got == 0) break;
+            bytes.append(buffer.data(), got);
+        }
+        return bytes;
+    };
+    v.writeOutput = [](std::string_view bytes) {
+        HANDLE to = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (to == nullptr || to == INVALID_HANDLE_VALUE) return false;
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            DWORD n = 0;
+            const DWORD asked =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
+            if (!WriteFile(to, bytes.data() + written, asked, &n, nullptr) || n == 0) return false;
+            written += n;
+        }
+        return true;
+    };
     return v;
 }
 
@@ -196,7 +229,7 @@ Voice voice() {
 
 int runOnDesktop(int, char**, const Program& program) {
     const Voice says = voice();
-    const Asked asked = readArguments(arguments(), says);
+    const Asked asked = readArguments(arguments(), program.commands, says);
     if (asked.exitStatus) return *asked.exitStatus;
     gui::win32::becomeDpiAware();
     const AppInfo info = appInfo();
@@ -205,7 +238,7 @@ int runOnDesktop(int, char**, const Program& program) {
     const std::filesystem::path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
-        claimStore(asked.line, store, says, startProgram, ended);
+        claimStore(asked, Start{says, store, startProgram}, ended);
     if (!instance) return ended;
     // Known once the claim has made the store's folder, as the claim knew it.
     const std::filesystem::path identity = store_file::identity(store);
@@ -221,15 +254,18 @@ int runOnDesktop(int, char**, const Program& program) {
         Runtime runtime(std::move(backend), info);
         // Later starts on this store find the host window by its name and hand it their
         // request: it is named once the program has started, so that none comes before.
-        host.on(WM_COPYDATA, [&](WPARAM, LPARAM data) -> LRESULT {
+        host.on(WM_COPYDATA, [&](WPARAM from, LPARAM data) -> LRESULT {
             const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(data);
             if (copied->dwData != os::windows::kRequestTag) return FALSE;
             const std::string_view received(static_cast<const char*>(copied->lpData),
                                             copied->cbData);
-            return static_cast<LRESULT>(
+            const channel::Reply reply =
                 instance->answerRequest(received, [&](const channel::Request& request) {
                     return answerLaterStart(request, runtime, program);
-                }));
+                });
+            if (!reply.text.empty() && from != 0)
+                win32::sendReplyText(reinterpret_cast<HWND>(from), reply);
+            return static_cast<LRESULT>(reply.answer);
         });
         host.later([&] {
             gui::win32::notePhase("backend");

@@ -238,14 +238,14 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
 //
 // The caller keeps its end open while it waits and closes it when it gives up: the
 // holder carries out only requests whose caller is still there (callerGone).
-std::optional<Answer> ask(const Address& at, const std::string& request,
-                          Clock::time_point deadline) {
+std::optional<channel::Reply> ask(const Address& at, const std::string& request,
+                                  Clock::time_point deadline) {
     sockaddr_un address;
     const socklen_t size = addressOf(at, address);
     if (size == 0) return std::nullopt;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return std::nullopt;
-    std::optional<Answer> answer;
+    std::optional<channel::Reply> answer;
     bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0;
     if (!connected && errno == EINPROGRESS && waitFor(fd, POLLOUT, deadline)) {
         int error = 0;
@@ -262,14 +262,16 @@ std::optional<Answer> ask(const Address& at, const std::string& request,
             if (n > 0) sent += std::size_t(n);
         }
         std::string reply;
-        char buffer[64];
+        std::vector<char> buffer(65536);
         while (sent == request.size() && !answer && waitFor(fd, POLLIN, deadline)) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             if (n <= 0) break;
-            reply.append(buffer, std::size_t(n));
-            answer = channel::decodeAnswer(reply);
-            if (!answer && reply.size() > channel::kLongestHeader) break;
+            reply.append(buffer.data(), std::size_t(n));
+            channel::ReplyReading reading = channel::decodeReply(reply);
+            if (reading.state == channel::Reading::State::Bad) break;
+            if (reading.state == channel::Reading::State::Complete)
+                answer = std::move(reading.reply);
         }
     }
     ::close(fd);
@@ -329,7 +331,7 @@ struct SingleInstance::Channel {
 
     std::mutex mutex;
     std::deque<Waiting> requests;
-    std::deque<std::pair<std::uint64_t, std::optional<Answer>>> answers;  // none: dropped
+    std::deque<std::pair<std::uint64_t, std::optional<channel::Reply>>> answers;  // none: dropped
     bool stopping = false;
     std::thread reader;
 
@@ -365,10 +367,20 @@ struct Connection {
     bool handedOver = false;
 };
 
-void reply(Connection& c, std::optional<Answer> answer) {
+// Sends the answer whole, or as much as the caller takes in time (a long one, the
+// rows, may not fit the socket's buffer), and lets the caller go; with none (a request
+// dropped), only lets it go.
+void reply(Connection& c, const std::optional<channel::Reply>& answer) {
     if (answer) {
         const std::string text = channel::encode(*answer);
-        (void)!::send(c.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const Clock::time_point deadline = Clock::now() + kConnectionWait;
+        std::size_t sent = 0;
+        while (sent < text.size() && waitFor(c.fd, POLLOUT, deadline)) {
+            const ssize_t n = ::send(c.fd, text.data() + sent, text.size() - sent,
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+            if (n > 0) sent += std::size_t(n);
+        }
     }
     ::close(c.fd);
     c.fd = -1;
@@ -463,11 +475,11 @@ void SingleInstance::Channel::receive() {
             c.received.append(buffer, std::size_t(n));
             const channel::Reading reading = channel::decode(c.received);
             if (reading.state == channel::Reading::State::Bad) {
-                reply(c, Answer::Error);
+                reply(c, channel::Reply{Answer::Error, {}});
             } else if (reading.state == channel::Reading::State::Complete) {
                 const int caller = ::fcntl(c.fd, F_DUPFD_CLOEXEC, 0);
                 if (caller < 0) {
-                    reply(c, Answer::Error);
+                    reply(c, channel::Reply{Answer::Error, {}});
                     continue;
                 }
                 c.handedOver = true;
@@ -524,7 +536,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const fs::path& store, con
         if (record.address) {
             if (const auto answer = ask(*record.address, asking, deadline)) {
                 self->outcome_ = Outcome::Answered;
-                self->answer_ = *answer;
+                self->reply_ = std::move(*answer);
                 return self;
             }
         }
@@ -567,16 +579,16 @@ void SingleInstance::answerRequests(const Handler& handle) {
         waiting.swap(channel_->requests);
     }
     if (waiting.empty()) return;
-    std::vector<std::pair<std::uint64_t, std::optional<Answer>>> answered;
+    std::vector<std::pair<std::uint64_t, std::optional<channel::Reply>>> answered;
     for (const Waiting& w : waiting) {
-        std::optional<Answer> answer;
+        std::optional<channel::Reply> answer;
         if (!callerGone(w.caller)) answer = handle(w.request);
         ::close(w.caller);
-        answered.emplace_back(w.id, answer);
+        answered.emplace_back(w.id, std::move(answer));
     }
     {
         std::lock_guard<std::mutex> hold(channel_->mutex);
-        channel_->answers.insert(channel_->answers.end(), answered.begin(), answered.end());
+        for (auto& one : answered) channel_->answers.push_back(std::move(one));
     }
     signal(channel_->toReader);
 }

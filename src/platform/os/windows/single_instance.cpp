@@ -3,7 +3,10 @@
 // is ever stale. Later starts find the holder's host window by the store's
 // instance name and hand it their request as a WM_COPYDATA message, bounded by
 // SendMessageTimeout (instance_window.h): requests reach the holder through its
-// message loop, never a thread or a descriptor of ours.
+// message loop, never a thread or a descriptor of ours. The answer is the message's
+// result; an answer that carries a text (an import's counts, the rows) comes back
+// the same way, as a WM_COPYDATA from the holder to a message-only window of the
+// start that asked, while the start waits for its result.
 #include "platform/startup/single_instance.h"
 
 #include "platform/os/windows/instance_window.h"
@@ -17,6 +20,38 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr wchar_t kReplyWindowClass[] = L"BrevantReply";
+
+// Takes the text of the holder's answer: a message-only window of this start.
+LRESULT CALLBACK replyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        auto* text = reinterpret_cast<std::string*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (copied->dwData != os::windows::kReplyTag || text == nullptr) return FALSE;
+        text->assign(static_cast<const char*>(copied->lpData), copied->cbData);
+        return TRUE;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A message-only window that keeps what the holder sends into text; nullptr when none
+// could be made (the answer then comes without its text).
+HWND makeReplyWindow(std::string& text) {
+    static const ATOM registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = replyWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kReplyWindowClass;
+        return RegisterClassW(&windowClass);
+    }();
+    if (registered == 0) return nullptr;
+    HWND window = CreateWindowExW(0, kReplyWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (window != nullptr)
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&text));
+    return window;
+}
 
 }  // namespace
 
@@ -34,6 +69,16 @@ std::wstring instanceName(const std::filesystem::path& store) {
     wchar_t hex[17];
     std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
     return std::wstring(L"Brevant-") + hex;
+}
+
+// The start that asked waits for the result meanwhile and takes the text at once: the
+// holder's window thread waits for it no longer than a short while.
+void sendReplyText(HWND to, const channel::Reply& reply) {
+    COPYDATASTRUCT data{kReplyTag, static_cast<DWORD>(reply.text.size()),
+                        const_cast<char*>(reply.text.data())};
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(to, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                          2000, &ignored);
 }
 
 }  // namespace os::windows
@@ -87,16 +132,25 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::pat
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             COPYDATASTRUCT data{os::windows::kRequestTag, static_cast<DWORD>(asking.size()),
                                 const_cast<char*>(asking.data())};
+            // A request whose answer carries a text names the window that takes it; the
+            // wait then lets the holder's message to it through (no SMTO_BLOCK).
+            const bool carries = request.kind == channel::Request::Kind::Import ||
+                                 request.kind == channel::Request::Kind::Rows;
+            std::string text;
+            HWND replyWindow = carries ? makeReplyWindow(text) : nullptr;
             DWORD_PTR answer = 0;
             if (left.count() > 0 &&
-                ::SendMessageTimeoutW(holder, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                      SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                ::SendMessageTimeoutW(holder, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow),
+                                      reinterpret_cast<LPARAM>(&data),
+                                      SMTO_ABORTIFHUNG | (carries ? 0 : SMTO_BLOCK),
                                       static_cast<UINT>(left.count()), &answer) &&
                 answer >= static_cast<DWORD_PTR>(channel::Answer::ComingForward) &&
-                answer <= static_cast<DWORD_PTR>(channel::Answer::Error)) {
+                answer <= static_cast<DWORD_PTR>(channel::Answer::Rows)) {
                 instance->outcome_ = Outcome::Answered;
-                instance->answer_ = static_cast<channel::Answer>(answer);
+                instance->reply_.answer = static_cast<channel::Answer>(answer);
+                instance->reply_.text = std::move(text);
             }
+            if (replyWindow != nullptr) ::DestroyWindow(replyWindow);
             ::CloseHandle(mutex);
             return instance;
         }

@@ -49,14 +49,23 @@ private:
         if (message == WM_COPYDATA) {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             if (data->dwData != os::windows::kRequestTag) return FALSE;
-            return static_cast<LRESULT>(holder->answerRequest(
+            const channel::Reply reply = holder->answerRequest(
                 std::string_view(static_cast<const char*>(data->lpData), data->cbData),
-                [](const channel::Request& request) {
+                [](const channel::Request& request) -> channel::Reply {
                     asked.push_back(request);
-                    return request.kind == channel::Request::Kind::Add
-                               ? channel::Answer::Added
-                               : channel::Answer::ComingForward;
-                }));
+                    switch (request.kind) {
+                        case channel::Request::Kind::Add: return {channel::Answer::Added, {}};
+                        case channel::Request::Kind::Import:
+                            return {channel::Answer::Imported, "imported " + request.text};
+                        case channel::Request::Kind::Rows:
+                            return {channel::Answer::Rows, std::string(3'000'000, 'r') + "\n"};
+                        case channel::Request::Kind::ComeForward: break;
+                    }
+                    return {channel::Answer::ComingForward, {}};
+                });
+            if (!reply.text.empty() && wParam != 0)
+                os::windows::sendReplyText(reinterpret_cast<HWND>(wParam), reply);
+            return static_cast<LRESULT>(reply.answer);
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -101,6 +110,25 @@ TEST(SingleInstance, ALaterStartHandsItsRequestToTheHolder) {
     const auto tooLong = claimElsewhere(
         store, 2s, {channel::Request::Kind::Add, std::string(channel::kLongestText + 1, 'a')});
     EXPECT_EQ(tooLong->answer(), channel::Answer::Error);
+    EXPECT_EQ(HolderWindow::asked.size(), 2u);
+}
+
+// An import's counts and the rows come back as a text beside the answer.
+TEST(SingleInstance, AnAnswerCarriesItsTextBack) {
+    const fs::path store = storeNamed(L"brevant texts ");
+    const auto holder = SingleInstance::claim(store, kComeForward, 1s);
+    ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
+    HolderWindow window(store);
+    HolderWindow::holder = holder.get();
+    HolderWindow::asked.clear();
+
+    const std::string addresses = "http://a.example/\n" + std::string(channel::kLongestText, 'a');
+    const auto importing = claimElsewhere(store, 5s, {channel::Request::Kind::Import, addresses});
+    EXPECT_EQ(importing->answer(), channel::Answer::Imported);
+    EXPECT_EQ(importing->reply().text, "imported " + addresses);
+    const auto rows = claimElsewhere(store, 5s, {channel::Request::Kind::Rows, ""});
+    EXPECT_EQ(rows->answer(), channel::Answer::Rows);
+    EXPECT_EQ(rows->reply().text, std::string(3'000'000, 'r') + "\n");
     EXPECT_EQ(HolderWindow::asked.size(), 2u);
 }
 

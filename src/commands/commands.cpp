@@ -1,0 +1,31 @@
+#include "commands/commands.h"
+
+#include <array>
+
+namespace commands {
+
+platform::Commands all() {
+    // The commands to come: a file of their own, and a line here.
+    static constexpr std::array<const Command*, 8> table{
+        &add, &importFile, &exportFile, &autostartSetting, &addresses, &help, &version, &run,
+    };
+    return table;
+}
+
+CommandLine readCommandLine(const std::vector<std::string>& arguments) {
+    return platform::readCommandLine(arguments, all());
+}
+
+platform::channel::Reply answer(const platform::channel::Request& request,
+                                bookmarks::BookmarkList& list) {
+    using Kind = platform::channel::Request::Kind;
+    switch (request.kind) {
+        case Kind::Add: return answerAdd(request.text, list);
+        case Kind::Import: return answerImport(request.text, list);
+        case Kind::Rows: return answerRows(list);
+        case Kind::ComeForward: break;
+    }
+    return {platform::channel::Answer::Error, {}};
+}
+
+}  // namespace commands

@@ -1,0 +1,52 @@
+// Brevant's command line: one command per file (run, help, version, add, import,
+// export), each with what it takes, what --help says of it, what the start that
+// gives it does and, for a request to the running Brevant, how that one answers.
+// They are read by the platform's shared parser (platform/command_line.h). A new
+// command is a file here and a line in the table (commands.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bookmarks/bookmark_list.h"
+#include "platform/startup/command_line.h"
+#include "platform/forms/forms.h"
+#include "platform/startup/instance_channel.h"
+
+namespace commands {
+
+using platform::Command;
+using platform::CommandLine;
+
+extern const Command run;         // run.cpp: no argument
+extern const Command help;        // help.cpp: -h, --help
+extern const Command version;     // version.cpp: -v, --version
+extern const Command add;         // add.cpp: --add TEXT
+extern const Command addresses;   // add.cpp: ADDRESS... (operands)
+extern const Command importFile;  // import.cpp: --import FILE
+extern const Command exportFile;  // export.cpp: --export FILE
+extern const Command autostartSetting;  // autostart.cpp: --autostart[=on|off]
+
+// Every command, in the order --help lists them.
+platform::Commands all();
+
+// The command line read over all of them.
+CommandLine readCommandLine(const std::vector<std::string>& arguments);
+
+// What --help shows (without where the list is kept), and what --version prints.
+std::string usageText(platform::HelpLayout layout = platform::HelpLayout::Terminal);
+std::string versionText();
+
+// The longest text --add hands over.
+inline constexpr std::size_t kLongestAddedText = platform::channel::kLongestText;
+
+// The running Brevant's answer to a later start's request, on its list.
+platform::channel::Reply answer(const platform::channel::Request& request,
+                                bookmarks::BookmarkList& list);
+platform::channel::Reply answerAdd(const std::string& text, bookmarks::BookmarkList& list);
+platform::channel::Reply answerImport(const std::string& addresses,
+                                      bookmarks::BookmarkList& list);
+platform::channel::Reply answerRows(bookmarks::BookmarkList& list);
+
+}  // namespace commands

@@ -1,0 +1,149 @@
+// --export FILE ("-": standard output): the list the user sees -- of the running
+// Brevant, rows not saved included, or the saved one when none runs (none is
+// started) -- written as a bookmark file that browsers import
+// (bookmarks/bookmark_file.h), whole or not at all.
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "bookmarks/bookmark_file.h"
+#include "bookmarks/store_layout.h"
+#include "commands/commands.h"
+#include "platform/store/file_system.h"
+#include "platform/store/settings_store.h"
+#include "platform/startup/start_up.h"
+#include "platform/store/store_file.h"
+
+namespace commands {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::channel::Answer;
+using platform::channel::Reply;
+using platform::channel::Request;
+
+std::vector<std::string> splitRows(const std::string& text) {
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        rows.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return rows;
+}
+
+std::string joinRows(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
+// The saved list, read from the store while this start holds it. False, after saying
+// why, when the store cannot be read.
+bool readSavedRows(const platform::Start& start, std::vector<std::string>& rows) {
+    platform::SettingsStore store(start.store);
+    for (int i = 0; i < store_layout::Slots; ++i) {
+        std::string row = store.read(store_layout::Section, std::to_string(i));
+        if (row.empty()) break;
+        rows.push_back(std::move(row));
+    }
+    if (const std::optional<platform::Error> problem = store.takeReadProblem()) {
+        start.voice.complain("brevant: the list cannot be read: " + problem->description +
+                             "; nothing was written.");
+        return false;
+    }
+    return true;
+}
+
+// Why the file cannot be written, before anything is: "" when it can.
+std::string refusal(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::directory) return "it is a folder";
+    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::regular)
+        return "it is not a regular file";
+    const fs::path folder = platform::file_system::absolute(path).parent_path();
+    if (!fs::is_directory(folder, ec))
+        return "there is no folder " + platform::file_system::pathText(folder);
+    return "";
+}
+
+int exportTo(const CommandLine& line, const platform::Start& start) {
+    const std::string& name = line.texts.front();
+    const bool toOutput = name == "-";
+    const fs::path path = platform::file_system::pathFromText(name);
+    if (!toOutput) {
+        if (const std::string why = refusal(path); !why.empty()) {
+            start.voice.complain("brevant: cannot export to " + name + ": " + why +
+                                 "; nothing was written.");
+            return 1;
+        }
+    }
+    std::vector<std::string> rows;
+    platform::HandedOver handed =
+        platform::handOver({Request{Request::Kind::Rows, {}}}, start, false, "nothing was written");
+    switch (handed.result) {
+        case platform::HandedOver::Result::Failed: return 1;
+        case platform::HandedOver::Result::NoneRunning:
+            if (!readSavedRows(start, rows)) return 1;
+            handed.held.reset();
+            break;
+        case platform::HandedOver::Result::Answered:
+            if (handed.replies.front().answer != Answer::Rows) {
+                start.voice.complain(
+                    "brevant: the running Brevant did not understand the request; nothing was "
+                    "written.");
+                return 1;
+            }
+            rows = splitRows(handed.replies.front().text);
+            break;
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const std::string file = bookmarks::writeBookmarkFile(rows, now);
+    const std::string count =
+        std::to_string(rows.size()) + (rows.size() == 1 ? " address" : " addresses");
+    if (toOutput) {
+        if (!start.voice.writeOutput || !start.voice.writeOutput(file)) {
+            start.voice.complain(
+                "brevant: standard output cannot be written; nothing was written.");
+            return 1;
+        }
+        start.voice.complain("Exported " + count + " to standard output as a bookmark file.");
+        return 0;
+    }
+    if (const platform::Status written = platform::store_file::replace(path, file); !written.ok()) {
+        start.voice.complain("brevant: cannot export to " + name + ": " +
+                             written.error().description + "; nothing was written.");
+        return 1;
+    }
+    start.voice.say("Exported " + count + " to " + name + " as a bookmark file.");
+    return 0;
+}
+
+std::string checkFile(const CommandLine& line) {
+    return line.texts.front().empty() ? "--export needs a file to write" : "";
+}
+
+}  // namespace
+
+const Command exportFile{
+    .action = CommandLine::Action::Export,
+    .longName = "--export",
+    .value = "FILE",
+    .missing = "--export needs a file to write (\"-\" for standard output)",
+    .help = {{"--export FILE",
+              "write the list (of the running Brevant, rows not saved included; else the "
+              "saved one) as a bookmark file that browsers import"}},
+    .check = checkFile,
+    .run = exportTo,
+};
+
+Reply answerRows(bookmarks::BookmarkList& list) {
+    return {Answer::Rows, joinRows(list.all())};
+}
+
+}  // namespace commands

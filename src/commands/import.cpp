@@ -1,0 +1,192 @@
+// --import FILE ("-": standard input): a browser's bookmark file, or a list of
+// addresses, read here (bookmarks/bookmark_file.h); its openable addresses go to the
+// running Brevant in one request, starting one when none runs. That one adds them in
+// one step as drops would (bookmarks/bookmark_import.h), saves nothing and answers
+// with the counts; the start prints the one line that tells them.
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "bookmarks/bookmark_entry.h"
+#include "bookmarks/bookmark_file.h"
+#include "bookmarks/bookmark_import.h"
+#include "commands/commands.h"
+#include "platform/store/file_system.h"
+#include "platform/startup/start_up.h"
+
+namespace commands {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::channel::Answer;
+using platform::channel::Reply;
+using platform::channel::Request;
+
+constexpr const char* kTooLarge = "it is larger than 64 MB";
+
+// The file's bytes, or why they cannot be read (a clause).
+struct Bytes {
+    std::string data;
+    std::string problem;
+};
+
+// Reads the file into bytes.data, up to one byte past the limit: in one piece of its
+// size, so that the bytes are held once (no buffer grown and copied), then whatever it
+// grew by, or all of what is not a regular file, in chunks.
+void readWithin(const fs::path& path, std::uintmax_t size, Bytes& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        bytes.problem = "it cannot be opened";
+        return;
+    }
+    bytes.data.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data.data(), static_cast<std::streamsize>(bytes.data.size()));
+    bytes.data.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<char> chunk(1 << 16);
+    while (in && bytes.data.size() <= bookmarks::MaxBookmarkFileBytes) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        bytes.data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        bytes.problem = "it cannot be read";
+    else if (bytes.data.size() > bookmarks::MaxBookmarkFileBytes)
+        bytes.problem = kTooLarge;
+    if (!bytes.problem.empty()) bytes.data.clear();
+}
+
+Bytes readFile(const std::string& name, const platform::Start& start) {
+    Bytes bytes;
+    if (name == "-") {
+        std::optional<std::string> input =
+            start.voice.readInput ? start.voice.readInput(bookmarks::MaxBookmarkFileBytes + 1)
+                                  : std::nullopt;
+        if (!input)
+            bytes.problem = "standard input cannot be read";
+        else if (input->size() > bookmarks::MaxBookmarkFileBytes)
+            bytes.problem = kTooLarge;
+        else
+            bytes.data = std::move(*input);
+        return bytes;
+    }
+    const fs::path path = platform::file_system::pathFromText(name);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) {
+        bytes.problem = "there is no such file";
+    } else if (status.type() == fs::file_type::directory) {
+        bytes.problem = "it is a folder";
+    } else if (status.type() == fs::file_type::regular &&
+               fs::file_size(path, ec) > bookmarks::MaxBookmarkFileBytes && !ec) {
+        bytes.problem = kTooLarge;
+    } else {
+        readWithin(path, status.type() == fs::file_type::regular ? fs::file_size(path, ec) : 0,
+                   bytes);
+    }
+    return bytes;
+}
+
+// The counts the running Brevant answers: added, already in the list, did not fit, not
+// openable, and the list's capacity.
+std::string countsText(const bookmarks::ImportPlan& plan, int capacity) {
+    return std::to_string(plan.added) + " " + std::to_string(plan.alreadyInList) + " " +
+           std::to_string(plan.didNotFit) + " " + std::to_string(plan.notOpenable) + " " +
+           std::to_string(capacity);
+}
+
+bool readCounts(const std::string& text, bookmarks::ImportPlan& plan, int& capacity) {
+    std::istringstream in(text);
+    return static_cast<bool>(in >> plan.added >> plan.alreadyInList >> plan.didNotFit >>
+                             plan.notOpenable >> capacity);
+}
+
+int importFrom(const CommandLine& line, const platform::Start& start) {
+    const std::string& name = line.texts.front();
+    const std::string shown = name == "-" ? "standard input" : name;
+    const Bytes bytes = readFile(name, start);
+    if (!bytes.problem.empty()) {
+        start.voice.complain("brevant: cannot import " + shown + ": " + bytes.problem +
+                             "; nothing was added.");
+        return 2;
+    }
+    const bookmarks::ImportedAddresses imported = bookmarks::readBookmarkFile(bytes.data);
+    if (imported.kind == bookmarks::BookmarkFileKind::NotText) {
+        start.voice.complain("brevant: cannot import " + shown +
+                             ": it is neither a bookmark file nor a list of addresses (not "
+                             "text); nothing was added.");
+        return 2;
+    }
+    bookmarks::ImportPlan plan;
+    int capacity = bookmarks::Capacity;
+    if (!imported.addresses.empty()) {
+        // One address a line: a line break inside one is dropped, as a drop drops it.
+        std::string body;
+        for (const std::string& address : imported.addresses) {
+            for (const char c : address)
+                if (c != '\n' && c != '\r') body += c;
+            body += '\n';
+        }
+        if (body.size() > platform::channel::kLongestImport) {
+            start.voice.complain("brevant: cannot import " + shown +
+                                 ": it holds more than 16 MB of addresses; nothing was added.");
+            return 2;
+        }
+        const platform::HandedOver handed = platform::handOver(
+            {Request{Request::Kind::Import, std::move(body)}}, start, true, "nothing was added");
+        if (handed.result != platform::HandedOver::Result::Answered) return 1;
+        const Reply& reply = handed.replies.front();
+        if (reply.answer != Answer::Imported || !readCounts(reply.text, plan, capacity)) {
+            const std::u8string store = start.store.u8string();
+            start.voice.complain("brevant: the Brevant running with " +
+                                 std::string(store.begin(), store.end()) +
+                                 " did not understand the request; nothing changed.");
+            return 1;
+        }
+    }
+    plan.notOpenable += imported.notOpenable;
+    const std::string summary = bookmarks::importSummary(plan, capacity);
+    if (plan.didNotFit > 0 || imported.addresses.empty()) {
+        start.voice.complain(summary);
+        return 1;
+    }
+    start.voice.say(summary);
+    return 0;
+}
+
+std::string checkFile(const CommandLine& line) {
+    return line.texts.front().empty() ? "--import needs a file to import" : "";
+}
+
+}  // namespace
+
+const Command importFile{
+    .action = CommandLine::Action::Import,
+    .longName = "--import",
+    .value = "FILE",
+    .missing = "--import needs a file to import (\"-\" for standard input)",
+    .help = {{"--import FILE",
+              "add the addresses of a browser's bookmark file (bookmarks.html), or of a list of "
+              "addresses one a line, to the running Brevant's list as drops would; nothing is "
+              "saved until \"Save List\""}},
+    .check = checkFile,
+    .run = importFrom,
+};
+
+Reply answerImport(const std::string& addresses, bookmarks::BookmarkList& list) {
+    bookmarks::ImportedAddresses imported;
+    std::size_t start = 0;
+    while (start < addresses.size()) {
+        std::size_t end = addresses.find('\n', start);
+        if (end == std::string::npos) end = addresses.size();
+        imported.addresses.emplace_back(addresses, start, end - start);
+        start = end + 1;
+    }
+    const bookmarks::ImportPlan plan =
+        bookmarks::planImport(list.all(), bookmarks::Capacity, imported);
+    list.append(plan.rows);
+    return {Answer::Imported, countsText(plan, bookmarks::Capacity)};
+}
+
+}  // namespace commands
