@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/startup/desktop.h"
 #include "platform/forms/forms.h"
+#include "platform/startup/desktop.h"
 
 namespace bookmarks {
 

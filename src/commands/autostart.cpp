@@ -1,7 +1,7 @@
 // --autostart[=on|off]: whether Brevant starts when the user signs in, told or set,
 // without a window and without the store.
-#include "commands/commands.h"
 #include "platform/startup/autostart.h"
+#include "commands/commands.h"
 #include "platform/startup/start_up.h"
 
 namespace commands {
@@ -16,9 +16,7 @@ std::string checkValue(const CommandLine& line) {
 
 int tell(const platform::Voice& voice) {
     const autostart::Status status = autostart::status();
-    voice.say(status.on               ? "on"
-              : status.reason.empty() ? "off"
-                                      : "off (" + status.reason + ")");
+    voice.say(status.on ? "on" : status.reason.empty() ? "off" : "off (" + status.reason + ")");
     return 0;
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bookmarks/bookmark_list.h"
-#include "platform/startup/command_line.h"
 #include "platform/forms/forms.h"
+#include "platform/startup/command_line.h"
 #include "platform/startup/instance_channel.h"
 
 namespace commands {
@@ -19,13 +19,13 @@ namespace commands {
 using platform::Command;
 using platform::CommandLine;
 
-extern const Command run;         // run.cpp: no argument
-extern const Command help;        // help.cpp: -h, --help
-extern const Command version;     // version.cpp: -v, --version
-extern const Command add;         // add.cpp: --add TEXT
-extern const Command addresses;   // add.cpp: ADDRESS... (operands)
-extern const Command importFile;  // import.cpp: --import FILE
-extern const Command exportFile;  // export.cpp: --export FILE
+extern const Command run;               // run.cpp: no argument
+extern const Command help;              // help.cpp: -h, --help
+extern const Command version;           // version.cpp: -v, --version
+extern const Command add;               // add.cpp: --add TEXT
+extern const Command addresses;         // add.cpp: ADDRESS... (operands)
+extern const Command importFile;        // import.cpp: --import FILE
+extern const Command exportFile;        // export.cpp: --export FILE
 extern const Command autostartSetting;  // autostart.cpp: --autostart[=on|off]
 
 // Every command, in the order --help lists them.
@@ -45,8 +45,7 @@ inline constexpr std::size_t kLongestAddedText = platform::channel::kLongestText
 platform::channel::Reply answer(const platform::channel::Request& request,
                                 bookmarks::BookmarkList& list);
 platform::channel::Reply answerAdd(const std::string& text, bookmarks::BookmarkList& list);
-platform::channel::Reply answerImport(const std::string& addresses,
-                                      bookmarks::BookmarkList& list);
+platform::channel::Reply answerImport(const std::string& addresses, bookmarks::BookmarkList& list);
 platform::channel::Reply answerRows(bookmarks::BookmarkList& list);
 
 }  // namespace commands

@@ -9,9 +9,9 @@
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/store_layout.h"
 #include "commands/commands.h"
+#include "platform/startup/start_up.h"
 #include "platform/store/file_system.h"
 #include "platform/store/settings_store.h"
-#include "platform/startup/start_up.h"
 #include "platform/store/store_file.h"
 
 namespace commands {

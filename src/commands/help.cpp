@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "platform/store/file_system.h"
 #include "platform/startup/start_up.h"
+#include "platform/store/file_system.h"
 #include "platform/store/store_file.h"
 
 namespace commands {

@@ -14,8 +14,8 @@
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/bookmark_import.h"
 #include "commands/commands.h"
-#include "platform/store/file_system.h"
 #include "platform/startup/start_up.h"
+#include "platform/store/file_system.h"
 
 namespace commands {
 namespace {

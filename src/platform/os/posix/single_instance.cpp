@@ -370,14 +370,14 @@ struct Connection {
 // Sends the answer whole, or as much as the caller takes in time (a long one, the
 // rows, may not fit the socket's buffer), and lets the caller go; with none (a request
 // dropped), only lets it go.
-void reply(Connection& c, const std::optional<channel::Reply>& answer) {
+void replyTo(Connection& c, const std::optional<channel::Reply>& answer) {
     if (answer) {
         const std::string text = channel::encode(*answer);
         const Clock::time_point deadline = Clock::now() + kConnectionWait;
         std::size_t sent = 0;
         while (sent < text.size() && waitFor(c.fd, POLLOUT, deadline)) {
-            const ssize_t n = ::send(c.fd, text.data() + sent, text.size() - sent,
-                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n =
+                ::send(c.fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && errno != EAGAIN && errno != EINTR) break;
             if (n > 0) sent += std::size_t(n);
         }
@@ -457,7 +457,7 @@ void SingleInstance::Channel::receive() {
             if (stopping) break;
             for (const auto& [id, answer] : answers) {
                 for (Connection& c : connections)
-                    if (c.id == id && c.fd >= 0) reply(c, answer);
+                    if (c.id == id && c.fd >= 0) replyTo(c, answer);
             }
             answers.clear();
         }
@@ -475,11 +475,11 @@ void SingleInstance::Channel::receive() {
             c.received.append(buffer, std::size_t(n));
             const channel::Reading reading = channel::decode(c.received);
             if (reading.state == channel::Reading::State::Bad) {
-                reply(c, channel::Reply{Answer::Error, {}});
+                replyTo(c, channel::Reply{Answer::Error, {}});
             } else if (reading.state == channel::Reading::State::Complete) {
                 const int caller = ::fcntl(c.fd, F_DUPFD_CLOEXEC, 0);
                 if (caller < 0) {
-                    reply(c, channel::Reply{Answer::Error, {}});
+                    replyTo(c, channel::Reply{Answer::Error, {}});
                     continue;
                 }
                 c.handedOver = true;

@@ -37,7 +37,9 @@ public:
               while (!stop_) {
                   pollfd p{holder.requestsWaiting(), POLLIN, 0};
                   if (::poll(&p, 1, 20) > 0)
-                      holder.answerRequests([this](const auto& r) { return take(r); });
+                      holder.answerRequests([this](const auto& r) {
+                          return channel::Reply{take(r), {}};
+                      });
               }
           }) {}
     ~Answering() {
@@ -95,12 +97,9 @@ protected:
     }
 
     // A start on store, as the program makes it: the holder, or nullptr with what it said.
+    // A start with a text to add hands it to the running Brevant (none is started here);
+    // the holder only when none runs.
     std::unique_ptr<SingleInstance> start(const fs::path& store, const std::string& adding = "") {
-        CommandLine line;
-        if (!adding.empty()) {
-            line.action = CommandLine::Action::Add;
-            line.texts = {adding};
-        }
         said_.clear();
         const auto keep = [this](const std::string& text) { said_ += text + "\n"; };
         const auto explain = [this](const std::string& printed, const std::string&) {
@@ -109,7 +108,19 @@ protected:
         // A start with a request never becomes the holder; none is started here.
         const StartProgram noStart = [] { return std::string("not started in this test"); };
         status_ = -1;
-        return claimStore(line, store, Voice{keep, keep, keep, explain}, noStart, status_);
+        const Start starting{Voice{keep, keep, keep, explain, {}, {}}, store, noStart};
+        if (!adding.empty()) {
+            HandedOver handed = handOver({{channel::Request::Kind::Add, adding}}, starting, false,
+                                         "nothing was added");
+            const bool added = handed.result == HandedOver::Result::Answered &&
+                               handed.replies.size() == 1 &&
+                               handed.replies[0].answer == channel::Answer::Added;
+            status_ = added ? 0 : 1;
+            if (added) said_ += "The text was added.\n";
+            return std::move(handed.held);
+        }
+        const Asked asked{CommandLine{}, nullptr, std::nullopt};
+        return claimStore(asked, starting, status_);
     }
 
     fs::path dir_;
@@ -180,7 +191,7 @@ TEST_F(SingleInstancePosix, ARequestItsCallerGaveUpOnIsNeverCarriedOut) {
     int carriedOut = 0;
     holder->answerRequests([&](const channel::Request&) {
         ++carriedOut;
-        return channel::Answer::Added;
+        return channel::Reply{channel::Answer::Added, {}};
     });
     EXPECT_EQ(carriedOut, 0);
 
