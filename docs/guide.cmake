@@ -3,6 +3,7 @@
 set(BREVANT_GUIDE_PAGES
   about-window.html
   adding.html
+  bookmarks.html
   command-line.html
   guide.css
   index.html

@@ -1,6 +1,6 @@
 #include "platform/gui/win32/app_bar.h"
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 AppBar::AppBar(HWND window, UINT callbackMessage, Ask ask)
     : window_(window), callbackMessage_(callbackMessage), ask_(std::move(ask)) {
@@ -57,4 +57,4 @@ void AppBar::moved() {
     ask_(ABM_WINDOWPOSCHANGED, d);
 }
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace platform::win32 {
+namespace platform::gui::win32 {
 
 class AppBar {
 public:
@@ -46,4 +46,4 @@ private:
     bool registered_ = false;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::gui::win32

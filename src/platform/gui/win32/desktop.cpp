@@ -264,7 +264,7 @@ int runOnDesktop(int, char**, const Program& program) {
                     return answerLaterStart(request, runtime, program);
                 });
             if (!reply.text.empty() && from != 0)
-                win32::sendReplyText(reinterpret_cast<HWND>(from), reply);
+                os::windows::sendReplyText(reinterpret_cast<HWND>(from), reply);
             return static_cast<LRESULT>(reply.answer);
         });
         host.later([&] {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::win32::AppBar;
+using platform::gui::win32::AppBar;
 
 struct Shell {
     std::vector<std::string> asked;
