@@ -134,5 +134,7 @@ fs::path configFolder();
 
 // The folder that holds the running program's executable; empty when it cannot be told.
 fs::path programFolder();
+// The program's own file; empty when it cannot be told.
+fs::path programFile();
 
 }  // namespace platform::file_system

@@ -228,10 +228,14 @@ fs::path configFolder() {
 }
 
 // Where /proc/self/exe leads: the executable itself, links resolved.
-fs::path programFolder() {
+fs::path programFile() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
+    return ec ? fs::path() : exe;
+}
+
+fs::path programFolder() {
+    return programFile().parent_path();
 }
 
 }  // namespace platform::file_system

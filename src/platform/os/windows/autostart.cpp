@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/windows/windows_api.h"
 #include "platform/os/windows/text.h"
+#include "platform/os/windows/windows_api.h"
+#include "platform/store/file_system.h"
 
 namespace platform::autostart {
 namespace {
@@ -19,17 +20,7 @@ constexpr wchar_t kApprovedKey[] =
 constexpr wchar_t kValueName[] = L"Brevant";
 
 std::string describe(LSTATUS error) {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring words = n != 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
-    if (text != nullptr) LocalFree(text);
-    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
-                              words.back() == L' ' || words.back() == L'.'))
-        words.pop_back();
-    if (words.empty()) return "system error " + std::to_string(error);
-    return os::windows::utf8(words);
+    return file_system::describe(static_cast<file_system::SystemError>(error));
 }
 
 std::string where() {
@@ -38,17 +29,8 @@ std::string where() {
 
 // The quoted path of this brevant.exe, as the Run value holds it.
 std::wstring thisProgram() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return L"\"" + path + L"\"";
+    const file_system::fs::path program = file_system::programFile();
+    return program.empty() ? std::wstring() : L"\"" + program.wstring() + L"\"";
 }
 
 // The first byte of our StartupApproved value, or -1 when there is none.

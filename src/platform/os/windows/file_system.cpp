@@ -283,6 +283,10 @@ fs::path configFolder() {
 }
 
 fs::path programFolder() {
+    return programFile().parent_path();
+}
+
+fs::path programFile() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -293,7 +297,7 @@ fs::path programFolder() {
         }
         path.resize(path.size() * 2);
     }
-    return fs::path(path).parent_path();
+    return fs::path(path);
 }
 
 }  // namespace platform::file_system
