@@ -47,6 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{}, Action::Run, {}, ""}, Case{{"-h"}, Action::Help, {}, ""},
         Case{{"--help"}, Action::Help, {}, ""}, Case{{"-v"}, Action::Version, {}, ""},
         Case{{"--version"}, Action::Version, {}, ""},
+        // The start at sign-in: told without a value, set with "=on" or "=off" only.
+        Case{{"--autostart"}, Action::Autostart, {}, ""},
+        Case{{"--autostart=on"}, Action::Autostart, {"on"}, ""},
+        Case{{"--autostart=off"}, Action::Autostart, {"off"}, ""},
+        Case{{"--autostart=maybe"}, Action::Wrong, {}, "\"on\" or \"off\""},
+        Case{{"--autostart", "on"}, Action::Wrong, {}, "one option at a time"},
         Case{{"--add", "http://a.example/x y"}, Action::Add, {"http://a.example/x y"}, ""},
         Case{{"--add=http://b.example/?q=1=2"}, Action::Add, {"http://b.example/?q=1=2"}, ""},
         // An empty text is the running program's to refuse, as with a drop.
