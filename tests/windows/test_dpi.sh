@@ -88,7 +88,20 @@ for dpi in 96 144 192; do
   wait_until 5 unmapped "$mini" || fail "double-click on the bolt: the mini window is still shown"
   sleep "$CLICK_APART"
   take_screenshot "${dpi}_04_dropped"
-  menu_pick "$MENU_SAVE"
+  # The drop was taken: its row must be in the list, whatever becomes of the menu.
+  row_listed() {
+    wine "$WINDOW_TEXT_EXE" --rows 2>/dev/null </dev/null | tr -d '\r' | grep -qxF "/dpi$dpi.example/"
+  }
+  wait_until 5 row_listed || fail "the drop on the bolt at $dpi dpi was taken, but its row is not in the list"
+  # Under load the menu may open after the keys that pick from it: picked again until saved.
+  saved() { [[ $(stored 2) == "/dpi$dpi.example/" ]]; }
+  for attempt in 1 2 3; do
+    menu_pick "$MENU_SAVE"
+    wait_until 2 saved && break
+    log "Save List did not reach the file (attempt $attempt)"
+    xdotool key Escape
+    sleep "$CLICK_APART"
+  done
   expect_eq "dropped on the bolt at $dpi dpi, saved" "/dpi$dpi.example/" "$(stored 2)"
   sleep "$CLICK_APART"
 
