@@ -80,11 +80,23 @@ expect_eq "big rows after a restart" "$after" "$(row_height)"
 
 # The no-text messages. wine 8 hands a program the data of its last drag when a
 # new one offers no type wine knows: each no-text drop comes first in its run.
+# Under load wine may read the offer too late and hand over nothing: Brevant then
+# refuses the drop (the source keeps it), and the drag is made again.
+drop_no_text() {
+  local attempt
+  for attempt in 1 2 3; do
+    drag_text_to "$1" "$2" offer text/html '<p>not a link</p>'
+    [[ $DRAG_RESULT == copy ]] && return 0
+    log "the non-text drop was refused ($DRAG_RESULT); dragged again"
+    sleep "$CLICK_APART"
+  done
+  fail "three non-text drops in a row were refused"
+}
 # The mini window's bolt:
 xdotool mousemove 12 120 click 1
 wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
 sleep 1.5
-drag_text_to 18 16 offer text/html '<p>not a link</p>'
+drop_no_text 18 16
 box_says "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 are acceptable as URLs if they are links"
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
@@ -98,7 +110,7 @@ wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the pro
   for i in $(seq 0 59); do printf '%d=|row%d.example\n' "$i" "$i"; done
 } >"$(STORE_FILE)"
 start_bar
-drag_text_to 60 300 offer text/html '<p>not a link</p>'
+drop_no_text 60 300
 box_says "Brevant can only accept URLs in text form...but images are acceptable as URLs if they are links"
 drop_text_to 60 300 "http://www.sixty-one.example/"
 box_says "The maximum limit of sixty items has been reached!"
