@@ -96,9 +96,9 @@ int tellAdded(const Tally& tally, std::size_t texts, const std::string& running,
 int handTexts(const CommandLine& line, const platform::Start& start) {
     std::vector<Request> requests;
     for (const std::string& text : line.texts) requests.push_back({Request::Kind::Add, text});
-    const platform::HandedOver handed =
-        platform::handOver(requests, start, true, "nothing was added");
-    if (handed.result != platform::HandedOver::Result::Answered) return 1;
+    const platform::HandedOver handed = platform::handOver(requests, start, true);
+    if (handed.result != platform::HandedOver::Result::Answered)
+        return tellUnreached(handed.unreached, "nothing was added", start.voice);
     Tally tally;
     for (const Reply& reply : handed.replies) tally.count(reply.answer);
     const std::u8string store = start.store.u8string();

@@ -83,9 +83,10 @@ int exportTo(const CommandLine& line, const platform::Start& start) {
     }
     std::vector<std::string> rows;
     platform::HandedOver handed =
-        platform::handOver({Request{Request::Kind::Rows, {}}}, start, false, "nothing was written");
+        platform::handOver({Request{Request::Kind::Rows, {}}}, start, false);
     switch (handed.result) {
-        case platform::HandedOver::Result::Failed: return 1;
+        case platform::HandedOver::Result::Failed:
+            return tellUnreached(handed.unreached, "nothing was written", start.voice);
         case platform::HandedOver::Result::NoneRunning:
             if (!readSavedRows(start, rows)) return 1;
             handed.held.reset();

@@ -133,9 +133,10 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
                                  ": it holds more than 16 MB of addresses; nothing was added.");
             return 2;
         }
-        const platform::HandedOver handed = platform::handOver(
-            {Request{Request::Kind::Import, std::move(body)}}, start, true, "nothing was added");
-        if (handed.result != platform::HandedOver::Result::Answered) return 1;
+        const platform::HandedOver handed =
+            platform::handOver({Request{Request::Kind::Import, std::move(body)}}, start, true);
+        if (handed.result != platform::HandedOver::Result::Answered)
+            return tellUnreached(handed.unreached, "nothing was added", start.voice);
         const Reply& reply = handed.replies.front();
         if (reply.answer != Answer::Imported || !readCounts(reply.text, plan, capacity)) {
             const std::u8string store = start.store.u8string();

@@ -1,9 +1,10 @@
 // No argument: Brevant starts, or brings forward the Brevant already running with the
-// same list. The platform claims the store and runs the program (start_up.h).
+// same list and says so (second_start.cpp). The platform claims the store and runs the
+// program (start_up.h).
 #include "commands/commands.h"
 
 namespace commands {
 
-const Command run{.action = CommandLine::Action::Run};
+const Command run{.action = CommandLine::Action::Run, .tellSecondStart = tellSecondStart};
 
 }  // namespace commands

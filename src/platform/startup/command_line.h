@@ -14,18 +14,20 @@
 
 namespace platform {
 
-struct Start;  // start_up.h: what a start has at hand to carry out its command
+struct Start;      // start_up.h: what a start has at hand to carry out its command
+struct Voice;      // start_up.h: how a start speaks
+struct Unreached;  // start_up.h: why a start did not reach the running Brevant
 
 struct CommandLine {
     enum class Action {
-        Run,      // no argument: start, or bring the running Brevant forward
-        Help,     // -h, --help
-        Version,  // -v, --version
-        Add,      // --add TEXT, or addresses: into the running Brevant's list, in order
-        Import,   // --import FILE: a bookmark file's addresses into the running Brevant's list
-        Export,   // --export FILE: the list written as a bookmark file
+        Run,        // no argument: start, or bring the running Brevant forward
+        Help,       // -h, --help
+        Version,    // -v, --version
+        Add,        // --add TEXT, or addresses: into the running Brevant's list, in order
+        Import,     // --import FILE: a bookmark file's addresses into the running Brevant's list
+        Export,     // --export FILE: the list written as a bookmark file
         Autostart,  // --autostart[=on|off]: the start at sign-in, set or told
-        Wrong,    // a usage error: `problem` says which
+        Wrong,      // a usage error: `problem` says which
     };
     Action action = Action::Run;
     // Add: the texts, in order; a command that takes a FILE: the file.
@@ -40,7 +42,7 @@ struct Command {
     std::string_view shortName = {};  // "-h", or ""
     // "--help"; "" for the command that takes operands (or none): no option at all.
     std::string_view longName = {};
-    std::string_view value = {};    // what the option takes ("TEXT", "FILE"), or "" for nothing
+    std::string_view value = {};  // what the option takes ("TEXT", "FILE"), or "" for nothing
     // The value may be left out; it is then given only as "--name=VALUE".
     bool valueOptional = false;
     std::string_view missing = {};  // the usage error when it is missing, e.g. "--add needs a text"
@@ -57,6 +59,10 @@ struct Command {
     int (*run)(const CommandLine& line, const Start& start) = nullptr;
     // Whether it runs before the desktop is opened (help, version): not on the store.
     bool beforeDesktop = false;
+    // Run only: what a start says when another Brevant holds its store (named `store`),
+    // and its exit status: that one came forward (why is nullptr), or why not.
+    int (*tellSecondStart)(const Unreached* why, const std::string& store,
+                           const Voice& voice) = nullptr;
 };
 
 using Commands = std::span<const Command* const>;

@@ -19,18 +19,19 @@ std::string shownName(const std::filesystem::path& store) {
     return std::string(name.begin(), name.end());
 }
 
-// The line of a start whose holder did not answer in time.
-void tellNoAnswer(const SingleInstance& instance, const std::string& shown, const Voice& voice) {
-    voice.complain("brevant: Brevant is already running with " + shown + " (process " +
-                   std::to_string(instance.holderProcess()) + ") but did not answer within " +
-                   std::to_string(kAnswerWait.count()) +
-                   " seconds; end that process, or try again (ending it loses the rows it has "
-                   "not saved).");
+Unreached unreached(Unreached::Why why, const std::string& shown) {
+    return {why, shown, 0, {}, int(kAnswerWait.count())};
 }
 
-void tellRefused(const SingleInstance& instance, const std::string& shown, const Voice& voice) {
-    voice.refuse("Brevant cannot make sure that it is the only copy using " + shown + ": " +
-                 instance.refusal() + ". It did not start, so that no list is lost.");
+// Why the store's holder, as the claim found it, did not answer.
+Unreached unanswered(const SingleInstance& instance, const std::string& shown) {
+    Unreached result = unreached(Unreached::Why::NoAnswer, shown);
+    if (instance.outcome() == SingleInstance::Outcome::Refused) {
+        result.why = Unreached::Why::Refused;
+        result.reason = instance.refusal();
+    }
+    result.holderProcess = instance.holderProcess();
+    return result;
 }
 
 }  // namespace
@@ -50,12 +51,11 @@ Asked readArguments(const std::vector<std::string>& arguments, Commands commands
 }
 
 HandedOver handOver(const std::vector<channel::Request>& requests, const Start& start,
-                    bool startOne, std::string_view nothingDone) {
+                    bool startOne) {
     // The lock lies in the store's folder: made first, as for any start.
     store_file::makeFolderFor(start.store);
     const std::filesystem::path identity = store_file::identity(start.store);
     const std::string shown = shownName(start.store);
-    const Voice& voice = start.voice;
     const Clock::time_point deadline = Clock::now() + kAnswerWait;
     bool started = false;
     HandedOver handed;
@@ -74,17 +74,15 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
             }
             instance.reset();  // the store goes back at once, for the Brevant that is starting
             if (!started) {
-                if (const std::string why = start.startProgram(); !why.empty()) {
-                    voice.complain("brevant: Brevant could not be started (" + why + "); " +
-                                   std::string(nothingDone) + ".");
+                if (std::string why = start.startProgram(); !why.empty()) {
+                    handed.unreached = unreached(Unreached::Why::NotStarted, shown);
+                    handed.unreached.reason = std::move(why);
                     return handed;
                 }
                 started = true;
             }
             if (Clock::now() >= deadline) {
-                voice.complain("brevant: Brevant was started but did not answer within " +
-                               std::to_string(kAnswerWait.count()) + " seconds; " +
-                               std::string(nothingDone) + ".");
+                handed.unreached = unreached(Unreached::Why::StartedSilent, shown);
                 return handed;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -95,10 +93,8 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
                 handed.replies.push_back(instance->reply());
                 break;
             case SingleInstance::Outcome::NoAnswer:
-                tellNoAnswer(*instance, shown, voice);
-                return handed;
             case SingleInstance::Outcome::Refused:
-                tellRefused(*instance, shown, voice);
+                handed.unreached = unanswered(*instance, shown);
                 return handed;
         }
     }
@@ -116,29 +112,25 @@ std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& star
     store_file::makeFolderFor(start.store);
     std::unique_ptr<SingleInstance> instance =
         SingleInstance::claim(store_file::identity(start.store), channel::Request{}, kAnswerWait);
-    const std::string shown = shownName(start.store);
-    const Voice& voice = start.voice;
-    switch (instance->outcome()) {
-        case SingleInstance::Outcome::Holder: return instance;
-        case SingleInstance::Outcome::Answered:
-            if (instance->answer() == channel::Answer::ComingForward) {
-                voice.say("Brevant is already running with " + shown + "; it was brought forward.");
-                status = 0;
-            } else {
-                voice.complain("brevant: the Brevant running with " + shown +
-                               " did not understand the request; nothing changed.");
-                status = 1;
-            }
-            break;
-        case SingleInstance::Outcome::NoAnswer:
-            tellNoAnswer(*instance, shown, voice);
-            status = 1;
-            break;
-        case SingleInstance::Outcome::Refused:
-            tellRefused(*instance, shown, voice);
-            status = 1;
-            break;
+    if (instance->outcome() == SingleInstance::Outcome::Holder) return instance;
+    // The program says what became of this start (the Run command's words).
+    const auto tell = [&](const Unreached* why) {
+        const bool told = asked.command != nullptr && asked.command->tellSecondStart != nullptr;
+        return told ? asked.command->tellSecondStart(why, shownName(start.store), start.voice)
+                    : (why == nullptr ? 0 : 1);
+    };
+    if (instance->outcome() == SingleInstance::Outcome::Answered) {
+        if (instance->answer() == channel::Answer::ComingForward) {
+            status = tell(nullptr);
+        } else {
+            const Unreached misunderstood =
+                unreached(Unreached::Why::NotUnderstood, shownName(start.store));
+            status = tell(&misunderstood);
+        }
+        return nullptr;
     }
+    const Unreached why = unanswered(*instance, shownName(start.store));
+    status = tell(&why);
     return nullptr;
 }
 

@@ -57,8 +57,26 @@ struct Asked {
 Asked readArguments(const std::vector<std::string>& arguments, Commands commands,
                     const Voice& voice);
 
+// Why a start did not get what it asked of the Brevant that holds its store (or of
+// the one it started): a value the program puts into its own words.
+struct Unreached {
+    enum class Why {
+        NotUnderstood,  // the running Brevant answered, but not to what was asked
+        NoAnswer,       // the running Brevant (process holderProcess) did not answer in time
+        Refused,        // nothing can make sure that this start is the only one: reason
+        NotStarted,     // none ran, and starting one failed: reason
+        StartedSilent,  // one was started but did not answer in time
+    };
+    Why why = Why::NoAnswer;
+    std::string store;  // the store's file, as shown to the user
+    long holderProcess = 0;
+    std::string reason;
+    int waitSeconds = 0;  // how long the start waited for an answer
+};
+
 // One run per store: the holder when this run is to go on; else nullptr, and
-// `status` is this start's exit status after it has said what happened. A start
+// `status` is this start's exit status after the Run command said what happened
+// (Command::tellSecondStart). A start
 // with a command of its own (--add, addresses, --import, --export) never becomes the
 // holder: the command runs and ends the start.
 std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& start, int& status);
@@ -68,18 +86,19 @@ struct HandedOver {
     enum class Result {
         Answered,     // replies: one per request, in order
         NoneRunning,  // none runs and none was to be started: `held` holds the store meanwhile
-        Failed,       // what went wrong was said
+        Failed,       // unreached says why
     };
     Result result = Result::Failed;
+    Unreached unreached;
     std::vector<channel::Reply> replies;
     std::unique_ptr<SingleInstance> held;
 };
 // Hands the requests to the running Brevant in order, all within one deadline. With
 // none running, one is started (when startOne) as a program of its own and asked again
-// until it answers; this start never becomes it (it would hold the caller). A failure
-// is told in one line ending in nothingDone ("nothing was added").
+// until it answers; this start never becomes it (it would hold the caller). Nothing
+// is said here: the command tells its user what became of the requests.
 HandedOver handOver(const std::vector<channel::Request>& requests, const Start& start,
-                    bool startOne, std::string_view nothingDone);
+                    bool startOne);
 
 // The holder's answer to a later start's request. Nothing is shown for it: the
 // start that asked tells its own user.

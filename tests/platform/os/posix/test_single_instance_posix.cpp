@@ -110,8 +110,7 @@ protected:
         status_ = -1;
         const Start starting{Voice{keep, keep, keep, explain, {}, {}}, store, noStart};
         if (!adding.empty()) {
-            HandedOver handed = handOver({{channel::Request::Kind::Add, adding}}, starting, false,
-                                         "nothing was added");
+            HandedOver handed = handOver({{channel::Request::Kind::Add, adding}}, starting, false);
             const bool added = handed.result == HandedOver::Result::Answered &&
                                handed.replies.size() == 1 &&
                                handed.replies[0].answer == channel::Answer::Added;
@@ -119,7 +118,14 @@ protected:
             if (added) said_ += "The text was added.\n";
             return std::move(handed.held);
         }
-        const Asked asked{CommandLine{}, nullptr, std::nullopt};
+        // A plain start, with words of its own for the program's.
+        static const Command run{
+            .action = CommandLine::Action::Run,
+            .tellSecondStart = [](const Unreached* why, const std::string&, const Voice& voice) {
+                voice.say(why == nullptr ? "brought forward" : "not reached");
+                return why == nullptr ? 0 : 1;
+            }};
+        const Asked asked{CommandLine{}, &run, std::nullopt};
         return claimStore(asked, starting, status_);
     }
 
