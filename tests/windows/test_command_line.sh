@@ -11,6 +11,8 @@
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=windows
 
 wine_session_start
 LIST_X=60 LIST_Y=300
@@ -46,19 +48,16 @@ brevant_pids() {
 }
 _one_brevant() { [[ $(brevant_pids | wc -l) == 1 ]]; }
 
+# The cases, and what the list holds after them, are in tests/scenarios/command_line.cases.
+cli_case() {
+  local status=$1 out=$2 err=$3
+  eval "set -- $4"
+  run_cli "$status" "$out" "$err" "$@"
+}
+
 write_store $'[Settings]\n0=|one.example\n'
 before=$(cat "$(STORE_FILE)")
-while IFS='|' read -r status out err args; do
-  eval "set -- $args"
-  run_cli "$status" "$out" "$err" "$@"
-done <<'TABLE'
-0|^Usage: brevant|^$|--help
-0|--add TEXT|^$|-h
-0|^Brevant 1\.0\.23$|^$|--version
-0|^Brevant 1\.0\.23$|^$|-v
-2|^$|^brevant: unknown argument "--nonsense"; see brevant --help$|--nonsense
-2|^$|^brevant: --add needs a text to add; see brevant --help$|--add
-TABLE
+each_case command_line "none running" 4 cli_case
 expect_eq "the store" "$before" "$(cat "$(STORE_FILE)")"
 
 # No console to print to: the same text in a box titled "Brevant".
@@ -88,16 +87,16 @@ log "ok: the box of --help"
 xdotool key Return
 wait_until 10 _session_not_alive "$boxed" || fail "brevant --help goes on after its box"
 
-# --add with none running, three times in a row: each returns within the channel's
-# deadline (and some room for wine on a busy machine), the first having started
-# one Brevant that takes all three.
+# The list filled so that the runs end it at sixty.
+cases command_line saved
+saved=("${CASES[@]}")
+first=$((60 - ${#saved[@]}))
 rows=$'[Settings]\n0=|one.example\n'
-for ((i = 1; i < 52; i++)); do rows+="$i=|row$i.example"$'\n'; done
+for ((i = 1; i < first; i++)); do rows+="$i=|row$i.example"$'\n'; done
 write_store "$rows"
-for u in first second third; do
-  CLI_LIMIT=10 run_cli 0 "^The text was added to the list of the Brevant running with .*Brevant\.conf\.$" \
-    "^$" --add "http://www.$u.example/"
-done
+# With none running (within the channel's deadline, and some room for wine on a busy
+# machine): one Brevant starts and takes them all.
+CLI_LIMIT=10 each_case command_line "started by --add" 4 cli_case
 wait_until 10 _one_brevant || fail "not one Brevant running: $(brevant_pids | tr '\n' ' ')"
 holder=$(brevant_pids)
 session_track "$holder"
@@ -106,34 +105,20 @@ wait_until 15 _session_find_window "$holder" || fail "the started Brevant showed
 BAR_WINDOW=$_SESSION_FOUND
 settle_window "$BAR_WINDOW"
 
-while IFS='|' read -r status out err args; do
-  eval "set -- $args"
-  run_cli "$status" "$out" "$err" "$@"
-done <<'TABLE'
-0|^The text was added to the list of the Brevant running with .*Brevant\.conf\.$|^$|--add http://www.two.example/
-1|^$|^brevant: nothing was added: the text is empty\.$|--add ''
-0|^Brevant is already running with .*; it was brought forward\.$|^$|
-0|added to the list|^$|--add 'http://www.ü.example/päth'
-0|^The 3 texts were added to the list of the Brevant running with .*Brevant\.conf\.$|^$|http://www.five.example/ http://www.six.example/ 'http://www.seven.example/'
-TABLE
-
-# Full now: each caller is told, and the running Brevant shows nothing.
-for u in a b c d; do
-  run_cli 1 "^$" "is full \(sixty items\)\.$" --add "http://$u.example/"
-done
+each_case command_line running 4 cli_case
+each_case command_line full 4 cli_case
 sleep 1.5
 no_named Brevant || fail "the running Brevant shows a box for a command-line request"
 log "ok: no box"
 
 menu_pick "$MENU_SAVE"
-expect_eq "row 53 (--add with none running)" "|first.example/" "$(stored 52)"
-expect_eq "row 54" "|second.example/" "$(stored 53)"
-expect_eq "row 55" "|third.example/" "$(stored 54)"
-expect_eq "row 56" "|two.example/" "$(stored 55)"
-expect_eq "row 57 (beyond ASCII)" "|ü.example/päth" "$(stored 56)"
-expect_eq "row 58 (addresses as arguments, in order)" "|five.example/" "$(stored 57)"
-expect_eq "row 59" "|six.example/" "$(stored 58)"
-expect_eq "row 60" "|seven.example/" "$(stored 59)"
+i=$first
+for c in "${saved[@]}"; do
+  case_split 2 "$c"
+  expect_eq "row $((i + 1))${CASE[0]:+ (${CASE[0]})}" "${CASE[1]}" "$(stored "$i")"
+  i=$((i + 1))
+done
 expect_eq "no row 61" "" "$(stored 60)"
 take_screenshot full_list
 expect_eq "Brevants running" "$holder" "$(brevant_pids)"
+cases_done command_line
