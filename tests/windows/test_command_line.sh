@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# brevant.exe's command line under wine, as on Linux: --help and --version
+# brevant.exe's command line under wine, the cases of
+# tests/scenarios/command_line.cases, which the Linux test reads too: --help and --version
 # answer and start nothing; a wrong argument is one line and status 2; --add
 # hands a text to the running Brevant (status 0), which refuses an empty text or
 # a full list (status 1, told to the caller alone: the running Brevant shows no

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# brevant.exe's --import and --export under wine, the cases of the Linux test
-# (tests/desktop/test_import_export.sh): bad inputs end with status 2 and change
+# brevant.exe's --import and --export under wine, the cases of
+# tests/scenarios/import_export.cases, which the Linux test reads too: bad inputs end with status 2 and change
 # nothing; --export with none running writes the saved list and starts nothing;
 # --import with none running starts one Brevant and returns; into a running one it
 # adds as drops would, never past sixty, shows no box and saves nothing; --export
@@ -56,6 +56,7 @@ cd "$SESSION_DIR"
 mkdir folder
 printf 'http://www.a.test/x\n\0\1\2binary' >binary.bin
 truncate -s 65M huge.txt
+: >empty.txt
 printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n<DT><H3>Folder</H3>\r\n<DL><p>\r\n<DT><A HREF="https://www.Brevant.test/a?b=1&amp;c=2" ADD_DATE="1">A</A>\r\n</DL><p>\r\n<DT><A HREF="javascript:alert(1)">js</A>\r\n<dt><a href=http://two.test/>two</a>\r\n</DL><p>\r\n' >firefox.html
 
 # The cases, and what the lists hold after them, are in tests/scenarios/import_export.cases.
