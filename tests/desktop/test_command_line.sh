@@ -8,6 +8,7 @@
 # and returns once the text is handed over, so that a loop of --add goes on.
 # Addresses without an option are added each as --add adds it; a file's path
 # becomes its file:// address.
+# The cases are in tests/scenarios/command_line.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"

@@ -8,6 +8,7 @@
 # there, never lets the list pass sixty, says so in one line (status 1 when some did
 # not fit), shows no box and saves nothing until Save List; --export then writes
 # the rows not saved too.
+# The cases are in tests/scenarios/import_export.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"

@@ -8,6 +8,7 @@
 # and a file: address with a backslash escape that it decodes (ev\x69l.sh is
 # evil.sh to it), even where a document has the name as Brevant reads it. A web
 # row still opens.
+# The cases are in tests/scenarios/launch_no_programs.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"

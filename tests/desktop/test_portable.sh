@@ -4,6 +4,7 @@
 # and never touches the user's settings folder; --help says where the list is.
 # One Brevant runs per store: the portable copy and the usual one run side by
 # side, and a second start of the portable copy brings the first forward.
+# The cases are in tests/scenarios/portable.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"

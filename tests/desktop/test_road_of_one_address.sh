@@ -3,6 +3,7 @@
 # from another program onto the list, "Save List", "Exit", a new start shows
 # it, a double-click hands the expanded address to the desktop's opener.
 # Then the same through the mini window's bolt, and the clipboard both ways.
+# The cases are in tests/scenarios/road_of_one_address.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # brevant.exe's command line under wine, the cases of
-# tests/scenarios/command_line.cases, which the Linux test reads too: --help and --version
-# answer and start nothing; a wrong argument is one line and status 2; --add
-# hands a text to the running Brevant (status 0), which refuses an empty text or
-# a full list (status 1, told to the caller alone: the running Brevant shows no
-# box); with none running, --add starts a Brevant process of its own and
-# returns once the text is handed over. Addresses without an option are added
-# each as --add adds it. Printed lines go to a console when there is one to
-# print to (here files); without one, into a box, where --help reads as
-# paragraphs and one option a line.
+# tests/scenarios/command_line.cases, which the Linux test reads too: --help and
+# --version answer and start nothing; a wrong argument is one line and status 2;
+# --add hands a text to the running Brevant (status 0), which refuses an empty text
+# or a full list (status 1, told to the caller alone: the running Brevant shows no
+# box); with none running, --add starts a Brevant process of its own and returns
+# once the text is handed over. Addresses without an option are added each as --add
+# adds it. Printed lines go to a console when there is one to print to (here files);
+# without one, into a box, where --help reads as paragraphs and one option a line.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # brevant.exe's --import and --export under wine, the cases of
-# tests/scenarios/import_export.cases, which the Linux test reads too: bad inputs end with status 2 and change
-# nothing; --export with none running writes the saved list and starts nothing;
-# --import with none running starts one Brevant and returns; into a running one it
-# adds as drops would, never past sixty, shows no box and saves nothing; --export
-# then writes the rows not saved too (their text comes back from the running
-# Brevant as a second window message).
+# tests/scenarios/import_export.cases, which the Linux test reads too: bad inputs
+# end with status 2 and change nothing; --export with none running writes the saved
+# list and starts nothing; --import with none running starts one Brevant and
+# returns; into a running one it adds as drops would, never past sixty, shows no box
+# and saves nothing; --export then writes the rows not saved too (their text comes
+# back from the running Brevant as a second window message).
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../desktop/lib/session.sh"

@@ -4,6 +4,7 @@
 # an extension (wine runs it; Windows would ask), by its name or by its 8.3
 # short name, is refused with a box and does not run (each would leave a
 # marker file); a web row still opens.
+# The cases are in tests/scenarios/launch_no_programs.cases, which the Linux test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"

@@ -4,6 +4,7 @@
 # as Brevant.conf beside brevant.exe, and leaves %APPDATA%\Brevant alone; a
 # second start of the copy meets the first (one Brevant per store), while a
 # Brevant with the usual store runs beside it; --help names the copy's list.
+# The cases are in tests/scenarios/portable.cases, which the Linux test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../desktop/lib/session.sh"

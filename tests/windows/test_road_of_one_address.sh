@@ -5,6 +5,7 @@
 # wine passes to the first xdg-open on PATH: the fake opener). Then text beyond
 # ASCII both ways, the clipboard both ways, the Open URL prompt, and one run
 # per store.
+# The cases are in tests/scenarios/road_of_one_address.cases, which the Linux test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
