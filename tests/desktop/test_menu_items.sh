@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The commands of the pop-up menu not driven elsewhere, each through the real
 # menu: "Launch Selected", "Hide Launchbar", "Remove Selected", "Clear List",
-# "Wipe List" and "Help" (with the guide beside the program, and with none).
+# "Copy Selected", "Wipe List" and "Help" (with the guide beside the program, and
+# with none).
 # The cases are in tests/scenarios/menu_items.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
