@@ -3,8 +3,8 @@
 # program onto the list, "Save List", "Exit", a new start shows the row, and a
 # double-click hands the expanded address to the shell (ShellExecuteW, which
 # wine passes to the first xdg-open on PATH: the fake opener). Then text beyond
-# ASCII both ways, the clipboard both ways, the Open URL prompt, and one run
-# per store.
+# ASCII both ways, a drop on the mini window's bolt, the clipboard both ways, the
+# Open URL prompt, and one run per store.
 # The cases are in tests/scenarios/road_of_one_address.cases, which the Linux test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -65,6 +65,23 @@ for c in "${CASES[@]}"; do
   sleep "$CLICK_APART"
 done
 
+# Through the bolt of the mini window.
+cases road_of_one_address "dropped on the bolt"
+xdotool mousemove 12 120 click 1
+wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
+wait_until 5 window_of_size "$BREVANT_PID" "46 32" >/dev/null || fail "no mini window"
+take_screenshot 04_mini
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  drop_text_to 18 16 "${CASE[0]}"
+done
+double_click 18 16
+wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+take_screenshot 05_back_with_bolt_drop
+sleep "$CLICK_APART"
+menu_pick "$MENU_SAVE"
+expect_rows "dropped on the bolt" "${CASES[@]}"
+
 # The clipboard both ways (workaround 4: text beyond ASCII goes in this way).
 cases road_of_one_address pasted
 pasted=("${CASES[@]}")
@@ -90,7 +107,7 @@ for c in "${CASES[@]}"; do
   case_split 2 "$c"
   menu_pick "$MENU_OPEN_URL"
   prompt=$(wait_for_named "Open URL" 10)
-  take_screenshot 04_open_url
+  take_screenshot 06_open_url
   xdotool windowfocus --sync "$prompt" type "${CASE[0]}"
   xdotool key Return
   wait_until 5 no_named "Open URL" || fail "the prompt did not close"
@@ -112,5 +129,5 @@ expect_eq "second start's exit status" 0 "$status"
 grep -q "already running" "$SPAWNED_OUT" || fail "the second start said: $(cat "$SPAWNED_OUT")"
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come forward"
 _session_alive "$first" || fail "the first Brevant ended"
-take_screenshot 05_brought_forward
+take_screenshot 07_brought_forward
 cases_done road_of_one_address
