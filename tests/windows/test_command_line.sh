@@ -60,32 +60,42 @@ before=$(cat "$(STORE_FILE)")
 each_case command_line "none running" 4 cli_case
 expect_eq "the store" "$before" "$(cat "$(STORE_FILE)")"
 
-# No console to print to: the same text in a box titled "Brevant".
-wine "$BREVANT_EXE" --version >&- 2>&- </dev/null &
-boxed=$!
-session_track "$boxed"
-box_says "Brevant 1.0.23" 15
-wait_until 10 _session_not_alive "$boxed" || fail "brevant --version goes on after its box"
-
-# --help in a box: paragraphs as whole lines (the box wraps them to its width), each
-# option on a line of its own and its description on the next, no columns of spaces.
-wine "$BREVANT_EXE" --help >&- 2>&- </dev/null &
-boxed=$!
-session_track "$boxed"
-wait_for_named Brevant 15 >/dev/null
-help_text=$(window_text Brevant | tr -d '\r')
-printf '%s\n' "$help_text" >"$SESSION_DIR/logs/help_box.txt"
-take_screenshot help_box
-grep -qx -- '--add TEXT' <<<"$help_text" || fail "no line of its own for --add TEXT: $help_text"
-grep -qx -- '-h, --help' <<<"$help_text" || fail "no line of its own for -h, --help: $help_text"
-grep -A1 -x -- '-v, --version' <<<"$help_text" | tail -n 1 | grep -q 'version' ||
-  fail "the description of --version is not on the line after it: $help_text"
-grep -qx 'Without an option, Brevant starts, or brings forward the Brevant already running with the same list\.' \
-  <<<"$help_text" || fail "a paragraph is cut into lines: $help_text"
-if grep -E '[^ ]  +[^ ]' <<<"$help_text"; then fail "columns made of spaces in the box"; fi
-log "ok: the box of --help"
-xdotool key Return
-wait_until 10 _session_not_alive "$boxed" || fail "brevant --help goes on after its box"
+# No console to print to: the same text in a box titled "Brevant"; each start's box
+# is read once, for all of its lines.
+boxed_args="" boxed_pid="" box_text=""
+close_box() {
+  [[ -n $boxed_pid ]] || return 0
+  xdotool windowfocus --sync "$(wait_for_named Brevant 5)" 2>/dev/null || true
+  xdotool key Return
+  wait_until 5 no_named Brevant || fail "the box of brevant $boxed_args did not close"
+  wait_until 10 _session_not_alive "$boxed_pid" || fail "brevant $boxed_args goes on after its box"
+  boxed_pid=""
+}
+boxed_case() {
+  local args=$1 line=$2 next=$3
+  if [[ $args != "$boxed_args" ]]; then
+    close_box
+    boxed_args=$args
+    eval "set -- $args"
+    wine "$BREVANT_EXE" "$@" >&- 2>&- </dev/null &
+    boxed_pid=$!
+    session_track "$boxed_pid"
+    wait_for_named Brevant 15 >/dev/null
+    box_text=$(window_text Brevant | tr -d '\r')
+    printf '%s\n' "$box_text" >"$SESSION_DIR/logs/box${args//[^a-z]/_}.txt"
+    take_screenshot "box${args//[^a-z]/_}"
+    if grep -E '[^ ]  +[^ ]' <<<"$box_text"; then fail "columns made of spaces in the box of brevant $args"; fi
+  fi
+  grep -qxF -- "$line" <<<"$box_text" ||
+    fail "the box of brevant $args has no line of its own '$line': $box_text"
+  if [[ -n $next ]]; then
+    grep -A1 -xF -- "$line" <<<"$box_text" | tail -n 1 | grep -qF -- "$next" ||
+      fail "the box of brevant $args: the line after '$line' does not hold '$next': $box_text"
+  fi
+  log "ok: the box of brevant $args has the line '$line'${next:+, and '$next' on the next}"
+}
+each_case command_line "in a box" 3 boxed_case
+close_box
 
 # The list filled so that the runs end it at sixty.
 cases command_line saved
