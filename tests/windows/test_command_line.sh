@@ -59,6 +59,7 @@ write_store $'[Settings]\n0=|one.example\n'
 before=$(cat "$(STORE_FILE)")
 each_case command_line "none running" 4 cli_case
 expect_eq "the store" "$before" "$(cat "$(STORE_FILE)")"
+expect_eq "Brevants running" "" "$(brevant_pids)"
 
 # No console to print to: the same text in a box titled "Brevant"; each start's box
 # is read once, for all of its lines.
