@@ -8,10 +8,13 @@
 # there, never lets the list pass sixty, says so in one line (status 1 when some did
 # not fit), shows no box and saves nothing until Save List; --export then writes
 # the rows not saved too.
+# The cases are in tests/scenarios/import_export.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=linux
 
 session_start --wm
 
@@ -60,38 +63,33 @@ truncate -s 65M huge.txt
 : >empty.txt
 printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n<DT><H3>Folder</H3>\r\n<DL><p>\r\n<DT><A HREF="https://www.Brevant.test/a?b=1&amp;c=2" ADD_DATE="1">A</A>\r\n</DL><p>\r\n<DT><A HREF="javascript:alert(1)">js</A>\r\n<dt><a href=http://two.test/>two</a>\r\n</DL><p>\r\n' >firefox.html
 
+# The cases, and what the lists hold after them, are in tests/scenarios/import_export.cases.
+cli_case() {
+  local status=$1 out=$2 err=$3
+  eval "set -- $4"
+  run_cli "$status" "$out" "$err" "$@"
+}
+# addresses SECTION: ADDRESSES, the addresses of the section, one a line.
+addresses() {
+  cases import_export "$1"
+  ADDRESSES=$(printf '%s\n' "${CASES[@]}")
+}
+
 # None running: bad inputs, and --export of the saved list; nothing starts.
 write_store $'[Settings]\n0=|one.test/\n1=/two.test/x\n2=https://three.test/&<>\n'
 before=$(cat "$(STORE_FILE)")
-while IFS='|' read -r status out err args; do
-  eval "set -- $args"
-  run_cli "$status" "$out" "$err" "$@"
-done <<'TABLE'
-2|^$|^brevant: cannot import missing\.html: there is no such file; nothing was added\.$|--import missing.html
-2|^$|^brevant: cannot import folder: it is a folder; nothing was added\.$|--import folder
-2|^$|^brevant: cannot import binary\.bin: it is neither a bookmark file nor a list of addresses \(not text\); nothing was added\.$|--import binary.bin
-2|^$|^brevant: cannot import huge\.txt: it is larger than 64 MB; nothing was added\.$|--import huge.txt
-2|^$|^brevant: cannot import standard input: it is neither a bookmark file nor a list of addresses|--import - '<binary.bin'
-2|^$|^brevant: --import needs a file to import \("-" for standard input\); see brevant --help$|--import
-2|^$|^brevant: --export needs a file to write|--export=
-2|^$|one option at a time; "--export" is one too many|--import firefox.html --export x.html
-1|^$|^brevant: cannot export to folder: it is a folder; nothing was written\.$|--export folder
-1|^$|^brevant: cannot export to no/such\.html: there is no folder .*/no; nothing was written\.$|--export no/such.html
-0|^Exported 3 addresses to saved\.html as a bookmark file\.$|^$|--export saved.html
-0|^<!DOCTYPE NETSCAPE-Bookmark-file-1>|^Exported 3 addresses to standard output as a bookmark file\.$|--export -
-TABLE
+each_case import_export "none running" 4 cli_case
 expect_eq "the store" "$before" "$(cat "$(STORE_FILE)")"
 expect_eq "Brevants running" "" "$(brevant_pids)"
-expect_eq "the saved list, exported" \
-  $'http://www.one.test/\nhttp://two.test/x\nhttps://three.test/&amp;&lt;&gt;' "$(hrefs saved.html)"
+addresses saved
+expect_eq "the saved list, exported" "$ADDRESSES" "$(hrefs saved.html)"
 cmp saved.html <(sed 's/ADD_DATE="[0-9]*"/ADD_DATE="0"/' "$SPAWNED_OUT") >/dev/null 2>&1 ||
   cmp <(sed 's/ADD_DATE="[0-9]*"//' saved.html) <(sed 's/ADD_DATE="[0-9]*"//' "$SPAWNED_OUT") ||
   fail "standard output holds another file than saved.html"
 [[ ! -e no ]] || fail "--export made a folder"
 
 # --import with none running: one Brevant starts, takes the file, and the start returns.
-run_cli 0 "^Added 2 addresses; 1 skipped \(not a web address\)\. Save List keeps them\.$" "^$" \
-  --import firefox.html
+each_case import_export "starts one" 4 cli_case
 wait_until 10 _one_brevant || fail "not one Brevant running: $(brevant_pids | tr '\n' ' ')"
 holder=$(brevant_pids)
 session_track "$holder"
@@ -102,31 +100,20 @@ wait_for_window "$holder" 10 >/dev/null
   printf '  http://two.test/  \n\nhttp://www.one.test/\n'
   for ((i = 1; i <= 60; i++)); do printf 'http://www.n%02d.test/\n' "$i"; done
 } >list.txt
-while IFS='|' read -r status out err args; do
-  eval "set -- $args"
-  run_cli "$status" "$out" "$err" "$@"
-done <<'TABLE'
-2|^$|there is no such file|--import missing.html
-2|^$|it is larger than 64 MB|--import huge.txt
-0|^Exported 5 addresses to unsaved\.html as a bookmark file\.$|^$|--export unsaved.html
-1|^$|^Added 55 addresses; 2 were already in the list; 5 did not fit \(the list holds 60\)\. Save List keeps them\.$|--import - '<list.txt'
-0|^No address added; 2 were already in the list; 1 skipped \(not a web address\)\.$|^$|--import firefox.html
-1|^$|^No address added: the file holds no address\.$|--import empty.txt
-TABLE
-expect_eq "the running Brevant's rows, unsaved, exported" \
-  $'http://www.one.test/\nhttp://two.test/x\nhttps://three.test/&amp;&lt;&gt;\nhttps://www.Brevant.test/a?b=1&amp;c=2\nhttp://two.test/' \
-  "$(hrefs unsaved.html)"
+each_case import_export running 4 cli_case
+addresses unsaved
+expect_eq "the running Brevant's rows, unsaved, exported" "$ADDRESSES" "$(hrefs unsaved.html)"
 expect_eq "the store, not saved by an import" "$before" "$(cat "$(STORE_FILE)")"
 sleep 1
 no_named Brevant || fail "the running Brevant shows a box for an import"
 
 menu_pick "$MENU_SAVE"
-expect_eq "row 4 (the file's order, folders flattened; quoted for its =)" '"https://www.Brevant.test/a?b=1&c=2"' "$(stored 3)"
-expect_eq "row 5" "/two.test/" "$(stored 4)"
-expect_eq "row 6 (from standard input)" "|n01.test/" "$(stored 5)"
-expect_eq "row 60" "|n55.test/" "$(stored 59)"
-expect_eq "no row 61" "" "$(stored 60)"
+stored_case() {
+  expect_eq "row $1${2:+ ($2)}" "$3" "$(stored $(($1 - 1)))"
+}
+each_case import_export stored 3 stored_case
 run_cli 0 "^Exported 60 addresses to full\.html" "^$" --export full.html
 expect_eq "addresses exported" 60 "$(hrefs full.html | wc -l)"
 take_screenshot imported
 _session_alive "$holder" || fail "the running Brevant ended"
+cases_done import_export

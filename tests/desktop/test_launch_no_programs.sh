@@ -8,10 +8,13 @@
 # and a file: address with a backslash escape that it decodes (ev\x69l.sh is
 # evil.sh to it), even where a document has the name as Brevant reads it. A web
 # row still opens.
+# The cases are in tests/scenarios/launch_no_programs.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=linux
 
 session_start --wm
 fake_opener_install
@@ -22,36 +25,39 @@ printf '[Desktop Entry]\nType=Application\nName=x\nExec=touch %s\n' "$ran" >"$SE
 cp "$SESSION_DIR/run me.sh" "$SESSION_DIR/x1:evil.sh"
 cp "$SESSION_DIR/run me.sh" "$SESSION_DIR/evil.sh"
 echo 'a document' >"$SESSION_DIR/ev\x69l.sh"
-escaped="file://${SESSION_DIR// /%20}/ev\\x69l.sh"
+# The rows, and what a double-click on each does, are in
+# tests/scenarios/launch_no_programs.cases.
+case_value dir "$SESSION_DIR"
+case_value dir_url "${SESSION_DIR// /%20}"
+cases launch_no_programs rows
+rows=("${CASES[@]}")
 # The store's format escapes a backslash as two.
-write_store "[Settings]
-0=./run me.sh
-1=file://${SESSION_DIR// /%20}/run%20me.sh
-2=run me.sh
-3=file://$SESSION_DIR/x.desktop
-4=x1:evil.sh
-5=${escaped//\\/\\\\}
-6=|example.com/
-"
+store=$'[Settings]\n'
+for ((i = 0; i < ${#rows[@]}; i++)); do
+  case_split 2 "${rows[i]}"
+  store+="$i=${CASE[1]//\\/\\\\}"$'\n'
+done
+write_store "$store"
 cd "$SESSION_DIR"
 start_bar
 
-row=0
-for target in "./run me.sh" "file://${SESSION_DIR// /%20}/run%20me.sh" "run me.sh" \
-  "file://$SESSION_DIR/x.desktop" "x1:evil.sh" "$escaped"; do
-  double_click 50 $((136 + 13 * row))
-  box_says "\"$target\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
-  sleep 0.5
-  expect_eq "boxes after the refusal of row $row" 0 "$(brevant_boxes)"
-  row=$((row + 1))
+opened_at_least() { (($(fake_opener_count) >= $1)); }
+opened=0
+for ((i = 0; i < ${#rows[@]}; i++)); do
+  case_split 2 "${rows[i]}"
+  double_click 50 $((136 + 13 * i))
+  if [[ ${CASE[0]} == refused ]]; then
+    box_says "\"${CASE[1]}\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
+    sleep 0.5
+    expect_eq "boxes after the refusal of row $i" 0 "$(brevant_boxes)"
+    expect_eq "calls to the opener after the refusal of row $i" "$opened" "$(fake_opener_count)"
+  else
+    opened=$((opened + 1))
+    wait_until 5 opened_at_least "$opened" || fail "row $i was not opened"
+    expect_eq "opened" "${CASE[0]}" "$(fake_opener_arg "$opened")"
+    sleep 0.5
+    expect_eq "boxes after row $i" 0 "$(brevant_boxes)"
+  fi
 done
-expect_eq "calls to the opener for programs" 0 "$(fake_opener_count)"
 [[ ! -e $ran ]] || fail "a program named by a row ran"
-
-# A web row still opens, with no box.
-double_click 50 $((136 + 13 * 6))
-wait_until 5 bash -c "[[ \$(source $here/lib/session.sh; FAKE_OPENER_LOG=$FAKE_OPENER_LOG fake_opener_count) -ge 1 ]]" ||
-  fail "the web row was not opened"
-expect_eq "opened" "http://www.example.com/" "$(fake_opener_arg 1)"
-sleep 0.5
-expect_eq "boxes after a web row" 0 "$(brevant_boxes)"
+cases_done launch_no_programs

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The commands of the pop-up menu not driven elsewhere, each through the real
 # menu: "Launch Selected", "Hide Launchbar", "Remove Selected", "Clear List",
-# "Wipe List" and "Help".
+# "Copy Selected", "Wipe List" and "Help" (with the guide beside the program, and
+# with none).
+# The cases are in tests/scenarios/menu_items.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=linux
 
 session_start --wm --tray
 fake_opener_install
@@ -14,29 +18,48 @@ mkdir -p "$SESSION_DIR/app/guide"
 cp "$BREVANT_BIN" "$SESSION_DIR/app/brevant"
 : >"$SESSION_DIR/app/guide/index.html"
 BREVANT_BIN=$SESSION_DIR/app/brevant
-write_store $'[Settings]\n0=|one.example\n1=/two.example\n2=three\n'
+case_value guide "$SESSION_DIR/app/guide/index.html"
+cases menu_items list
+store=$'[Settings]\n'
+for ((i = 0; i < ${#CASES[@]}; i++)); do store+="$i=${CASES[i]}"$'\n'; done
+write_store "$store"
 start_bar
 LIST_X=60 LIST_Y=400
 
-# "Launch Selected" with the second row selected.
+opened_at_least() { (($(fake_opener_count) >= $1)); }
+opened=0
+# selected_case DONE COMES: does DONE on the selected row; checks what comes of it.
+selected_case() {
+  case $1 in
+  "Help without the guide")
+    # Not beside the program, and not installed in its prefix.
+    rm -rf "$SESSION_DIR/app/guide"
+    menu_named Help
+    ;;
+  *) menu_named "$1" ;;
+  esac
+  case $2 in
+  "opens "*)
+    opened=$((opened + 1))
+    wait_until 5 opened_at_least "$opened" || fail "$1 opened nothing"
+    expect_eq "$1: opened" "${2#opens }" "$(fake_opener_arg "$opened")"
+    ;;
+  "clipboard "*) expect_eq "$1: the clipboard" "${2#clipboard }" "$(clip_get)" ;;
+  "box "*) box_says "${2#box }" ;;
+  *) fail "no way to check '$2'" ;;
+  esac
+}
 xdotool mousemove 40 156 click 1
-menu_pick "$MENU_LAUNCH"
-wait_until 5 bash -c "[[ -s $FAKE_OPENER_LOG ]]" || fail "Launch Selected opened nothing"
-expect_eq "launched" "http://two.example" "$(fake_opener_arg 1)"
-
-# "Help" opens the guide beside the program.
-menu_pick "$MENU_HELP"
-wait_until 5 bash -c "[[ \$(tr -cd '\\0' <$FAKE_OPENER_LOG | wc -c) -ge 4 ]]" || fail "Help opened nothing"
-expect_eq "guide" "$SESSION_DIR/app/guide/index.html" "$(fake_opener_arg 2)"
+each_case menu_items "row 2 selected" 2 selected_case
 
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
-menu_pick "$MENU_REMOVE"
-menu_pick "$MENU_SAVE"
-expect_eq "after removing row 1: slot 1" "three" "$(stored 1)"
-expect_eq "after removing row 1: slot 2" "" "$(stored 2)"
+menu_named "Remove Selected"
+menu_named "Save List"
+removed_case() { expect_eq "after removing row 2: row $1" "$2" "$(stored $(($1 - 1)))"; }
+each_case menu_items removed 2 removed_case
 
 # "Hide Launchbar": the mini window in its place; the bolt brings the bar back.
-menu_pick "$MENU_HIDE"
+menu_named "Hide Launchbar"
 sleep 0.5
 xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "Hide Launchbar left the bar shown"
 take_screenshot hidden_by_menu
@@ -45,20 +68,14 @@ sleep 0.5
 xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
 
 # "Clear List" empties the list only; "Wipe List" empties the store too.
-menu_pick "$MENU_CLEAR"
-expect_eq "store untouched by Clear List" "|one.example" "$(stored 0)"
-menu_pick "$MENU_SAVE"
-expect_eq "cleared and saved" "" "$(stored 0)"
-drag_text_to 60 300 text "http://www.again.example/"
-menu_pick "$MENU_SAVE"
-expect_eq "added again" "|again.example/" "$(stored 0)"
-menu_pick "$MENU_WIPE"
-expect_eq "wiped" "" "$(stored 0)"
-expect_eq "all 61 slots written" 61 "$(grep -cE '^[0-9]+=' "$(STORE_FILE)")"
-
-# "Help" with the guide nowhere (not beside the program, not installed in its
-# prefix): Help names the help file beside the program, and its absence is told
-# as it always was.
-rm -r "$SESSION_DIR/app/guide"
-menu_pick "$MENU_HELP"
-box_says "File not found"
+emptied_case() {
+  case $1 in
+  "drop "*) drag_text_to 60 300 text "${1#drop }" ;;
+  *) menu_named "$1" ;;
+  esac
+  expect_eq "after $1: row 1" "$2" "$(stored 0)"
+}
+each_case menu_items emptied 2 emptied_case
+wiped_case() { expect_eq "slots written" "$1" "$(grep -cE '^[0-9]+=' "$(STORE_FILE)")"; }
+each_case menu_items wiped 1 wiped_case
+cases_done menu_items

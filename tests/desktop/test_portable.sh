@@ -4,10 +4,13 @@
 # and never touches the user's settings folder; --help says where the list is.
 # One Brevant runs per store: the portable copy and the usual one run side by
 # side, and a second start of the portable copy brings the first forward.
+# The cases are in tests/scenarios/portable.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=linux
 
 session_start --wm
 
@@ -16,12 +19,18 @@ write_store $'[Settings]\n0=|usual.example\n'
 usual_before="$SESSION_DIR/usual-before"
 cp "$(STORE_FILE)" "$usual_before"
 
-# The copy, in a folder whose name has a space, as an unpacked zip's may have.
+# The copy, in a folder whose name has a space, as an unpacked zip's may have. What
+# it carries, and what must come of it, are in tests/scenarios/portable.cases.
 copy="$SESSION_DIR/Brevant 1.0 copy"
 mkdir -p "$copy"
 cp "$BREVANT_BIN" "$copy/brevant"
 : >"$copy/portable"
-printf '[Settings]\n0=|carried.example\n' >"$copy/Brevant.conf"
+case_value copy_list "$copy/Brevant.conf"
+case_value usual_list "$(STORE_FILE)"
+cases portable carried
+carried=$'[Settings]\n'
+for ((i = 0; i < ${#CASES[@]}; i++)); do carried+="$i=${CASES[i]}"$'\n'; done
+printf '%s' "$carried" >"$copy/Brevant.conf"
 
 # The portable copy starts with the list beside it, beside a usual Brevant.
 BREVANT_BIN="$copy/brevant" start_bar
@@ -35,24 +44,30 @@ log "ok: the portable copy and the usual Brevant run side by side (two stores)"
 config_before=$(cd "$XDG_CONFIG_HOME" && find . | sort)
 
 # A second start of the copy meets the first: its store's lock is the copy's own.
-session_spawn again "$copy/brevant" --add "http://www.added.example/"
-wait_until 10 _session_not_alive "$SPAWNED_PID" || fail "the second start of the copy did not end"
-status=0
-wait "$SPAWNED_PID" || status=$?
-expect_eq "--add to the portable copy: status" 0 "$status"
-grep -qF "$copy/Brevant.conf" "$SPAWNED_OUT" || fail "it said: $(cat "$SPAWNED_OUT")"
+second_start() {
+  local want=$1 says=$2 status=0
+  eval "set -- $3"
+  session_spawn again "$copy/brevant" "$@"
+  wait_until 10 _session_not_alive "$SPAWNED_PID" || fail "the second start of the copy did not end"
+  wait "$SPAWNED_PID" || status=$?
+  expect_eq "$* to the portable copy: status" "$want" "$status"
+  grep -qF -- "$says" "$SPAWNED_OUT" || fail "it said: $(cat "$SPAWNED_OUT")"
+}
+each_case portable "second start" 3 second_start
 
 # Save in the portable copy (the usual one gone, so that the click reaches it): its
-# file beside it holds both rows.
+# file beside it holds the rows.
 kill -TERM "$usual_pid"
 wait_until 10 _session_not_alive "$usual_pid" || fail "the usual Brevant did not end"
 take_screenshot portable_copy
 menu_pick "$MENU_SAVE"
 row() { awk -v k="$1" -F= '$1 == k { sub(/^[^=]*=/, ""); print; exit }' "$copy/Brevant.conf"; }
-wait_until 5 grep -q 'added.example' "$copy/Brevant.conf" ||
-  fail "Save wrote nothing beside the copy: $(cat "$copy/Brevant.conf")"
-expect_eq "the copy's row 1" "|carried.example" "$(row 0)"
-expect_eq "the copy's row 2" "|added.example/" "$(row 1)"
+cases portable saved
+case_split 2 "${CASES[-1]}"
+last_saved() { [[ $(row $((CASE[0] - 1))) == "${CASE[1]}" ]]; }
+wait_until 5 last_saved || fail "Save wrote nothing beside the copy: $(cat "$copy/Brevant.conf")"
+saved_case() { expect_eq "the copy's row $1" "$2" "$(row $(($1 - 1)))"; }
+each_case portable saved 2 saved_case
 
 # Nothing of it in the user's settings folder.
 cmp "$usual_before" "$(STORE_FILE)" || fail "the usual store changed"
@@ -60,15 +75,12 @@ expect_eq "the user's settings folder" "$config_before" "$(cd "$XDG_CONFIG_HOME"
 log "ok: the portable copy saved beside itself, and nothing else"
 
 # --help names the list's file: beside the program for the copy, else the usual one.
-help_of() { env -u DISPLAY timeout 10 "$1" --help; }
-help_of "$copy/brevant" >"$SESSION_DIR/help-portable"
-grep -qF "  $copy/Brevant.conf" "$SESSION_DIR/help-portable" ||
-  fail "the portable copy's --help does not name its list: $(cat "$SESSION_DIR/help-portable")"
-grep -q 'beside the program' "$SESSION_DIR/help-portable" ||
-  fail "the portable copy's --help does not say why: $(cat "$SESSION_DIR/help-portable")"
-help_of "$BREVANT_BIN" >"$SESSION_DIR/help-usual"
-grep -qF "  $(STORE_FILE)" "$SESSION_DIR/help-usual" ||
-  fail "--help does not name the usual list: $(cat "$SESSION_DIR/help-usual")"
-grep -q 'named "portable"' "$SESSION_DIR/help-usual" ||
-  fail "--help does not tell the portable rule: $(cat "$SESSION_DIR/help-usual")"
-log "ok: --help names the list of each"
+env -u DISPLAY timeout 10 "$copy/brevant" --help >"$SESSION_DIR/help-copy"
+env -u DISPLAY timeout 10 "$BREVANT_BIN" --help >"$SESSION_DIR/help-usual"
+help_case() {
+  grep -qF -- "$2" "$SESSION_DIR/help-$1" ||
+    fail "the $1 Brevant's --help does not say '$2': $(cat "$SESSION_DIR/help-$1")"
+  log "ok: the $1 Brevant's --help says '$2'"
+}
+each_case portable help 2 help_case
+cases_done portable

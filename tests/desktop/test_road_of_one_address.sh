@@ -3,10 +3,13 @@
 # from another program onto the list, "Save List", "Exit", a new start shows
 # it, a double-click hands the expanded address to the desktop's opener.
 # Then the same through the mini window's bolt, and the clipboard both ways.
+# The cases are in tests/scenarios/road_of_one_address.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=linux
 
 session_start --wm --tray
 fake_opener_install
@@ -14,36 +17,75 @@ start_bar
 take_screenshot 01_empty_start
 LIST_X=60 LIST_Y=300
 
-drag_text_to 60 300 text "http://www.road.example/one"
+# The texts, the rows they make and the addresses that come out are in
+# tests/scenarios/road_of_one_address.cases.
+row_y() { echo $((139 + 13 * ($1 - 1))); }
+opened_at_least() { (($(fake_opener_count) >= $1)); }
+rows=0 opened=0
+# expect_rows WHAT CASE...: the rows from the next one on are the cases' (TEXT|STORED).
+expect_rows() {
+  local what=$1 c
+  shift
+  for c in "$@"; do
+    case_split 2 "$c"
+    expect_eq "row $((rows + 1)), $what" "${CASE[1]}" "$(stored "$rows")"
+    rows=$((rows + 1))
+  done
+}
+
+cases road_of_one_address dropped
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  drag_text_to 60 300 text "${CASE[0]}"
+done
 take_screenshot 02_dropped
 menu_pick "$MENU_SAVE"
-expect_eq "saved" "|road.example/one" "$(stored 0)"
+expect_rows dropped "${CASES[@]}"
 menu_pick "$MENU_EXIT"
 wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
 
 start_bar
 take_screenshot 03_restarted
-double_click 40 139
-wait_until 5 bash -c "[[ -s $FAKE_OPENER_LOG ]]" || fail "nothing was opened"
-expect_eq "opened" "http://www.road.example/one" "$(fake_opener_arg 1)"
+cases road_of_one_address opened
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  double_click 40 "$(row_y "${CASE[0]}")"
+  opened=$((opened + 1))
+  wait_until 5 opened_at_least "$opened" || fail "row ${CASE[0]}: nothing was opened"
+  expect_eq "row ${CASE[0]} opened" "${CASE[1]}" "$(fake_opener_arg "$opened")"
+done
 
 # Through the bolt of the mini window.
+cases road_of_one_address "dropped on the bolt"
 xdotool mousemove 12 120 click 1
 sleep 1.5
 take_screenshot 04_mini
-drag_text_to 18 16 text "http://road.example/two"
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  drag_text_to 18 16 text "${CASE[0]}"
+done
 double_click 18 16
 sleep 0.5
 take_screenshot 05_back_with_bolt_drop
 menu_pick "$MENU_SAVE"
-expect_eq "dropped on the bolt" "/road.example/two" "$(stored 1)"
+expect_rows "dropped on the bolt" "${CASES[@]}"
 
 # Paste what another program put on the clipboard; copy one back out.
-clip_set "http://www.pasted.example/three"
-menu_pick "$MENU_PASTE"
-xdotool mousemove 40 139 click 1
-menu_pick "$MENU_COPY"
-expect_eq "copied out" "http://www.road.example/one" "$(clip_get)"
+cases road_of_one_address pasted
+pasted=("${CASES[@]}")
+for c in "${pasted[@]}"; do
+  case_split 2 "$c"
+  clip_set "${CASE[0]}"
+  menu_pick "$MENU_PASTE"
+done
+cases road_of_one_address copied
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  xdotool mousemove 40 "$(row_y "${CASE[0]}")" click 1
+  menu_pick "$MENU_COPY"
+  expect_eq "row ${CASE[0]} copied out" "${CASE[1]}" "$(clip_get)"
+done
 menu_pick "$MENU_SAVE"
-expect_eq "pasted in" "|pasted.example/three" "$(stored 2)"
+expect_rows pasted "${pasted[@]}"
 take_screenshot 06_final
+cases_done road_of_one_address

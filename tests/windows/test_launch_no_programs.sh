@@ -4,9 +4,12 @@
 # an extension (wine runs it; Windows would ask), by its name or by its 8.3
 # short name, is refused with a box and does not run (each would leave a
 # marker file); a web row still opens.
+# The cases are in tests/scenarios/launch_no_programs.cases, which the Linux test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=windows
 
 wine_session_start
 fake_opener_install
@@ -22,34 +25,40 @@ ran_too=$WINEPREFIX/drive_c/a\ long\ folder\ name/ran.txt
 short=C:\\$(wine cmd /c dir /x 'C:\' 2>/dev/null </dev/null | tr -d '\r' |
   awk '/ a long folder name$/ { print $(NF - 4) }')
 [[ $short == 'C:\'?* && $short != *' '* ]] || fail "no short name for the folder: '$short'"
+# The rows, and what a double-click on each does, are in
+# tests/scenarios/launch_no_programs.cases.
+case_value short "$short"
+cases launch_no_programs rows
+rows=("${CASES[@]}")
 # The store's format escapes a backslash as two.
-write_store "[Settings]
-0=C:\\\\run.bat
-1=file:///C:/RUN.BAT
-2=C:\\\\runme
-3=file:///C:/runme
-4=${short//\\/\\\\}\\\\runme
-5=|example.com/
-"
+store=$'[Settings]\n'
+for ((i = 0; i < ${#rows[@]}; i++)); do
+  case_split 2 "${rows[i]}"
+  store+="$i=${CASE[1]//\\/\\\\}"$'\n'
+done
+write_store "$store"
 start_bar
 
-row=0
-for target in 'C:\run.bat' 'file:///C:/RUN.BAT' 'C:\runme' 'file:///C:/runme' "$short\\runme"; do
-  double_click 40 $((139 + 13 * row))
-  box_says "\"$target\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
-  sleep "$CLICK_APART"
-  expect_eq "boxes after the refusal of row $row" 0 "$(brevant_boxes)"
-  row=$((row + 1))
+opened_at_least() { (($(fake_opener_count) >= $1)); }
+opened=0
+for ((i = 0; i < ${#rows[@]}; i++)); do
+  case_split 2 "${rows[i]}"
+  double_click 40 $((139 + 13 * i))
+  if [[ ${CASE[0]} == refused ]]; then
+    box_says "\"${CASE[1]}\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
+    sleep "$CLICK_APART"
+    expect_eq "boxes after the refusal of row $i" 0 "$(brevant_boxes)"
+    expect_eq "calls to the opener after the refusal of row $i" "$opened" "$(fake_opener_count)"
+  else
+    opened=$((opened + 1))
+    wait_until 10 opened_at_least "$opened" || fail "row $i was not opened"
+    expect_eq "opened" "${CASE[0]}" "$(fake_opener_arg "$opened")"
+    sleep 0.5
+    expect_eq "boxes after row $i" 0 "$(brevant_boxes)"
+  fi
 done
+# A .bat file runs a moment after its start.
 sleep 1
 [[ ! -e $ran ]] || fail "a program named by a row ran"
 [[ ! -e $ran_too ]] || fail "the program named by its short name ran"
-expect_eq "calls to the opener for programs" 0 "$(fake_opener_count)"
-
-# A web row still opens, with no box.
-double_click 40 $((139 + 13 * 5))
-wait_until 10 bash -c "[[ -s $FAKE_OPENER_LOG ]]" || fail "the web row was not opened"
-expect_eq "opened" "http://www.example.com/" "$(fake_opener_arg 1)"
-sleep 0.5
-expect_eq "boxes after a web row" 0 "$(brevant_boxes)"
-[[ ! -e $ran && ! -e $ran_too ]] || fail "a program ran"
+cases_done launch_no_programs

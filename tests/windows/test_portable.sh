@@ -4,11 +4,14 @@
 # as Brevant.conf beside brevant.exe, and leaves %APPDATA%\Brevant alone; a
 # second start of the copy meets the first (one Brevant per store), while a
 # Brevant with the usual store runs beside it; --help names the copy's list.
+# The cases are in tests/scenarios/portable.cases, which the Linux test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../desktop/lib/session.sh"
 source "$here/../desktop/lib/brevant.sh"
 source "$here/lib/wine.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=windows
 
 wine_session_start
 
@@ -18,13 +21,20 @@ cp "$(STORE_FILE)" "$SESSION_DIR/usual-before"
 appdata=$(dirname "$(dirname "$(STORE_FILE)")")
 appdata_before=$(cd "$appdata" && find . -path ./Microsoft -prune -o -print | sort)
 
-# The copy, in a folder with a space in its name, as the zip unpacks it.
+# The copy, in a folder with a space in its name, as the zip unpacks it. What it
+# carries, and what must come of it, are in tests/scenarios/portable.cases.
 copy="$WINEPREFIX/drive_c/Portable Brevant/Brevant-$BREVANT_VERSION"
 mkdir -p "$copy"
 cp "$BREVANT_EXE" "$copy/brevant.exe"
 printf 'This file makes Brevant keep its list in this folder.\r\n' >"$copy/portable"
-printf '[Settings]\r\n0=|carried.example\r\n' >"$copy/Brevant.conf"
 copy_win="C:\\Portable Brevant\\Brevant-$BREVANT_VERSION"
+case_value copy_list "$copy_win\\Brevant.conf"
+winepath -w "$(STORE_FILE)" >"$SESSION_DIR/usual-list" 2>/dev/null </dev/null
+case_value usual_list "$(tr -d '\r' <"$SESSION_DIR/usual-list")"
+cases portable carried
+carried=$'[Settings]\r\n'
+for ((i = 0; i < ${#CASES[@]}; i++)); do carried+="$i=${CASES[i]}"$'\r\n'; done
+printf '%s' "$carried" >"$copy/Brevant.conf"
 usual_bin=$BREVANT_BIN
 cat >"$SESSION_DIR/bin/portable-brevant" <<EOF2
 #!/bin/sh
@@ -43,34 +53,39 @@ log "ok: the portable copy and the usual Brevant run side by side (two stores)"
 session_stop "$usual_pid"
 
 # A second start of the copy hands its text to the first.
-session_spawn again "$SESSION_DIR/bin/portable-brevant" --add "http://www.added.example/"
-wait_until 15 _session_not_alive "$SPAWNED_PID" || fail "the second start of the copy did not end"
-status=0
-wait "$SPAWNED_PID" || status=$?
-expect_eq "--add to the portable copy: status" 0 "$status"
-tr -d '\r' <"$SPAWNED_OUT" | grep -qF "$copy_win\\Brevant.conf" || fail "it said: $(cat "$SPAWNED_OUT")"
+second_start() {
+  local want=$1 says=$2 status=0
+  eval "set -- $3"
+  session_spawn again "$SESSION_DIR/bin/portable-brevant" "$@"
+  wait_until 15 _session_not_alive "$SPAWNED_PID" || fail "the second start of the copy did not end"
+  wait "$SPAWNED_PID" || status=$?
+  expect_eq "$* to the portable copy: status" "$want" "$status"
+  tr -d '\r' <"$SPAWNED_OUT" | grep -qF -- "$says" || fail "it said: $(cat "$SPAWNED_OUT")"
+}
+each_case portable "second start" 3 second_start
 
-# Save: the file beside brevant.exe holds both rows.
+# Save: the file beside brevant.exe holds the rows.
 LIST_X=60 LIST_Y=300
 menu_pick "$MENU_SAVE"
-wait_until 5 grep -q 'added.example' "$copy/Brevant.conf" ||
-  fail "Save wrote nothing beside the copy: $(cat "$copy/Brevant.conf")"
 row() { tr -d '\r' <"$copy/Brevant.conf" | awk -v k="$1" -F= '$1 == k { sub(/^[^=]*=/, ""); print; exit }'; }
-expect_eq "the copy's row 1" "|carried.example" "$(row 0)"
-expect_eq "the copy's row 2" "|added.example/" "$(row 1)"
+cases portable saved
+case_split 2 "${CASES[-1]}"
+last_saved() { [[ $(row $((CASE[0] - 1))) == "${CASE[1]}" ]]; }
+wait_until 5 last_saved || fail "Save wrote nothing beside the copy: $(cat "$copy/Brevant.conf")"
+saved_case() { expect_eq "the copy's row $1" "$2" "$(row $(($1 - 1)))"; }
+each_case portable saved 2 saved_case
 cmp "$SESSION_DIR/usual-before" "$(STORE_FILE)" || fail "the usual store changed"
 expect_eq "%APPDATA%" "$appdata_before" "$(cd "$appdata" && find . -path ./Microsoft -prune -o -print | sort)"
 log "ok: the portable copy saved beside itself, and nothing in %APPDATA%"
 session_stop "$portable_pid"
 
 # --help names the list of each.
-help_says() {
-  local out=$SESSION_DIR/help.out
-  timeout 30 "$1" --help >"$out" 2>&1 </dev/null || fail "$1 --help failed"
-  tr -d '\r' <"$out" | grep -qF -- "$2" || fail "$1 --help does not say '$2': $(cat "$out")"
+help_case() {
+  local out=$SESSION_DIR/help-$1.out bin=$usual_bin
+  [[ $1 == usual ]] || bin=$SESSION_DIR/bin/portable-brevant
+  timeout 30 "$bin" --help >"$out" 2>&1 </dev/null || fail "the $1 Brevant's --help failed"
+  tr -d '\r' <"$out" | grep -qF -- "$2" || fail "the $1 Brevant's --help does not say '$2': $(cat "$out")"
+  log "ok: the $1 Brevant's --help says '$2'"
 }
-help_says "$SESSION_DIR/bin/portable-brevant" "  $copy_win\\Brevant.conf"
-help_says "$SESSION_DIR/bin/portable-brevant" "beside the program"
-help_says "$usual_bin" 'AppData\Roaming\Brevant\Brevant.conf'
-help_says "$usual_bin" 'named "portable"'
-log "ok: --help names the list of each"
+each_case portable help 2 help_case
+cases_done portable

@@ -3,11 +3,14 @@
 # program onto the list, "Save List", "Exit", a new start shows the row, and a
 # double-click hands the expanded address to the shell (ShellExecuteW, which
 # wine passes to the first xdg-open on PATH: the fake opener). Then text beyond
-# ASCII both ways, the clipboard both ways, the Open URL prompt, and one run
-# per store.
+# ASCII both ways, a drop on the mini window's bolt, the clipboard both ways, the
+# Open URL prompt, and one run per store.
+# The cases are in tests/scenarios/road_of_one_address.cases, which the Linux test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
+source "$here/../scenarios/cases.sh"
+CASES_SYSTEM=windows
 
 wine_session_start
 fake_opener_install
@@ -17,13 +20,30 @@ brevant_icon_centre >/dev/null
 take_screenshot 01_empty_start
 LIST_X=60 LIST_Y=300
 
-drop_text_to 60 300 "http://www.road.example/one"
-# UTF-8 from the X program: wine hands it over as Latin-1; Brevant reads it right.
-drop_text_to 60 300 "http://ünï.example/päth"
+# The texts, the rows they make and the addresses that come out are in
+# tests/scenarios/road_of_one_address.cases.
+row_y() { echo $((139 + 13 * ($1 - 1))); }
+opened_at_least() { (($(fake_opener_count) >= $1)); }
+rows=0 opened=0
+# expect_rows WHAT CASE...: the rows from the next one on are the cases' (TEXT|STORED).
+expect_rows() {
+  local what=$1 c
+  shift
+  for c in "$@"; do
+    case_split 2 "$c"
+    expect_eq "row $((rows + 1)), $what" "${CASE[1]}" "$(stored "$rows")"
+    rows=$((rows + 1))
+  done
+}
+
+cases road_of_one_address dropped
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  drop_text_to 60 300 "${CASE[0]}"
+done
 take_screenshot 02_dropped
 menu_pick "$MENU_SAVE"
-expect_eq "saved" "|road.example/one" "$(stored 0)"
-expect_eq "saved beyond ASCII" "/ünï.example/päth" "$(stored 1)"
+expect_rows dropped "${CASES[@]}"
 
 menu_pick "$MENU_EXIT"
 wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
@@ -35,31 +55,66 @@ wait_until 5 no_icon || fail "the tray icon is still there after Exit"
 
 start_bar
 take_screenshot 03_restarted
-double_click 40 139
-wait_until 10 bash -c "[[ -s $FAKE_OPENER_LOG ]]" || fail "nothing was opened"
-expect_eq "opened" "http://www.road.example/one" "$(fake_opener_arg 1)"
+cases road_of_one_address opened
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  double_click 40 "$(row_y "${CASE[0]}")"
+  opened=$((opened + 1))
+  wait_until 10 opened_at_least "$opened" || fail "row ${CASE[0]}: nothing was opened"
+  expect_eq "row ${CASE[0]} opened" "${CASE[1]}" "$(fake_opener_arg "$opened")"
+  sleep "$CLICK_APART"
+done
 
-# The clipboard both ways, beyond ASCII (workaround 4).
+# Through the bolt of the mini window.
+cases road_of_one_address "dropped on the bolt"
+xdotool mousemove 12 120 click 1
+wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
+wait_until 5 window_of_size "$BREVANT_PID" "46 32" >/dev/null || fail "no mini window"
+take_screenshot 04_mini
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  drop_text_to 18 16 "${CASE[0]}"
+done
+double_click 18 16
+wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+take_screenshot 05_back_with_bolt_drop
 sleep "$CLICK_APART"
-clip_set "http://www.päste.example/drei"
-menu_pick "$MENU_PASTE"
-xdotool mousemove 40 139 click 1
-sleep "$CLICK_APART"
-menu_pick "$MENU_COPY"
-expect_eq "copied out" "http://www.road.example/one" "$(clip_get)"
 menu_pick "$MENU_SAVE"
-expect_eq "pasted in" "|päste.example/drei" "$(stored 2)"
+expect_rows "dropped on the bolt" "${CASES[@]}"
+
+# The clipboard both ways (workaround 4: text beyond ASCII goes in this way).
+cases road_of_one_address pasted
+pasted=("${CASES[@]}")
+for c in "${pasted[@]}"; do
+  case_split 2 "$c"
+  clip_set "${CASE[0]}"
+  menu_pick "$MENU_PASTE"
+done
+cases road_of_one_address copied
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  xdotool mousemove 40 "$(row_y "${CASE[0]}")" click 1
+  sleep "$CLICK_APART"
+  menu_pick "$MENU_COPY"
+  expect_eq "row ${CASE[0]} copied out" "${CASE[1]}" "$(clip_get)"
+done
+menu_pick "$MENU_SAVE"
+expect_rows pasted "${pasted[@]}"
 
 # "Open URL": the prompt is a dialog of its own; OK opens the typed address.
-menu_pick "$MENU_OPEN_URL"
-prompt=$(wait_for_named "Open URL" 10)
-take_screenshot 04_open_url
-xdotool windowfocus --sync "$prompt" type "www.typed.example/a"
-xdotool key Return
-wait_until 5 no_named "Open URL" || fail "the prompt did not close"
-wait_until 10 bash -c "[[ \$(tr -cd '\\0' <$FAKE_OPENER_LOG | wc -c) -ge 4 ]]" ||
-  fail "Open URL opened nothing"
-expect_eq "typed address opened" "http://www.typed.example/a" "$(fake_opener_arg 2)"
+cases road_of_one_address typed
+for c in "${CASES[@]}"; do
+  case_split 2 "$c"
+  menu_pick "$MENU_OPEN_URL"
+  prompt=$(wait_for_named "Open URL" 10)
+  take_screenshot 06_open_url
+  xdotool windowfocus --sync "$prompt" type "${CASE[0]}"
+  xdotool key Return
+  wait_until 5 no_named "Open URL" || fail "the prompt did not close"
+  opened=$((opened + 1))
+  wait_until 10 opened_at_least "$opened" || fail "Open URL opened nothing"
+  expect_eq "typed address opened" "${CASE[1]}" "$(fake_opener_arg "$opened")"
+done
 
 # One run per store: a second start brings the hidden bar forward and ends.
 xdotool mousemove 12 120 click 1
@@ -74,4 +129,5 @@ expect_eq "second start's exit status" 0 "$status"
 grep -q "already running" "$SPAWNED_OUT" || fail "the second start said: $(cat "$SPAWNED_OUT")"
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come forward"
 _session_alive "$first" || fail "the first Brevant ended"
-take_screenshot 05_brought_forward
+take_screenshot 07_brought_forward
+cases_done road_of_one_address

@@ -38,6 +38,20 @@ menu_pick() {
 MENU_LAUNCH=1 MENU_HIDE=2 MENU_COPY=3 MENU_PASTE=4 MENU_REMOVE=5 MENU_SAVE=6
 MENU_CLEAR=7 MENU_WIPE=8 MENU_OPEN_URL=9 MENU_HELP=10 MENU_ABOUT=11 MENU_EXIT=12
 
+# menu_named NAME: picks the command of the pop-up menu with that name (as menu_pick).
+menu_named() {
+  local names=("Launch Selected" "Hide Launchbar" "Copy Selected" "Paste from Clipboard"
+    "Remove Selected" "Save List" "Clear List" "Wipe List" "Open URL" "Help" "About Brevant" Exit)
+  local i
+  for i in "${!names[@]}"; do
+    if [[ ${names[i]} == "$1" ]]; then
+      menu_pick $((i + 1))
+      return 0
+    fi
+  done
+  fail "no command '$1' in the menu"
+}
+
 # stored KEY: the value under KEY in [Settings] of the store file, as written.
 stored() {
   awk -v k="$1" -F= '
