@@ -229,7 +229,8 @@ void FormWindow::visibilityChanged() {
         host_.later([this, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.expired()) return;
             showPending_ = false;
-            if (!attached_) return;
+            // Not after the program's end, which hid its windows.
+            if (!attached_ || (Runtime::exists() && Runtime::current().ended())) return;
             show();
             holdBand();
         });
