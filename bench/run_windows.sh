@@ -18,7 +18,7 @@
 #   memory vs bare window: C.CCx; vs bare window with the same manifest: D.DDx
 #
 # Environment:
-#   BENCH_ROUNDS   start-up rounds, each starting both programs once (41)
+#   BENCH_ROUNDS   start-up rounds, each starting every program once (41)
 #   BENCH_TRAY=0   run without a tray host (by default trayer runs, as a
 #                  notification area does on every desktop, and Brevant's icon docks)
 #   BENCH_COMPARE  another brevant.exe (an earlier build, say), started in the same
@@ -36,7 +36,7 @@ rounds=${BENCH_ROUNDS:-41}
 
 # shellcheck source=scripts/deps.sh
 source "$root/scripts/deps.sh"
-need_packages "${WINDOWS_BUILD_PACKAGES[@]}" wine wine64 fonts-wine xvfb xauth xdotool openbox \
+need_packages "${WINDOWS_BUILD_PACKAGES[@]}" wine wine64 fonts-wine xvfb xauth xdotool openbox trayer \
   x11-utils g++
 
 # --- build ---------------------------------------------------------------
