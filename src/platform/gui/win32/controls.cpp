@@ -1,7 +1,5 @@
 #include "platform/gui/win32/controls.h"
 
-#include <commctrl.h>
-
 #include "platform/gui/win32/accessibility.h"
 #include "platform/gui/win32/paint_tools.h"
 #include "platform/gui/win32/screen.h"
@@ -11,7 +9,6 @@ namespace platform::gui::win32 {
 
 namespace {
 constexpr wchar_t kOwnClass[] = L"BrevantControl";
-constexpr UINT_PTR kSubclassId = 1;
 
 }  // namespace
 
@@ -19,7 +16,12 @@ ControlPeer::ControlPeer(Control& control, PeerContext& context)
     : control_(control), context_(context), mouse_(false) {}
 
 ControlPeer::~ControlPeer() {
-    if (hwnd_ && !ownClass_) RemoveWindowSubclass(hwnd_, &ControlPeer::subclassProc, kSubclassId);
+    // The standard control goes back to its class's procedure, unless another took over
+    // from this one since.
+    if (hwnd_ && classProc_ &&
+        GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) ==
+            reinterpret_cast<LONG_PTR>(&ControlPeer::subclassProc))
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
     if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
 }
 
@@ -27,9 +29,13 @@ void ControlPeer::adopt(HWND hwnd) {
     hwnd_ = hwnd;
     if (hwnd_ == nullptr) return;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The peer sees the standard control's messages first: its window procedure is the
+    // peer's, which hands them on to the class's. (Not the common controls' subclassing:
+    // that looks its data up in a window property at every message, and under wine each
+    // look-up is a round trip to the wine server, a thousand of them for a list's start.)
     if (!ownClass_)
-        SetWindowSubclass(hwnd_, &ControlPeer::subclassProc, kSubclassId,
-                          reinterpret_cast<DWORD_PTR>(this));
+        classProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlPeer::subclassProc)));
 }
 
 HWND createOwnWindow(ControlPeer* peer, HWND parent, int id, DWORD style, DWORD exStyle) {
@@ -53,16 +59,17 @@ LRESULT CALLBACK ControlPeer::ownProc(HWND hwnd, UINT message, WPARAM wParam, LP
     return peer->message(message, wParam, lParam);
 }
 
-LRESULT CALLBACK ControlPeer::subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR, DWORD_PTR self) {
-    auto* peer = reinterpret_cast<ControlPeer*>(self);
-    if (peer == nullptr) return DefSubclassProc(hwnd, message, wParam, lParam);
+LRESULT CALLBACK ControlPeer::subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The peer goes back to the class's procedure before it lets go of the window.
+    auto* peer = reinterpret_cast<ControlPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (peer == nullptr || peer->classProc_ == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     return peer->message(message, wParam, lParam);
 }
 
 LRESULT ControlPeer::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (ownClass_) return DefWindowProcW(hwnd_, message, wParam, lParam);
-    return DefSubclassProc(hwnd_, message, wParam, lParam);
+    if (ownClass_ || classProc_ == nullptr) return DefWindowProcW(hwnd_, message, wParam, lParam);
+    return CallWindowProcW(classProc_, hwnd_, message, wParam, lParam);
 }
 
 bool ControlPeer::keyUsed(WPARAM virtualKey) {

@@ -78,13 +78,13 @@ protected:
     MouseEvents mouse_;
     HWND hwnd_ = nullptr;
     bool attached_ = true;
-    bool ownClass_ = false;  // a window of the program's own class, not a standard control
+    bool ownClass_ = false;        // a window of the program's own class, not a standard control
+    WNDPROC classProc_ = nullptr;  // a standard control's own procedure, which the peer's calls
     std::unique_ptr<DropRegistration> drops_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires at detach
 
 private:
-    static LRESULT CALLBACK subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     friend HWND createOwnWindow(ControlPeer* peer, HWND parent, int id, DWORD style, DWORD exStyle);
 };

@@ -228,6 +228,7 @@ Voice voice() {
 }  // namespace
 
 int runOnDesktop(int, char**, const Program& program) {
+    gui::win32::notePhase("started");
     const Voice says = voice();
     const Asked asked = readArguments(arguments(), program.commands, says);
     if (asked.exitStatus) return *asked.exitStatus;

@@ -92,7 +92,12 @@ FormWindow::FormWindow(Form& form, Host& host) : form_(form), host_(host) {
         peers_.push_back(std::move(peer));
     }
     if (!form.accessibleName().empty()) setAccessibleName(host_, hwnd_, form.accessibleName());
-    setIcons();
+    // The window's icons are for the title bar and the task switcher: not in the first
+    // frame (the launchbar has neither), and each is a picture drawn and handed to the
+    // desktop's window manager.
+    host_.afterFirstFrame([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) setIcons();
+    });
 }
 
 void FormWindow::setIcons() {
@@ -213,6 +218,28 @@ void FormWindow::centre() {
     ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void FormWindow::visibilityChanged() {
+    // A window coming into view appears once the handler that showed it is done with it:
+    // its size, its controls' places and its rows are set while it is hidden, and it is
+    // drawn once, not again at each of those steps. (A modal loop that the handler runs,
+    // a message box's, shows it then.)
+    if (form_.Visible() && !IsWindowVisible(hwnd_)) {
+        if (showPending_) return;
+        showPending_ = true;
+        host_.later([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.expired()) return;
+            showPending_ = false;
+            // Not after the program's end, which hid its windows.
+            if (!attached_ || (Runtime::exists() && Runtime::current().ended())) return;
+            show();
+            holdBand();
+        });
+        return;
+    }
+    show();
+    holdBand();
+}
+
 void FormWindow::show() {
     if (!form_.Visible()) {
         ShowWindow(hwnd_, SW_HIDE);
@@ -237,10 +264,7 @@ void FormWindow::windowChanged(Change what) {
             place();
             if (form_.dockedAtTop()) holdBand();
             break;
-        case Change::Visible:
-            show();
-            holdBand();
-            break;
+        case Change::Visible: visibilityChanged(); break;
         case Change::Docking: holdBand(); break;
         case Change::Topmost:
             ::SetWindowPos(hwnd_, form_.topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,

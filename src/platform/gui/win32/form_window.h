@@ -68,6 +68,8 @@ private:
     RECT wantedRect() const;
     void place();
     void centre();
+    // The form's visibility changed: the window is shown or hidden, and holds its band.
+    void visibilityChanged();
     void show();
     void paintBackground(HDC dc);
     // A docked strip that is shown holds its band as a desktop toolbar; otherwise it
@@ -93,6 +95,9 @@ private:
     int dpi_ = kDesignDpi;
     bool attached_ = true;
     bool shownOnce_ = false;
+    bool showPending_ = false;  // shown once the handler that showed it is done
+    // For work posted to run later: gone when the window is.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform::gui::win32

@@ -95,6 +95,9 @@ void notePhase(const char* name) {
                             static_cast<unsigned>((ticks(now) - ticks(created)) / 1000 % 10));
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(n), &written, nullptr);
+    // And to the debugger's output, where a trace of wine (its debugstr channel) shows it
+    // among the calls, so that the trace can be cut at the phases.
+    OutputDebugStringA(line);
 }
 
 void Host::on(UINT message, Handler handler) {

@@ -62,7 +62,7 @@ private:
 };
 
 // With BREVANT_PHASES set, one line on standard error per phase of the start:
-// its name and the milliseconds since the process was created.
+// its name and the milliseconds since the process was created (also as debug output).
 void notePhase(const char* name);
 
 }  // namespace platform::gui::win32

@@ -53,13 +53,17 @@ public:
             const LRESULT got =
                 SendMessageW(hwnd_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
             text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-            HGDIOBJ previous =
-                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+            // The list hands its rows a device context with its font in it already: each
+            // selection of a font is a look-up of the X server's font settings under wine.
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+            HGDIOBJ previous = nullptr;
+            if (font != nullptr && GetCurrentObject(dc, OBJ_FONT) != font)
+                previous = SelectObject(dc, font);
             RECT inside = r;
             inside.left += 1;
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside,
                       DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-            SelectObject(dc, previous);
+            if (previous != nullptr) SelectObject(dc, previous);
         }
         if ((item.itemState & ODS_FOCUS) != 0 || item.itemAction == ODA_FOCUS)
             DrawFocusRect(dc, &r);
@@ -138,7 +142,10 @@ private:
     void mendRows() {
         const auto& rows = list_.rows();
         const std::size_t same = rowsKept(shown_, rows);
-        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+        // A list not on the screen yet (a window filled before it is first shown, a row at
+        // a time) has nothing to redraw: its rows are painted once, when it is shown.
+        const bool onScreen = IsWindowVisible(hwnd_) != FALSE;
+        if (onScreen) SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         for (std::size_t n = shown_.size(); n > same; --n)
             SendMessageW(hwnd_, LB_DELETESTRING, n - 1, 0);
         shown_.resize(same);
@@ -148,6 +155,7 @@ private:
             shown_.push_back(rows[i]);
         }
         select();
+        if (!onScreen) return;
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
