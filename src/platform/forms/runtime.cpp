@@ -93,7 +93,7 @@ void Runtime::commitStores() {
         if (const Status saved = s->commit(); !saved.ok()) {
             backend_->messageBox(
                 app_.title + " could not save its settings: " + saved.error().description +
-                    ".\n\nThe file " + file_system::pathText(s->path()) + " was left as it was.",
+                    ".\n\nThe file " + s->path().text() + " was left as it was.",
                 app_.title);
         }
     }

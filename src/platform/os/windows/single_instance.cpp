@@ -57,9 +57,9 @@ HWND makeReplyWindow(std::string& text) {
 
 namespace os::windows {
 
-std::wstring instanceName(const std::filesystem::path& store) {
+std::wstring instanceName(const file_system::Path& store) {
     // Names compare without regard to case on Windows.
-    std::wstring folded = store.wstring();
+    std::wstring folded = store.native();
     ::CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : utf8(folded)) {
@@ -95,7 +95,7 @@ SingleInstance::SingleInstance() = default;
 
 SingleInstance::~SingleInstance() = default;
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::path& store,
+std::unique_ptr<SingleInstance> SingleInstance::claim(const file_system::Path& store,
                                                       const channel::Request& request,
                                                       std::chrono::milliseconds wait) {
     std::unique_ptr<SingleInstance> instance(new SingleInstance);
