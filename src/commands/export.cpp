@@ -58,8 +58,8 @@ bool readSavedRows(const platform::Start& start, std::vector<std::string>& rows)
 // Why the file cannot be written, before anything is: "" when it can.
 std::string refusal(const os::Path& path) {
     const os::Found found = os::lookAt(path);
-    const bool missing = found.error == 0 ? found.kind == os::Kind::Missing
-                                          : os::nothingThere(found.error);
+    const bool missing =
+        found.error == 0 ? found.kind == os::Kind::Missing : os::nothingThere(found.error);
     if (found.error == 0 && found.kind == os::Kind::Folder) return "it is a folder";
     if (!missing && !(found.error == 0 && found.kind == os::Kind::File))
         return "it is not a regular file";

@@ -26,9 +26,9 @@ public:
     Path(const Char* native) : native_(native) {}
     // Any path type that keeps the system's own string, such as std::filesystem::path.
     template <typename Other>
-        requires requires(const Other& other) {
-            { other.native() } -> std::convertible_to<const String&>;
-        }
+    requires requires(const Other& other) {
+        { other.native() } -> std::convertible_to<const String&>;
+    }
     Path(const Other& other) : native_(other.native()) {}
 
     // UTF-8 text as a path; the path as UTF-8 text, for messages.
@@ -37,9 +37,15 @@ public:
     // As text() with every separator a forward slash, as in file:// addresses.
     std::string genericText() const;
 
-    const String& native() const { return native_; }
-    const Char* c_str() const { return native_.c_str(); }
-    bool empty() const { return native_.empty(); }
+    const String& native() const {
+        return native_;
+    }
+    const Char* c_str() const {
+        return native_.c_str();
+    }
+    bool empty() const {
+        return native_.empty();
+    }
     bool isAbsolute() const;
 
     // The path with the last name taken off ("/a/b" gives "/a"; "/a/b/" gives "/a/b";
@@ -53,7 +59,9 @@ public:
 
     // more under this path; more itself when it is absolute.
     Path operator/(const Path& more) const;
-    Path& operator/=(const Path& more) { return *this = *this / more; }
+    Path& operator/=(const Path& more) {
+        return *this = *this / more;
+    }
     // more added to the last name: no separator between.
     Path& operator+=(const Path& more) {
         native_ += more.native_;

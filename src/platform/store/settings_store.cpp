@@ -104,8 +104,7 @@ Status SettingsStore::commit() {
         loaded_ = false;
         document_ = ini::Document{};
         return Status::fail(err::DeviceIOError, std::string("Not enough memory to save ") +
-                                                    file_.text() + " (" + e.what() +
-                                                    ")");
+                                                    file_.text() + " (" + e.what() + ")");
     }
 }
 

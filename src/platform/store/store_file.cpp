@@ -11,8 +11,8 @@ namespace platform::store_file {
 namespace {
 
 namespace os = platform::file_system;
-using os::Path;
 using os::Kind;
+using os::Path;
 using os::SystemError;
 
 Status failure(std::string description) {
@@ -134,14 +134,12 @@ Status putInPlace(os::Created& temporary, const os::Found& old, std::string_view
 
 // Whether folder holds the portable mark: a file, or a link that leads to one.
 bool marked(const Path& folder) {
-    return !folder.empty() &&
-           os::lookAt(folder / Path::fromText(PortableMark)).kind == Kind::File;
+    return !folder.empty() && os::lookAt(folder / Path::fromText(PortableMark)).kind == Kind::File;
 }
 
 }  // namespace
 
-Path pathFor(std::string_view application, const Path& programFolder,
-                 const Path& configFolder) {
+Path pathFor(std::string_view application, const Path& programFolder, const Path& configFolder) {
     const Path folder = Path::fromText(application);
     Path name = folder;
     name += Path::fromText(".conf");

@@ -92,8 +92,8 @@ AppInfo appInfo() {
     info.path = exe.parent().text();
     // The file's name without its last extension.
     info.exeName = exe.fileName().text();
-    if (const std::size_t dot = info.exeName.rfind('.'); dot != std::string::npos && dot > 0 &&
-                                                          info.exeName != "..")
+    if (const std::size_t dot = info.exeName.rfind('.');
+        dot != std::string::npos && dot > 0 && info.exeName != "..")
         info.exeName.resize(dot);
     return info;
 }

@@ -13,8 +13,7 @@ std::vector<std::string> places(const std::string& exeFolder) {
     // documentation folder of the program's prefix (named plainly: "/usr/share/...").
     // Last, the compiled help file beside the program, the separator always added: with
     // no guide anywhere, Help names it and its absence is told as it always was.
-    return {(folder / page).native(),
-            (folder / install_dirs::DocFromBin / page).normal().native(),
+    return {(folder / page).native(), (folder / install_dirs::DocFromBin / page).normal().native(),
             exeFolder + "/" + "BrevantHelp.chm"};
 }
 

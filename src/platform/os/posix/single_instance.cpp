@@ -66,8 +66,7 @@ struct Place {
 // Why folder cannot hold this user's lock, or "" when it can: a real folder of this
 // user that nobody else may enter (runtime folders), or a folder that nobody but its
 // owner, whose store it holds, may write to (the store's folder: anyOwner).
-std::string unsafe(const Path& folder, bool followLinks, mode_t forbidden,
-                   bool anyOwner = false) {
+std::string unsafe(const Path& folder, bool followLinks, mode_t forbidden, bool anyOwner = false) {
     struct stat st {};
     const int got = followLinks ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
     if (got != 0) return folder.text() + " cannot be used (" + std::strerror(errno) + ")";
@@ -135,8 +134,8 @@ Place placeFor(const Path& store) {
         place.lock = folder / Path("." + store.fileName().native() + ".lock");
         return place;
     }
-    return inRuntimeFolder(
-        store, folder.text() + " cannot be written to (" + std::strerror(errno) + ")");
+    return inRuntimeFolder(store,
+                           folder.text() + " cannot be written to (" + std::strerror(errno) + ")");
 }
 
 // Where the holder listens: a name in Linux's abstract namespace ("@" and the name),

@@ -90,9 +90,12 @@ std::string describe(SystemError error) {
     const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text =
-        n > 0 && buffer ? std::wstring(buffer, n) : L"Error " + std::to_wstring(error);
-    if (buffer) LocalFree(buffer);
+    if (n == 0 || buffer == nullptr) {
+        if (buffer) LocalFree(buffer);
+        return "Error " + std::to_string(error);
+    }
+    std::wstring text(buffer, n);
+    LocalFree(buffer);
     // "Access is denied.\r\n" reads as a clause of the sentence it goes into.
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
                              text.back() == L'.'))

@@ -66,9 +66,11 @@ std::wstring instanceName(const file_system::Path& store) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
     }
-    wchar_t hex[17];
-    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
-    return std::wstring(L"Brevant-") + hex;
+    // Sixteen hexadecimal digits, leading zeros kept (not swprintf: it brings the
+    // runtime's whole formatter).
+    std::wstring name = L"Brevant-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
+    return name;
 }
 
 // The start that asked waits for the result meanwhile and takes the text at once: the
