@@ -113,6 +113,13 @@ done <<'TABLE'
 0|^No address added; 2 were already in the list; 1 skipped \(not a web address\)\.$|^$|--import firefox.html
 1|^$|^No address added: the file holds no address\.$|--import empty.txt
 TABLE
+# A named pipe (a shell's <(...)) is read as its writer gives it, to its end.
+mkfifo pipe.html
+timeout 20 cat firefox.html >pipe.html &
+writer=$!
+run_cli 0 "^No address added; 2 were already in the list; 1 skipped \(not a web address\)\.$" "^$" \
+  --import pipe.html
+wait "$writer" || fail "the pipe's writer was not read to its end"
 expect_eq "the running Brevant's rows, unsaved, exported" \
   $'http://www.one.test/\nhttp://two.test/x\nhttps://three.test/&amp;&lt;&gt;\nhttps://www.Brevant.test/a?b=1&amp;c=2\nhttp://two.test/' \
   "$(hrefs unsaved.html)"
