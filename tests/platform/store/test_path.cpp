@@ -24,31 +24,38 @@ Path ours(const std::string& text) {
 }
 
 std::vector<std::string> cases() {
-    std::vector<std::string> texts = {"",          "a",         "a/b",
-                                      "/",         "/a",        "/a/b",
-                                      "/a/b/",     "a//b",      "a//b//",
-                                      "//a",       ".",         "..",
-                                      "a/.",       "a/./b",     "a/b/..",
-                                      "a/..",      "../a/..",   "../..",
-                                      "a/../..",   "/..",       "/a/./b/..",
-                                      "x/./y/../", "./a",       "a/b/../../c",
-                                      ".conf",     "a/.hidden", "folder/file.conf"};
-#ifdef _WIN32
-    const std::vector<std::string> windows = {"C:",
-                                              "C:\\",
-                                              "C:a",
-                                              "C:\\a",
-                                              "C:\\a\\b\\",
-                                              "C:/a/b",
-                                              "C:\\a/b\\..",
-                                              "C:\\..",
-                                              "C:..\\a",
-                                              "\\a",
-                                              "\\\\server\\share\\f",
-                                              "\\\\server\\share",
-                                              "//server/share/./x",
-                                              "a\\b/c",
-                                              "C:\\a\\.\\b\\..\\c"};
+    std::vector<std::string> texts = {"",
+                                      "a",
+                                      "a/b",
+                                      "/",
+                                      "/a",
+                                      "/a/b",
+                                      "/a/b/",
+                                      "a//b",
+                                      "a//b//",
+                                      ".",
+                                      "..",
+                                      "a/.",
+                                      "a/./b",
+                                      "a/b/..",
+                                      "a/..",
+                                      "../a/..",
+                                      "../..",
+                                      "a/../..",
+                                      "/..",
+                                      "/a/./b/..",
+                                      "x/./y/../",
+                                      "./a",
+                                      "a/b/../../c",
+                                      ".conf",
+                                      "a/.hidden",
+                                      "folder/file.conf"};
+#ifndef _WIN32
+    texts.push_back("//a");  // on Windows the root of a server's share: see below
+#else
+    const std::vector<std::string> windows = {
+        "C:",          "C:\\",   "C:a",     "C:\\a", "C:\\a\\b\\",         "C:/a/b",
+        "C:\\a/b\\..", "C:\\..", "C:..\\a", "\\a",   "C:\\a\\.\\b\\..\\c", "a\\b/c"};
     texts.insert(texts.end(), windows.begin(), windows.end());
 #endif
     return texts;
@@ -84,6 +91,37 @@ TEST(Path, JoinsAsTheStandardPathDoes) {
     built += ours(".conf");
     EXPECT_EQ(built.native(), (standard("a") / "b.conf").native());
 }
+
+#ifdef _WIN32
+// A server's share ("\\\\server\\share") is a root of its own, as Windows and the C++
+// standard have it; GCC 12's std::filesystem takes it for a folder under the drive's
+// root, and would make "\\server" there. So these are written out.
+TEST(Path, KnowsAServersShareForARoot) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* parent;
+        const wchar_t* fileName;
+        const wchar_t* normal;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {L"\\\\server\\share\\f", L"\\\\server\\share", L"f", L"\\\\server\\share\\f", true},
+        {L"\\\\server\\share", L"\\\\server\\", L"share", L"\\\\server\\share", true},
+        {L"//server/share/./x/..", L"//server/share/./x", L"..", L"\\\\server\\share\\", true},
+        {L"\\\\server", L"\\\\server", L"", L"\\\\server", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Path(c.path).text());
+        EXPECT_EQ(Path(c.path).parent().native(), c.parent);
+        EXPECT_EQ(Path(c.path).fileName().native(), c.fileName);
+        EXPECT_EQ(Path(c.path).normal().native(), c.normal);
+        EXPECT_EQ(Path(c.path).isAbsolute(), c.absolute);
+    }
+    EXPECT_EQ((Path(L"\\\\server\\share") / L"f").native(), L"\\\\server\\share\\f");
+    EXPECT_EQ((Path(L"\\\\server\\share\\f") / L"\\g").native(), L"\\\\server\\g");
+    EXPECT_EQ((Path(L"C:\\a") / L"\\\\server\\share").native(), L"\\\\server\\share");
+}
+#endif
 
 TEST(Path, CarriesUtf8TextBothWays) {
     // Beyond ASCII, beyond the Basic Multilingual Plane, and a space.
