@@ -1,17 +1,15 @@
 // --add TEXT, and addresses given without an option: each text goes into the running
 // Brevant's list as a drop of it would (bookmarks/bookmark_list.h), starting one when none
 // runs; one line tells what became of them all.
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "commands/commands.h"
 #include "platform/startup/start_up.h"
+#include "platform/store/file_system.h"
 
 namespace commands {
 namespace {
 
-namespace fs = std::filesystem;
 using platform::channel::Answer;
 using platform::channel::Reply;
 using platform::channel::Request;
@@ -31,8 +29,9 @@ bool hasScheme(std::string_view text) {
 // An address given as an argument: a file's path becomes its file:// address.
 std::string addressOf(const std::string& argument) {
     if (argument.empty() || hasScheme(argument)) return argument;
-    std::error_code ec;
-    if (!fs::exists(fs::path(std::u8string(argument.begin(), argument.end())), ec)) return argument;
+    namespace os = platform::file_system;
+    const os::Found found = os::lookAt(os::Path::fromText(argument));
+    if (found.error != 0 || found.kind == os::Kind::Missing) return argument;
     return platform::fileAddress(argument);
 }
 
@@ -101,9 +100,7 @@ int handTexts(const CommandLine& line, const platform::Start& start) {
         return tellUnreached(handed.unreached, "nothing was added", start.voice);
     Tally tally;
     for (const Reply& reply : handed.replies) tally.count(reply.answer);
-    const std::u8string store = start.store.u8string();
-    return tellAdded(tally, requests.size(),
-                     "the Brevant running with " + std::string(store.begin(), store.end()),
+    return tellAdded(tally, requests.size(), "the Brevant running with " + start.store.text(),
                      start.voice);
 }
 

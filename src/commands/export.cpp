@@ -3,8 +3,6 @@
 // started) -- written as a bookmark file that browsers import
 // (bookmarks/bookmark_file.h), whole or not at all.
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/store_layout.h"
@@ -17,7 +15,7 @@
 namespace commands {
 namespace {
 
-namespace fs = std::filesystem;
+namespace os = platform::file_system;
 using platform::channel::Answer;
 using platform::channel::Reply;
 using platform::channel::Request;
@@ -58,22 +56,22 @@ bool readSavedRows(const platform::Start& start, std::vector<std::string>& rows)
 }
 
 // Why the file cannot be written, before anything is: "" when it can.
-std::string refusal(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::directory) return "it is a folder";
-    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::regular)
+std::string refusal(const os::Path& path) {
+    const os::Found found = os::lookAt(path);
+    const bool missing =
+        found.error == 0 ? found.kind == os::Kind::Missing : os::nothingThere(found.error);
+    if (found.error == 0 && found.kind == os::Kind::Folder) return "it is a folder";
+    if (!missing && !(found.error == 0 && found.kind == os::Kind::File))
         return "it is not a regular file";
-    const fs::path folder = platform::file_system::absolute(path).parent_path();
-    if (!fs::is_directory(folder, ec))
-        return "there is no folder " + platform::file_system::pathText(folder);
+    const os::Path folder = os::absolute(path).parent();
+    if (os::lookAt(folder).kind != os::Kind::Folder) return "there is no folder " + folder.text();
     return "";
 }
 
 int exportTo(const CommandLine& line, const platform::Start& start) {
     const std::string& name = line.texts.front();
     const bool toOutput = name == "-";
-    const fs::path path = platform::file_system::pathFromText(name);
+    const os::Path path = os::Path::fromText(name);
     if (!toOutput) {
         if (const std::string why = refusal(path); !why.empty()) {
             start.voice.complain("brevant: cannot export to " + name + ": " + why +

@@ -36,7 +36,7 @@ constexpr std::string_view kExitStatus =
 // In a box a paragraph is one line, which the box wraps.
 std::string whereTheListIs(HelpLayout layout) {
     namespace store_file = platform::store_file;
-    const std::string store = platform::file_system::pathText(store_file::defaultPath("Brevant"));
+    const std::string store = store_file::defaultPath("Brevant").text();
     const bool box = layout == HelpLayout::Box;
     const std::string space = box ? " " : "\n";
     if (store_file::portable())

@@ -5,10 +5,6 @@
 // with the counts; the start prints the one line that tells them.
 #include <charconv>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_file.h"
@@ -20,7 +16,7 @@
 namespace commands {
 namespace {
 
-namespace fs = std::filesystem;
+namespace os = platform::file_system;
 using platform::channel::Answer;
 using platform::channel::Reply;
 using platform::channel::Request;
@@ -33,24 +29,17 @@ struct Bytes {
     std::string problem;
 };
 
-// Reads the file into bytes.data, up to one byte past the limit: in one piece of its
-// size, so that the bytes are held once (no buffer grown and copied), then whatever it
-// grew by, or all of what is not a regular file, in chunks.
-void readWithin(const fs::path& path, std::uintmax_t size, Bytes& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// Reads the file into bytes.data, up to one byte past the limit: room for its size
+// first, then whatever it grew by, or all of what is not a regular file (a pipe: as
+// its writer gives it).
+void readWithin(const os::Path& path, std::uintmax_t size, Bytes& bytes) {
+    os::File file = os::openAnyToRead(path);
+    if (!file.isOpen()) {
         bytes.problem = "it cannot be opened";
         return;
     }
-    bytes.data.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data.data(), static_cast<std::streamsize>(bytes.data.size()));
-    bytes.data.resize(static_cast<std::size_t>(in.gcount()));
-    std::vector<char> chunk(1 << 16);
-    while (in && bytes.data.size() <= bookmarks::MaxBookmarkFileBytes) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        bytes.data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad())
+    bytes.data.reserve(static_cast<std::size_t>(size));
+    if (os::readUpTo(file, bookmarks::MaxBookmarkFileBytes, bytes.data) != 0)
         bytes.problem = "it cannot be read";
     else if (bytes.data.size() > bookmarks::MaxBookmarkFileBytes)
         bytes.problem = kTooLarge;
@@ -71,19 +60,18 @@ Bytes readFile(const std::string& name, const platform::Start& start) {
             bytes.data = std::move(*input);
         return bytes;
     }
-    const fs::path path = platform::file_system::pathFromText(name);
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) {
+    const os::Path path = os::Path::fromText(name);
+    const os::Found found = os::lookAt(path);
+    const bool known = found.error == 0;
+    if (known ? found.kind == os::Kind::Missing : os::nothingThere(found.error)) {
         bytes.problem = "there is no such file";
-    } else if (status.type() == fs::file_type::directory) {
+    } else if (known && found.kind == os::Kind::Folder) {
         bytes.problem = "it is a folder";
-    } else if (status.type() == fs::file_type::regular &&
-               fs::file_size(path, ec) > bookmarks::MaxBookmarkFileBytes && !ec) {
+    } else if (known && found.kind == os::Kind::File &&
+               found.size > bookmarks::MaxBookmarkFileBytes) {
         bytes.problem = kTooLarge;
     } else {
-        readWithin(path, status.type() == fs::file_type::regular ? fs::file_size(path, ec) : 0,
-                   bytes);
+        readWithin(path, known && found.kind == os::Kind::File ? found.size : 0, bytes);
     }
     return bytes;
 }
@@ -97,9 +85,16 @@ std::string countsText(const bookmarks::ImportPlan& plan, int capacity) {
 }
 
 bool readCounts(const std::string& text, bookmarks::ImportPlan& plan, int& capacity) {
-    std::istringstream in(text);
-    return static_cast<bool>(in >> plan.added >> plan.alreadyInList >> plan.didNotFit >>
-                             plan.notOpenable >> capacity);
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (int* count :
+         {&plan.added, &plan.alreadyInList, &plan.didNotFit, &plan.notOpenable, &capacity}) {
+        while (at != end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+        const std::from_chars_result read = std::from_chars(at, end, *count);
+        if (read.ec != std::errc()) return false;
+        at = read.ptr;
+    }
+    return true;
 }
 
 int importFrom(const CommandLine& line, const platform::Start& start) {
@@ -139,9 +134,7 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
             return tellUnreached(handed.unreached, "nothing was added", start.voice);
         const Reply& reply = handed.replies.front();
         if (reply.answer != Answer::Imported || !readCounts(reply.text, plan, capacity)) {
-            const std::u8string store = start.store.u8string();
-            start.voice.complain("brevant: the Brevant running with " +
-                                 std::string(store.begin(), store.end()) +
+            start.voice.complain("brevant: the Brevant running with " + start.store.text() +
                                  " did not understand the request; nothing changed.");
             return 1;
         }

@@ -101,6 +101,13 @@ wait_for_window "$holder" 10 >/dev/null
   for ((i = 1; i <= 60; i++)); do printf 'http://www.n%02d.test/\n' "$i"; done
 } >list.txt
 each_case import_export running 4 cli_case
+# A named pipe (a shell's <(...)) is read as its writer gives it, to its end.
+mkfifo pipe.html
+timeout 20 cat firefox.html >pipe.html &
+writer=$!
+run_cli 0 "^No address added; 2 were already in the list; 1 skipped \(not a web address\)\.$" "^$" \
+  --import pipe.html
+wait "$writer" || fail "the pipe's writer was not read to its end"
 addresses unsaved
 expect_eq "the running Brevant's rows, unsaved, exported" "$ADDRESSES" "$(hrefs unsaved.html)"
 expect_eq "the store, not saved by an import" "$before" "$(cat "$(STORE_FILE)")"

@@ -6,7 +6,7 @@ namespace platform {
 
 bool Backend::fileExists(const std::string& path) const {
     namespace os = file_system;
-    return os::lookAt(os::pathFromText(path)).kind == os::Kind::File;
+    return os::lookAt(os::Path::fromText(path)).kind == os::Kind::File;
 }
 
 }  // namespace platform

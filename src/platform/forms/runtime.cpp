@@ -91,10 +91,10 @@ void Runtime::commitStores() {
         }
         // A failed commit has already dropped its writes: nothing of them is written later.
         if (const Status saved = s->commit(); !saved.ok()) {
-            backend_->messageBox(
-                app_.title + " could not save its settings: " + saved.error().description +
-                    ".\n\nThe file " + file_system::pathText(s->path()) + " was left as it was.",
-                app_.title);
+            backend_->messageBox(app_.title +
+                                     " could not save its settings: " + saved.error().description +
+                                     ".\n\nThe file " + s->path().text() + " was left as it was.",
+                                 app_.title);
         }
     }
 }

@@ -53,7 +53,9 @@ public:
             made = std::make_unique<F>();
         }
         if (!made) {
-            std::fprintf(stderr, "brevant: no maker for the window %s\n", typeid(F).name());
+            std::fputs("brevant: no maker for the window ", stderr);
+            std::fputs(typeid(F).name(), stderr);
+            std::fputs("\n", stderr);
             std::abort();
         }
         F& f = static_cast<F&>(*made);

@@ -204,7 +204,7 @@ bool namesProgram(const std::string& target) {
     // names nothing sends it looking for a program.
     const std::vector<std::string> bare = windowsExtensionlessPaths(target);
     return std::any_of(bare.begin(), bare.end(), [](const std::string& path) {
-        return file_system::lookAt(file_system::pathFromText(path)).kind ==
+        return file_system::lookAt(file_system::Path::fromText(path)).kind ==
                    file_system::Kind::Missing &&
                shellFindsProgram(path);
     });

@@ -1,12 +1,9 @@
 #include "platform/startup/command_line.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/store/file_system.h"
 
 namespace platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 CommandLine wrong(const std::string& what) {
     CommandLine line;
@@ -17,10 +14,6 @@ CommandLine wrong(const std::string& what) {
 
 bool isOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-';
-}
-
-fs::path pathOf(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 // Breaks text into lines of at most width characters at blanks, each after the
@@ -133,16 +126,14 @@ const Command* commandOf(CommandLine::Action action, Commands commands) {
 }
 
 std::string fileAddress(const std::string& path) {
-    std::error_code ec;
-    fs::path full = fs::absolute(pathOf(path), ec);
-    if (ec) full = pathOf(path);
-    std::u8string generic = full.lexically_normal().generic_u8string();
-    if (generic.size() > 1 && generic.ends_with(u8"/") && !generic.ends_with(u8":/"))
+    namespace os = file_system;
+    std::string generic = os::absolute(os::Path::fromText(path)).normal().genericText();
+    if (generic.size() > 1 && generic.ends_with('/') && !generic.ends_with(":/"))
         generic.pop_back();  // "folder/." is "folder"
     std::string address = "file://";
-    if (!generic.starts_with(u8"/")) address += '/';  // C:/... (Windows)
+    if (!generic.starts_with('/')) address += '/';  // C:/... (Windows)
     static constexpr char hex[] = "0123456789ABCDEF";
-    for (const char8_t c : generic) {
+    for (const unsigned char c : generic) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
                            c == '/' || c == ':';

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/startup/instance_channel.h"
+#include "platform/store/path.h"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ public:
     // Claims the store (named by its identity, store_file::identity) for this run, or
     // hands `request` to the run that holds it; claim, asking and answer all end
     // within `wait`. A holder that ended in any way, even killed, holds nothing.
-    static std::unique_ptr<SingleInstance> claim(const std::filesystem::path& store,
+    static std::unique_ptr<SingleInstance> claim(const file_system::Path& store,
                                                  const channel::Request& request,
                                                  std::chrono::milliseconds wait);
 

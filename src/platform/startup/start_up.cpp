@@ -14,9 +14,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kAnswerWait = std::chrono::seconds(5);
 
-std::string shownName(const std::filesystem::path& store) {
-    const std::u8string name = store.u8string();
-    return std::string(name.begin(), name.end());
+std::string shownName(const file_system::Path& store) {
+    return store.text();
 }
 
 Unreached unreached(Unreached::Why why, const std::string& shown) {
@@ -54,7 +53,7 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
                     bool startOne) {
     // The lock lies in the store's folder: made first, as for any start.
     store_file::makeFolderFor(start.store);
-    const std::filesystem::path identity = store_file::identity(start.store);
+    const file_system::Path identity = store_file::identity(start.store);
     const std::string shown = shownName(start.store);
     const Clock::time_point deadline = Clock::now() + kAnswerWait;
     bool started = false;

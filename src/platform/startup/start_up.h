@@ -6,7 +6,6 @@
 // is its own: how it speaks, and how it starts a program of its own.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "platform/startup/command_line.h"
 #include "platform/startup/desktop.h"
 #include "platform/startup/single_instance.h"
+#include "platform/store/path.h"
 
 namespace platform {
 
@@ -43,7 +43,7 @@ using StartProgram = std::function<std::string()>;
 // What a start has at hand to carry out its command.
 struct Start {
     Voice voice;
-    std::filesystem::path store;  // the settings store (empty before the desktop is open)
+    file_system::Path store;  // the settings store (empty before the desktop is open)
     StartProgram startProgram;
 };
 

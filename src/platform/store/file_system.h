@@ -5,15 +5,14 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace platform::file_system {
+#include "platform/store/path.h"
 
-namespace fs = std::filesystem;
+namespace platform::file_system {
 
 // The system's error number (errno, or GetLastError's value); 0 is none.
 using SystemError = unsigned long;
@@ -21,12 +20,8 @@ using SystemError = unsigned long;
 // The system's words for an error, as a clause: "Permission denied".
 std::string describe(SystemError error);
 
-// A path as UTF-8 text for messages, and UTF-8 text as a path.
-std::string pathText(const fs::path& path);
-fs::path pathFromText(std::string_view utf8);
-
 // The path completed against the working folder; the path itself when it cannot be.
-fs::path absolute(const fs::path& path);
+Path absolute(const Path& path);
 
 enum class Kind { Missing, File, Folder, Link, Pipe, Socket, Device, Other };
 
@@ -64,7 +59,9 @@ struct Found {
     std::uintmax_t size = 0;
     unsigned mode = 0;  // permission bits, where the system has them
 };
-Found lookAt(const fs::path& path);
+Found lookAt(const Path& path);
+// Whether an error of lookAt says that nothing is there (a name on the way is no folder).
+bool nothingThere(SystemError error);
 
 // Opens a file to read, links followed, without ever blocking: what is no
 // regular file is only looked at, and file stays closed.
@@ -72,7 +69,12 @@ struct Opened {
     Found found;
     File file;
 };
-Opened openToRead(const fs::path& path);
+Opened openToRead(const Path& path);
+
+// Opens what is at the path to read, whatever it is, links followed: a pipe or a
+// device is read as its writer gives it, and a read waits for it. Stays closed when
+// it cannot be opened.
+File openAnyToRead(const Path& path);
 
 // Reads on to the end of the file, or until data holds more than limit bytes.
 SystemError readUpTo(File& file, std::uintmax_t limit, std::string& data);
@@ -82,9 +84,9 @@ SystemError readUpTo(File& file, std::uintmax_t limit, std::string& data);
 struct Created {
     SystemError error = 0;
     File file;
-    fs::path path;
+    Path path;
 };
-Created createUnique(const fs::path& pattern);
+Created createUnique(const Path& pattern);
 
 // Gives file the permissions old has (where the system has them).
 SystemError keepMode(File& file, const Found& old);
@@ -94,47 +96,47 @@ SystemError write(File& file, std::string_view text);
 SystemError flush(File& file);
 
 // Puts from in to's place in one step: readers see the old file or the new one.
-SystemError replaceWith(const fs::path& from, const fs::path& to);
-SystemError remove(const fs::path& path);
+SystemError replaceWith(const Path& from, const Path& to);
+SystemError remove(const Path& path);
 
 // Makes folder, private to the user, unless it is one already (its parent must exist).
-SystemError makeFolder(const fs::path& folder);
+SystemError makeFolder(const Path& folder);
 
 // What a call with more than one step was doing when it failed.
 enum class Step { LookingAt, ReadingLink, FollowingLinks, OpeningFolder, FlushingFolder };
 struct Failure {
     SystemError error = 0;
     Step step = Step::LookingAt;
-    fs::path path;
+    Path path;
 };
 
 // Makes the names in folder durable: a rename is on the disk once its folder is.
-Failure flushFolder(const fs::path& folder);
+Failure flushFolder(const Path& folder);
 
 // Where a path's symbolic links finally lead (a name that may not exist yet).
 struct Followed {
     Failure failure;
-    fs::path path;
+    Path path;
 };
-Followed followLinks(const fs::path& path);
+Followed followLinks(const Path& path);
 
 // The path of an existing folder or file with every link and "." or ".." resolved.
-std::optional<fs::path> realPath(const fs::path& path);
+std::optional<Path> realPath(const Path& path);
 
 // The files of a folder, each as it is (links not followed).
 struct Entry {
-    fs::path name;
+    Path name;
     Kind kind = Kind::Other;
     bool ownedByUser = false;
 };
-std::vector<Entry> listFolder(const fs::path& folder);
+std::vector<Entry> listFolder(const Path& folder);
 
 // Where the user's applications keep their settings.
-fs::path configFolder();
+Path configFolder();
 
 // The folder that holds the running program's executable; empty when it cannot be told.
-fs::path programFolder();
+Path programFolder();
 // The program's own file; empty when it cannot be told.
-fs::path programFile();
+Path programFile();
 
 }  // namespace platform::file_system

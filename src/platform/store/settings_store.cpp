@@ -17,13 +17,13 @@ std::string pendingId(std::string_view section, std::string_view key) {
 
 }  // namespace
 
-std::filesystem::path SettingsStore::defaultPath(std::string_view application) {
+file_system::Path SettingsStore::defaultPath(std::string_view application) {
     return store_file::defaultPath(application);
 }
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+SettingsStore::SettingsStore(file_system::Path file) : file_(std::move(file)) {}
 
-const std::filesystem::path& SettingsStore::path() const {
+const file_system::Path& SettingsStore::path() const {
     return file_;
 }
 
@@ -104,8 +104,7 @@ Status SettingsStore::commit() {
         loaded_ = false;
         document_ = ini::Document{};
         return Status::fail(err::DeviceIOError, std::string("Not enough memory to save ") +
-                                                    file_system::pathText(file_) + " (" + e.what() +
-                                                    ")");
+                                                    file_.text() + " (" + e.what() + ")");
     }
 }
 

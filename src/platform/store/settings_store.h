@@ -1,7 +1,6 @@
 // Per-user settings kept in an INI file that Qt's QSettings (IniFormat) reads and writes.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/store/ini_document.h"
+#include "platform/store/path.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -23,11 +23,11 @@ class SettingsStore {
 public:
     // The store of one application: $XDG_CONFIG_HOME/<app>/<app>.conf, or
     // ~/.config/<app>/<app>.conf when XDG_CONFIG_HOME is unset, empty or not absolute.
-    static std::filesystem::path defaultPath(std::string_view application);
+    static file_system::Path defaultPath(std::string_view application);
 
-    explicit SettingsStore(std::filesystem::path file);
+    explicit SettingsStore(file_system::Path file);
 
-    const std::filesystem::path& path() const;
+    const file_system::Path& path() const;
 
     // Text of key in section; "" when missing. The file is read on first use and then kept in
     // memory; commit() reads it again to merge. A file that cannot be read (anything but a
@@ -63,7 +63,7 @@ private:
 
     void ensureLoaded();
 
-    std::filesystem::path file_;
+    file_system::Path file_;
     bool loaded_ = false;
     bool firstReadDone_ = false;
     std::optional<Error> readProblem_;  // the first read failed: never replace the file

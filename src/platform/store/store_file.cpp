@@ -3,14 +3,16 @@
 // known whatever way it is reached. The system's part is file_system.h.
 #include "platform/store/store_file.h"
 
+#include <vector>
+
 #include "platform/store/file_system.h"
 
 namespace platform::store_file {
 namespace {
 
-namespace fs = std::filesystem;
 namespace os = platform::file_system;
 using os::Kind;
+using os::Path;
 using os::SystemError;
 
 Status failure(std::string description) {
@@ -19,8 +21,8 @@ Status failure(std::string description) {
 
 // "<system's error text> while <doing> <path>", e.g. "Permission denied while
 // creating a temporary file in /home/u/.config/Brevant".
-Status ioFailure(const char* doing, const fs::path& path, SystemError error) {
-    return failure(os::describe(error) + " while " + doing + " " + os::pathText(path));
+Status ioFailure(const char* doing, const Path& path, SystemError error) {
+    return failure(os::describe(error) + " while " + doing + " " + path.text());
 }
 
 const char* doing(os::Step step) {
@@ -38,7 +40,7 @@ Status said(const os::Failure& failed) {
     return ioFailure(doing(failed.step), failed.path, failed.error);
 }
 
-Status notARegularFile(const fs::path& path, Kind kind) {
+Status notARegularFile(const Path& path, Kind kind) {
     const char* what = "is not a regular file";
     switch (kind) {
         case Kind::Folder: what = "is a folder, not a file"; break;
@@ -47,26 +49,28 @@ Status notARegularFile(const fs::path& path, Kind kind) {
         case Kind::Device: what = "is a device, not a file"; break;
         default: break;
     }
-    return failure(os::pathText(path) + " " + what);
+    return failure(path.text() + " " + what);
 }
 
-Status tooLarge(const fs::path& path) {
-    return failure(os::pathText(path) + " is larger than " + std::to_string(MaxSize >> 20) +
+Status tooLarge(const Path& path) {
+    return failure(path.text() + " is larger than " + std::to_string(MaxSize >> 20) +
                    " MB, far more than any settings file");
 }
 
-fs::path folderOf(const fs::path& file) {
-    fs::path folder = file.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
+Path folderOf(const Path& file) {
+    Path folder = file.parent();
+    return folder.empty() ? Path::fromText(".") : folder;
 }
 
 // Creates folder and its missing parents, each private to the user; 0 or the system's error.
-SystemError makeFolders(const fs::path& folder) {
-    fs::path partial;
-    for (const fs::path& part : folder) {
-        partial /= part;
-        if (!partial.has_relative_path()) continue;  // "/", "C:\" or "\\server\share\"
-        if (const SystemError error = os::makeFolder(partial); error != 0) return error;
+SystemError makeFolders(const Path& folder) {
+    // The folder and its parents as written, the folder first ("a/b/" is "a/b"); a root
+    // ("/", "C:\" or "\\server\share\") is no folder to make.
+    std::vector<Path> missing;
+    Path part = folder.fileName().empty() ? folder.parent() : folder;
+    for (; !part.fileName().empty(); part = part.parent()) missing.push_back(part);
+    for (auto next = missing.rbegin(); next != missing.rend(); ++next) {
+        if (const SystemError error = os::makeFolder(*next); error != 0) return error;
     }
     return 0;
 }
@@ -74,28 +78,28 @@ SystemError makeFolders(const fs::path& folder) {
 // A save's temporary file sits beside the file it replaces, named after it with a
 // marker of this program's own: ".<name>.XXXXXX" alone is how rsync, editors and
 // users name their own files, and a start must never take one of those for ours.
-fs::path::string_type temporaryPrefix(const fs::path& file) {
-    fs::path prefix(".");
-    prefix += file.filename();
-    prefix += ".brevant-save-";
+Path::String temporaryPrefix(const Path& file) {
+    Path prefix = Path::fromText(".");
+    prefix += file.fileName();
+    prefix += Path::fromText(".brevant-save-");
     return prefix.native();
 }
 
 constexpr std::size_t kUniqueLength = 6;  // what createUnique makes of "XXXXXX"
 
-fs::path temporaryPattern(const fs::path& file) {
-    return folderOf(file) / (temporaryPrefix(file) + fs::path("XXXXXX").native());
+Path temporaryPattern(const Path& file) {
+    return folderOf(file) / Path(temporaryPrefix(file) + Path::fromText("XXXXXX").native());
 }
 
-bool isLetterOrDigit(fs::path::value_type c) {
+bool isLetterOrDigit(Path::Char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 // Exactly what a save names its temporary file, and what a save makes: a regular
 // file of the user's own. Anything else, however alike, is left alone.
-bool isLeftover(const fs::path& file, const os::Entry& entry) {
-    const fs::path::string_type prefix = temporaryPrefix(file);
-    const fs::path::string_type& name = entry.name.native();
+bool isLeftover(const Path& file, const os::Entry& entry) {
+    const Path::String prefix = temporaryPrefix(file);
+    const Path::String& name = entry.name.native();
     if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0)
         return false;
     for (std::size_t i = prefix.size(); i < name.size(); ++i) {
@@ -107,8 +111,8 @@ bool isLeftover(const fs::path& file, const os::Entry& entry) {
 // Fills the temporary file, puts it on the disk and renames it over target; on a
 // failure the temporary file goes and target stays as it was.
 Status putInPlace(os::Created& temporary, const os::Found& old, std::string_view text,
-                  const fs::path& target) {
-    const auto fail = [&](const char* doing, const fs::path& path, SystemError error) {
+                  const Path& target) {
+    const auto fail = [&](const char* doing, const Path& path, SystemError error) {
         temporary.file.close();
         os::remove(temporary.path);
         return ioFailure(doing, path, error);
@@ -129,23 +133,21 @@ Status putInPlace(os::Created& temporary, const os::Found& old, std::string_view
 }
 
 // Whether folder holds the portable mark: a file, or a link that leads to one.
-bool marked(const fs::path& folder) {
-    return !folder.empty() &&
-           os::lookAt(folder / os::pathFromText(PortableMark)).kind == Kind::File;
+bool marked(const Path& folder) {
+    return !folder.empty() && os::lookAt(folder / Path::fromText(PortableMark)).kind == Kind::File;
 }
 
 }  // namespace
 
-fs::path pathFor(std::string_view application, const fs::path& programFolder,
-                 const fs::path& configFolder) {
-    const fs::path folder = os::pathFromText(application);
-    fs::path name = folder;
-    name += ".conf";
+Path pathFor(std::string_view application, const Path& programFolder, const Path& configFolder) {
+    const Path folder = Path::fromText(application);
+    Path name = folder;
+    name += Path::fromText(".conf");
     if (marked(programFolder)) return programFolder / name;
     return configFolder / folder / name;
 }
 
-fs::path defaultPath(std::string_view application) {
+Path defaultPath(std::string_view application) {
     return pathFor(application, os::programFolder(), os::configFolder());
 }
 
@@ -153,7 +155,7 @@ bool portable() {
     return marked(os::programFolder());
 }
 
-Result<Contents> read(const fs::path& file) {
+Result<Contents> read(const Path& file) {
     os::Opened opened = os::openToRead(file);
     const os::Found& found = opened.found;
     if (found.error != 0) return ioFailure("reading", file, found.error).error();
@@ -172,18 +174,18 @@ Result<Contents> read(const fs::path& file) {
     return contents;
 }
 
-Status replace(const fs::path& file, std::string_view text) {
+Status replace(const Path& file, std::string_view text) {
     // Through a link, the file it leads to is replaced and the link stays.
     const os::Followed followed = os::followLinks(file);
     if (followed.failure.error != 0) return said(followed.failure);
-    const fs::path& target = followed.path;
+    const Path& target = followed.path;
 
     const os::Found old = os::lookAt(target);
     if (old.error != 0) return ioFailure("looking at", target, old.error);
     if (old.kind != Kind::Missing && old.kind != Kind::File)
         return notARegularFile(target, old.kind);
 
-    const fs::path folder = folderOf(target);
+    const Path folder = folderOf(target);
     if (const SystemError error = makeFolders(folder); error != 0)
         return ioFailure("creating the folder", folder, error);
 
@@ -195,26 +197,26 @@ Status replace(const fs::path& file, std::string_view text) {
     return {};
 }
 
-void removeLeftovers(const fs::path& file) {
+void removeLeftovers(const Path& file) {
     const os::Followed followed = os::followLinks(file);
     if (followed.failure.error != 0) return;
-    const fs::path folder = folderOf(followed.path);
+    const Path folder = folderOf(followed.path);
     for (const os::Entry& entry : os::listFolder(folder)) {
         if (isLeftover(followed.path, entry)) os::remove(folder / entry.name);
     }
 }
 
-bool makeFolderFor(const fs::path& file) {
+bool makeFolderFor(const Path& file) {
     const os::Followed followed = os::followLinks(os::absolute(file));
     return followed.failure.error == 0 && makeFolders(folderOf(followed.path)) == 0;
 }
 
-fs::path identity(const fs::path& file) {
-    const fs::path absolute = os::absolute(file);
+Path identity(const Path& file) {
+    const Path absolute = os::absolute(file);
     const os::Followed followed = os::followLinks(absolute);
-    const fs::path name = followed.failure.error == 0 ? followed.path : absolute.lexically_normal();
+    const Path name = followed.failure.error == 0 ? followed.path : absolute.normal();
     // The folder's real path, so that two ways of reaching one folder agree.
-    if (const auto folder = os::realPath(folderOf(name))) return *folder / name.filename();
+    if (const auto folder = os::realPath(folderOf(name))) return *folder / name.fileName();
     return name;
 }
 

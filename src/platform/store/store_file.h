@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/store/path.h"
 #include "platform/types.h"
 
 namespace platform::store_file {
@@ -28,18 +28,17 @@ inline constexpr std::string_view PortableMark = "portable";
 // Where an application keeps its settings file: beside the program when its folder
 // holds the mark (a file, or a link to one), else <configFolder>/<application>/
 // <application>.conf. The one place that decides it, for the store and its lock alike.
-std::filesystem::path pathFor(std::string_view application,
-                              const std::filesystem::path& programFolder,
-                              const std::filesystem::path& configFolder);
+file_system::Path pathFor(std::string_view application, const file_system::Path& programFolder,
+                          const file_system::Path& configFolder);
 // The same for this program, in this user's settings folder.
-std::filesystem::path defaultPath(std::string_view application);
+file_system::Path defaultPath(std::string_view application);
 // Whether this program's settings are kept beside it.
 bool portable();
 
 // Reads the file whole, through symbolic links. Fails (err::DeviceIOError, with a
 // description in plain words that names the file) for anything but a regular file,
 // a file larger than MaxSize, or a read error. Never blocks on a FIFO or a device.
-Result<Contents> read(const std::filesystem::path& file);
+Result<Contents> read(const file_system::Path& file);
 
 // Replaces the file with text: a temporary file beside it is written, flushed to
 // disk and renamed over it, then the folder is flushed. Through a symbolic link
@@ -47,22 +46,22 @@ Result<Contents> read(const std::filesystem::path& file);
 // nowhere gets its target created. Missing folders are created, private to the
 // user. Fails, leaving the old file as it was, when the path holds anything but a
 // regular file or any step fails.
-Status replace(const std::filesystem::path& file, std::string_view text);
+Status replace(const file_system::Path& file, std::string_view text);
 
 // Removes the temporary files that an interrupted replace of this file left: only
 // regular files of the user's own whose name is exactly what replace gives
 // (".<name>.brevant-save-" and six letters and digits); links, folders and every
 // other name, however alike, stay.
-void removeLeftovers(const std::filesystem::path& file);
+void removeLeftovers(const file_system::Path& file);
 
 // Makes the folder that is to hold the file (where its symbolic links finally lead),
 // private to the user, as a save would; false when it cannot be made. A start makes
 // it before it claims the store, so that the store is known by its real folder even
 // before the first save.
-bool makeFolderFor(const std::filesystem::path& file);
+bool makeFolderFor(const file_system::Path& file);
 
 // The file a path finally names, symbolic links followed as far as they lead;
 // two paths that name one file give the same identity.
-std::filesystem::path identity(const std::filesystem::path& file);
+file_system::Path identity(const file_system::Path& file);
 
 }  // namespace platform::store_file

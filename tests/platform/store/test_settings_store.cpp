@@ -47,7 +47,8 @@ TEST_F(SettingsStoreTest, WriteDoesNoIoUntilCommit) {
 }
 
 TEST(SettingsStoreDefaultPath, StoreRemembersItsPath) {
-    EXPECT_EQ(SettingsStore("/some/where.conf").path(), fs::path("/some/where.conf"));
+    EXPECT_EQ(SettingsStore(file_system::Path::fromText("/some/where.conf")).path(),
+              fs::path("/some/where.conf"));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "platform/gui/qt/dialogs.h"
 #include "platform/gui/qt/qt_backend.h"
 #include "platform/startup/start_up.h"
+#include "platform/store/file_system.h"
 #include "platform/store/store_file.h"
 
 #include <fcntl.h>
@@ -83,10 +83,18 @@ void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QStr
 
 AppInfo appInfo() {
     AppInfo info;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    info.path = ec ? std::string(".") : exe.parent_path().string();
-    info.exeName = ec ? std::string("brevant") : exe.stem().string();
+    const file_system::Path exe = file_system::programFile();
+    if (exe.empty()) {
+        info.path = ".";
+        info.exeName = "brevant";
+        return info;
+    }
+    info.path = exe.parent().text();
+    // The file's name without its last extension.
+    info.exeName = exe.fileName().text();
+    if (const std::size_t dot = info.exeName.rfind('.');
+        dot != std::string::npos && dot > 0 && info.exeName != "..")
+        info.exeName.resize(dot);
     return info;
 }
 
@@ -117,9 +125,8 @@ private:
 // on /dev/null, no other descriptor of the caller's, and not a child of this one (the
 // middle process is waited for, so that nothing is left as a zombie).
 std::string startProgram() {
-    std::error_code ec;
-    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (ec) return "its program file is not known: " + ec.message();
+    const std::string exe = file_system::programFile().text();
+    if (exe.empty()) return std::string("its program file is not known: ") + std::strerror(errno);
     int report[2];  // the error of a failed exec; closed by a successful one
     if (::pipe2(report, O_CLOEXEC) != 0) return std::strerror(errno);
     // Only what may be called after fork in a process with threads, until exec.
@@ -217,7 +224,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     qInstallMessageHandler(g_toolkitHandler);
 
     // One run per store: a later start hands its request to the first instead.
-    const std::filesystem::path store = SettingsStore::defaultPath(info.title);
+    const file_system::Path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
         claimStore(asked, Start{says, store, startProgram}, ended);

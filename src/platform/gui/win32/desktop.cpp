@@ -236,13 +236,13 @@ int runOnDesktop(int, char**, const Program& program) {
     const AppInfo info = appInfo();
 
     // One run per store: a later start hands its request to the first instead.
-    const std::filesystem::path store = SettingsStore::defaultPath(info.title);
+    const file_system::Path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
         claimStore(asked, Start{says, store, startProgram}, ended);
     if (!instance) return ended;
     // Known once the claim has made the store's folder, as the claim knew it.
-    const std::filesystem::path identity = store_file::identity(store);
+    const file_system::Path identity = store_file::identity(store);
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
 

@@ -20,11 +20,11 @@ namespace {
 
 namespace os = platform::file_system;
 
-os::fs::path autostartFolder() {
+os::Path autostartFolder() {
     return os::configFolder() / "autostart";
 }
 
-os::fs::path entryPath() {
+os::Path entryPath() {
     return autostartFolder() / std::string(kEntryName);
 }
 
@@ -72,8 +72,8 @@ std::optional<std::string> readEntryFile(os::SystemError& error) {
 
 // Makes the folders down to the autostart folder where they are missing.
 os::SystemError makeFolders() {
-    const os::fs::path config = os::configFolder();
-    for (const os::fs::path& folder : {config.parent_path(), config, autostartFolder()}) {
+    const os::Path config = os::configFolder();
+    for (const os::Path& folder : {config.parent(), config, autostartFolder()}) {
         if (os::lookAt(folder).kind == os::Kind::Folder) continue;
         if (const os::SystemError error = os::makeFolder(folder); error != 0) return error;
     }
@@ -94,7 +94,7 @@ os::SystemError writeEntry(const std::string& text) {
 }
 
 std::string where() {
-    return os::pathText(entryPath());
+    return entryPath().text();
 }
 
 }  // namespace

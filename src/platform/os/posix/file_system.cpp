@@ -38,7 +38,7 @@ int fdOf(const File& file) {
     return int(file.handle());
 }
 
-fs::path homeFolder() {
+Path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
     if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
         return user->pw_dir;
@@ -51,18 +51,23 @@ std::string describe(SystemError error) {
     return std::strerror(int(error));
 }
 
-std::string pathText(const fs::path& path) {
-    return path.string();
+Path Path::fromText(std::string_view utf8) {
+    return Path(std::string(utf8));
 }
 
-fs::path absolute(const fs::path& path) {
-    std::error_code ec;
-    fs::path full = fs::absolute(path, ec);
-    return ec ? path : full;
+std::string Path::text() const {
+    return native_;
 }
 
-fs::path pathFromText(std::string_view utf8) {
-    return fs::path(std::string(utf8));
+Path absolute(const Path& path) {
+    if (path.empty() || path.isAbsolute()) return path;
+    std::string folder(PATH_MAX, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) return path;
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return Path(folder) / path;
 }
 
 SystemError File::close() {
@@ -72,13 +77,17 @@ SystemError File::close() {
     return closed == 0 ? 0 : SystemError(errno);
 }
 
-Found lookAt(const fs::path& path) {
+Found lookAt(const Path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return notFound(errno);
     return foundFrom(st);
 }
 
-Opened openToRead(const fs::path& path) {
+bool nothingThere(SystemError error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+Opened openToRead(const Path& path) {
     Opened opened;
     opened.found = lookAt(path);
     if (opened.found.error != 0 || opened.found.kind != Kind::File) return opened;
@@ -99,6 +108,11 @@ Opened openToRead(const fs::path& path) {
     return opened;
 }
 
+File openAnyToRead(const Path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    return fd < 0 ? File() : File(fd);
+}
+
 SystemError readUpTo(File& file, std::uintmax_t limit, std::string& data) {
     constexpr std::size_t kChunk = 1 << 16;
     while (data.size() <= limit) {
@@ -112,9 +126,9 @@ SystemError readUpTo(File& file, std::uintmax_t limit, std::string& data) {
     return 0;
 }
 
-Created createUnique(const fs::path& pattern) {
+Created createUnique(const Path& pattern) {
     Created created;
-    std::string name = pattern.string();
+    std::string name = pattern.native();
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         created.error = SystemError(errno);
@@ -145,15 +159,15 @@ SystemError flush(File& file) {
     return ::fsync(fdOf(file)) == 0 ? 0 : SystemError(errno);
 }
 
-SystemError replaceWith(const fs::path& from, const fs::path& to) {
+SystemError replaceWith(const Path& from, const Path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : SystemError(errno);
 }
 
-SystemError remove(const fs::path& path) {
+SystemError remove(const Path& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : SystemError(errno);
 }
 
-SystemError makeFolder(const fs::path& folder) {
+SystemError makeFolder(const Path& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (errno != ENOENT) return SystemError(errno);
@@ -161,7 +175,7 @@ SystemError makeFolder(const fs::path& folder) {
     return 0;
 }
 
-Failure flushFolder(const fs::path& folder) {
+Failure flushFolder(const Path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Failure{SystemError(errno), Step::OpeningFolder, folder};
     const int synced = ::fsync(fd);
@@ -174,8 +188,8 @@ Failure flushFolder(const fs::path& folder) {
 }
 
 // Parent folders are left as written.
-Followed followLinks(const fs::path& path) {
-    fs::path current = path;
+Followed followLinks(const Path& path) {
+    Path current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0) {
@@ -187,21 +201,21 @@ Followed followLinks(const fs::path& path) {
         const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
         if (n < 0) return Followed{{SystemError(errno), Step::ReadingLink, current}, {}};
         target.resize(std::size_t(n));
-        const fs::path next(target);
-        current = (next.is_absolute() ? next : current.parent_path() / next).lexically_normal();
+        const Path next(target);
+        current = (next.isAbsolute() ? next : current.parent() / next).normal();
     }
     return Followed{{ELOOP, Step::FollowingLinks, path}, {}};
 }
 
-std::optional<fs::path> realPath(const fs::path& path) {
+std::optional<Path> realPath(const Path& path) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (real == nullptr) return std::nullopt;
-    fs::path resolved(real);
+    Path resolved(real);
     ::free(real);
     return resolved;
 }
 
-std::vector<Entry> listFolder(const fs::path& folder) {
+std::vector<Entry> listFolder(const Path& folder) {
     std::vector<Entry> entries;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return entries;
@@ -221,21 +235,28 @@ std::vector<Entry> listFolder(const fs::path& folder) {
 }
 
 // $XDG_CONFIG_HOME, or ~/.config when XDG_CONFIG_HOME is unset, empty or not absolute.
-fs::path configFolder() {
+Path configFolder() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
         return xdg;
     return homeFolder() / ".config";
 }
 
 // Where /proc/self/exe leads: the executable itself, links resolved.
-fs::path programFile() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe;
+Path programFile() {
+    std::string exe(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+        if (n < 0) return Path();
+        if (std::size_t(n) < exe.size()) {
+            exe.resize(std::size_t(n));
+            return Path(exe);
+        }
+        exe.resize(exe.size() * 2);
+    }
 }
 
-fs::path programFolder() {
-    return programFile().parent_path();
+Path programFolder() {
+    return programFile().parent();
 }
 
 }  // namespace platform::file_system

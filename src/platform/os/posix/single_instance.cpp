@@ -46,7 +46,7 @@
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+using file_system::Path;
 using Clock = std::chrono::steady_clock;
 using channel::Answer;
 using channel::Request;
@@ -58,7 +58,7 @@ constexpr std::size_t kMostConnections = 64;
 
 // Where the lock is, or why no place is safe for it.
 struct Place {
-    fs::path lock;
+    Path lock;
     uid_t owner = ::geteuid();  // whose the lock file is to be
     std::string refusal;
 };
@@ -66,26 +66,25 @@ struct Place {
 // Why folder cannot hold this user's lock, or "" when it can: a real folder of this
 // user that nobody else may enter (runtime folders), or a folder that nobody but its
 // owner, whose store it holds, may write to (the store's folder: anyOwner).
-std::string unsafe(const fs::path& folder, bool followLinks, mode_t forbidden,
-                   bool anyOwner = false) {
+std::string unsafe(const Path& folder, bool followLinks, mode_t forbidden, bool anyOwner = false) {
     struct stat st {};
     const int got = followLinks ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
-    if (got != 0) return folder.string() + " cannot be used (" + std::strerror(errno) + ")";
-    if (S_ISLNK(st.st_mode)) return folder.string() + " is a symbolic link";
-    if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
-    if (!anyOwner && st.st_uid != ::geteuid()) return folder.string() + " belongs to another user";
-    if ((st.st_mode & forbidden) != 0) return folder.string() + " is open to other users";
+    if (got != 0) return folder.text() + " cannot be used (" + std::strerror(errno) + ")";
+    if (S_ISLNK(st.st_mode)) return folder.text() + " is a symbolic link";
+    if (!S_ISDIR(st.st_mode)) return folder.text() + " is not a folder";
+    if (!anyOwner && st.st_uid != ::geteuid()) return folder.text() + " belongs to another user";
+    if ((st.st_mode & forbidden) != 0) return folder.text() + " is open to other users";
     return "";
 }
 
 // A short name for the store, the same in every run: FNV-1a of its folder's device
 // and inode and its file name (of its identity, when the folder cannot be seen).
-std::string nameFor(const fs::path& store) {
-    std::string key = store.string();
+std::string nameFor(const Path& store) {
+    std::string key = store.native();
     struct stat st {};
-    if (::stat(store.parent_path().c_str(), &st) == 0)
+    if (::stat(store.parent().c_str(), &st) == 0)
         key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" +
-              store.filename().string();
+              store.fileName().native();
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : key) {
         hash ^= static_cast<unsigned char>(c);
@@ -97,20 +96,20 @@ std::string nameFor(const fs::path& store) {
 }
 
 // The runtime folder, for a store in a folder this user cannot write.
-Place inRuntimeFolder(const fs::path& store, std::string why) {
+Place inRuntimeFolder(const Path& store, std::string why) {
     Place place;
     const std::string name = nameFor(store) + ".lock";
     if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/') {
         const std::string xdgWhy = unsafe(xdg, false, 077);
         if (xdgWhy.empty()) {
-            place.lock = fs::path(xdg) / name;
+            place.lock = Path(xdg) / name;
             return place;
         }
         why += ", " + xdgWhy;
     } else {
         why += ", XDG_RUNTIME_DIR is not set";
     }
-    const fs::path tmp = "/tmp/brevant-" + std::to_string(::geteuid());
+    const Path tmp = "/tmp/brevant-" + std::to_string(::geteuid());
     ::mkdir(tmp.c_str(), 0700);
     const std::string tmpWhy = unsafe(tmp, false, 077);
     if (tmpWhy.empty()) {
@@ -121,8 +120,8 @@ Place inRuntimeFolder(const fs::path& store, std::string why) {
     return place;
 }
 
-Place placeFor(const fs::path& store) {
-    const fs::path folder = store.parent_path();
+Place placeFor(const Path& store) {
+    const Path folder = store.parent();
     // A folder this user may write to: the store can be saved there, so the lock is there.
     // (Root may write to another user's folder: the lock there is then that user's.)
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) {
@@ -132,11 +131,11 @@ Place placeFor(const fs::path& store) {
             place.refusal = "no folder is safe for its lock (" + why + ")";
         else if (::stat(folder.c_str(), &st) == 0)
             place.owner = st.st_uid;
-        place.lock = folder / ("." + store.filename().string() + ".lock");
+        place.lock = folder / Path("." + store.fileName().native() + ".lock");
         return place;
     }
-    return inRuntimeFolder(
-        store, folder.string() + " cannot be written to (" + std::strerror(errno) + ")");
+    return inRuntimeFolder(store,
+                           folder.text() + " cannot be written to (" + std::strerror(errno) + ")");
 }
 
 // Where the holder listens: a name in Linux's abstract namespace ("@" and the name),
@@ -280,12 +279,12 @@ std::optional<channel::Reply> ask(const Address& at, const std::string& request,
 
 // Listens under a name of its own: in the abstract namespace on Linux (a new random
 // name should one be taken), elsewhere a socket file beside the lock.
-int listenAt([[maybe_unused]] const fs::path& lock, Address& at) {
+int listenAt([[maybe_unused]] const Path& lock, Address& at) {
     for (int tries = 0; tries < 8; ++tries) {
 #ifdef __linux__
         at = {randomName(), true};
 #else
-        at = {(lock.parent_path() / ("." + randomName() + ".socket")).string(), false};
+        at = {(lock.parent() / Path("." + randomName() + ".socket")).native(), false};
 #endif
         sockaddr_un address;
         const socklen_t size = addressOf(at, address);
@@ -322,7 +321,7 @@ struct Waiting {
 };
 
 struct SingleInstance::Channel {
-    fs::path lock;
+    Path lock;
     Address address;
     int lockFd = -1;
     int listener = -1;
@@ -500,7 +499,7 @@ SingleInstance::SingleInstance() = default;
 
 SingleInstance::~SingleInstance() = default;
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const fs::path& store, const Request& request,
+std::unique_ptr<SingleInstance> SingleInstance::claim(const Path& store, const Request& request,
                                                       std::chrono::milliseconds wait) {
     std::unique_ptr<SingleInstance> self(new SingleInstance);
     auto held = std::make_unique<Channel>();
@@ -514,21 +513,21 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const fs::path& store, con
     held->lock = place.lock;
     held->lockFd = ::open(place.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (held->lockFd < 0)
-        return refuse("its lock " + place.lock.string() + " cannot be opened (" +
+        return refuse("its lock " + place.lock.text() + " cannot be opened (" +
                       std::strerror(errno) + ")");
     struct stat st {};
     if (::fstat(held->lockFd, &st) == 0 && st.st_uid != place.owner && st.st_uid == ::geteuid())
         (void)!::fchown(held->lockFd, place.owner, st.st_gid);  // made by root for its owner
     if (::fstat(held->lockFd, &st) != 0 || !S_ISREG(st.st_mode) ||
         (st.st_uid != ::geteuid() && st.st_uid != place.owner))
-        return refuse("its lock " + place.lock.string() + " is not a file of this user's");
+        return refuse("its lock " + place.lock.text() + " is not a file of this user's");
 
     const std::string asking = channel::encode(request);
     const Clock::time_point deadline = Clock::now() + wait;
     while (true) {
         if (::flock(held->lockFd, LOCK_EX | LOCK_NB) == 0) break;
         if (errno != EWOULDBLOCK && errno != EINTR)
-            return refuse("its lock " + place.lock.string() + " cannot be taken (" +
+            return refuse("its lock " + place.lock.text() + " cannot be taken (" +
                           std::strerror(errno) + ")");
         // The holder may still be starting and not listen yet: ask again until the deadline.
         const Record record = readRecord(held->lockFd);

@@ -29,8 +29,8 @@ std::string where() {
 
 // The quoted path of this brevant.exe, as the Run value holds it.
 std::wstring thisProgram() {
-    const file_system::fs::path program = file_system::programFile();
-    return program.empty() ? std::wstring() : L"\"" + program.wstring() + L"\"";
+    const file_system::Path program = file_system::programFile();
+    return program.empty() ? std::wstring() : L"\"" + program.native() + L"\"";
 }
 
 // The first byte of our StartupApproved value, or -1 when there is none.

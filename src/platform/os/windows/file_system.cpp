@@ -25,7 +25,7 @@ bool missing(DWORD error) {
 }
 
 // Opens an existing file or folder to look at, following links.
-File openToLook(const fs::path& path) {
+File openToLook(const Path& path) {
     return fileOf(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -49,7 +49,7 @@ Kind kindOf(const File& file) {
 }
 
 // The name of an open file once links are followed.
-std::optional<fs::path> finalName(const File& file) {
+std::optional<Path> finalName(const File& file) {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetFinalPathNameByHandleW(handleOf(file), name.data(),
@@ -62,9 +62,9 @@ std::optional<fs::path> finalName(const File& file) {
         name.resize(n + 1);
     }
     // "\\?\C:\..." and "\\?\UNC\server\..." back to their usual spellings.
-    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return fs::path(L"\\\\" + name.substr(8));
-    if (name.rfind(L"\\\\?\\", 0) == 0) return fs::path(name.substr(4));
-    return fs::path(name);
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return Path(L"\\\\" + name.substr(8));
+    if (name.rfind(L"\\\\?\\", 0) == 0) return Path(name.substr(4));
+    return Path(name);
 }
 
 // Six letters and digits.
@@ -90,9 +90,12 @@ std::string describe(SystemError error) {
     const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text =
-        n > 0 && buffer ? std::wstring(buffer, n) : L"Error " + std::to_wstring(error);
-    if (buffer) LocalFree(buffer);
+    if (n == 0 || buffer == nullptr) {
+        if (buffer) LocalFree(buffer);
+        return "Error " + std::to_string(error);
+    }
+    std::wstring text(buffer, n);
+    LocalFree(buffer);
     // "Access is denied.\r\n" reads as a clause of the sentence it goes into.
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
                              text.back() == L'.'))
@@ -100,12 +103,15 @@ std::string describe(SystemError error) {
     return os::windows::utf8(text);
 }
 
-std::string pathText(const fs::path& path) {
-    return os::windows::utf8(path.wstring());
+Path Path::fromText(std::string_view utf8) {
+    return Path(os::windows::wide(utf8));
 }
 
-// Not std::filesystem::absolute: it would bring the C++ runtime's streams and locales.
-fs::path absolute(const fs::path& path) {
+std::string Path::text() const {
+    return os::windows::utf8(native_);
+}
+
+Path absolute(const Path& path) {
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n =
@@ -113,14 +119,10 @@ fs::path absolute(const fs::path& path) {
         if (n == 0) return path;
         if (n < full.size()) {
             full.resize(n);
-            return fs::path(full);
+            return Path(full);
         }
         full.resize(n);
     }
-}
-
-fs::path pathFromText(std::string_view utf8) {
-    return fs::path(os::windows::wide(utf8));
 }
 
 SystemError File::close() {
@@ -130,13 +132,21 @@ SystemError File::close() {
     return closed ? 0 : GetLastError();
 }
 
-Found lookAt(const fs::path& path) {
+Found lookAt(const Path& path) {
     const File file = openToLook(path);
     if (!file.isOpen()) return notOpened();
-    return Found{0, kindOf(file)};
+    Found found{0, kindOf(file)};
+    LARGE_INTEGER size{};
+    if (found.kind == Kind::File && GetFileSizeEx(handleOf(file), &size))
+        found.size = static_cast<std::uintmax_t>(size.QuadPart);
+    return found;
 }
 
-Opened openToRead(const fs::path& path) {
+bool nothingThere(SystemError error) {
+    return missing(static_cast<DWORD>(error));
+}
+
+Opened openToRead(const Path& path) {
     Opened opened;
     opened.file = fileOf(CreateFileW(path.c_str(), GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -158,6 +168,11 @@ Opened openToRead(const fs::path& path) {
     return opened;
 }
 
+File openAnyToRead(const Path& path) {
+    return fileOf(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 SystemError readUpTo(File& file, std::uintmax_t limit, std::string& data) {
     constexpr std::size_t kChunk = 1 << 20;
     while (data.size() <= limit) {
@@ -166,15 +181,19 @@ SystemError readUpTo(File& file, std::uintmax_t limit, std::string& data) {
         DWORD got = 0;
         const bool ok = ReadFile(handleOf(file), data.data() + used, DWORD(kChunk), &got, nullptr);
         data.resize(used + got);
-        if (!ok) return GetLastError();
+        if (!ok) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE) break;  // a pipe's writer is done
+            return error;
+        }
         if (got == 0) break;
     }
     return 0;
 }
 
-Created createUnique(const fs::path& pattern) {
+Created createUnique(const Path& pattern) {
     Created created;
-    std::wstring name = pattern.wstring();
+    std::wstring name = pattern.native();
     const std::size_t stem = name.size() - 6;
     for (int attempt = 0; attempt < 100 && !created.file.isOpen(); ++attempt) {
         name.replace(stem, 6, randomPart());
@@ -210,7 +229,7 @@ SystemError flush(File& file) {
 }
 
 // Another program (a virus scanner, an indexer) may hold the file for a moment.
-SystemError replaceWith(const fs::path& from, const fs::path& to) {
+SystemError replaceWith(const Path& from, const Path& to) {
     for (int attempt = 0;; ++attempt) {
         if (MoveFileExW(from.c_str(), to.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -222,11 +241,11 @@ SystemError replaceWith(const fs::path& from, const fs::path& to) {
     }
 }
 
-SystemError remove(const fs::path& path) {
+SystemError remove(const Path& path) {
     return DeleteFileW(path.c_str()) ? 0 : GetLastError();
 }
 
-SystemError makeFolder(const fs::path& folder) {
+SystemError makeFolder(const Path& folder) {
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
@@ -236,22 +255,22 @@ SystemError makeFolder(const fs::path& folder) {
 }
 
 // The rename was written through (MOVEFILE_WRITE_THROUGH): nothing is left to flush.
-Failure flushFolder(const fs::path&) {
+Failure flushFolder(const Path&) {
     return {};
 }
 
 // A name that leads nowhere is kept as it is.
-Followed followLinks(const fs::path& path) {
+Followed followLinks(const Path& path) {
     return Followed{{}, realPath(path).value_or(path)};
 }
 
-std::optional<fs::path> realPath(const fs::path& path) {
+std::optional<Path> realPath(const Path& path) {
     const File file = openToLook(path);
     if (!file.isOpen()) return std::nullopt;
     return finalName(file);
 }
 
-std::vector<Entry> listFolder(const fs::path& folder) {
+std::vector<Entry> listFolder(const Path& folder) {
     std::vector<Entry> entries;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder / L"*").c_str(), &found);
@@ -271,22 +290,22 @@ std::vector<Entry> listFolder(const fs::path& folder) {
 }
 
 // %APPDATA%: the user's roaming application data.
-fs::path configFolder() {
+Path configFolder() {
     wchar_t buffer[32768];
     const DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, 32768);
-    if (n > 0 && n < 32768) return fs::path(buffer);
-    fs::path base;
+    if (n > 0 && n < 32768) return Path(buffer);
+    Path base;
     wchar_t* known = nullptr;
     if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known) == S_OK) base = known;
     CoTaskMemFree(known);
     return base;
 }
 
-fs::path programFolder() {
-    return programFile().parent_path();
+Path programFolder() {
+    return programFile().parent();
 }
 
-fs::path programFile() {
+Path programFile() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -297,7 +316,7 @@ fs::path programFile() {
         }
         path.resize(path.size() * 2);
     }
-    return fs::path(path);
+    return Path(path);
 }
 
 }  // namespace platform::file_system

@@ -8,10 +8,10 @@
 
 #include "platform/os/windows/windows_api.h"
 
-#include <filesystem>
 #include <string>
 
 #include "platform/startup/instance_channel.h"
+#include "platform/store/path.h"
 
 namespace platform::os::windows {
 
@@ -20,7 +20,7 @@ inline constexpr ULONG_PTR kRequestTag = 0x42726576;  // "Brev"
 inline constexpr ULONG_PTR kReplyTag = 0x42726552;    // "BreR"
 
 // A name for the store, the same in every run: "Brevant-" and a hash of its identity.
-std::wstring instanceName(const std::filesystem::path& store);
+std::wstring instanceName(const file_system::Path& store);
 
 // The holder, answering: the text of its answer (an import's counts, the rows) to the
 // window the request named, while the start that asked waits for the result.

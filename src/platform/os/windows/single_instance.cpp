@@ -57,18 +57,20 @@ HWND makeReplyWindow(std::string& text) {
 
 namespace os::windows {
 
-std::wstring instanceName(const std::filesystem::path& store) {
+std::wstring instanceName(const file_system::Path& store) {
     // Names compare without regard to case on Windows.
-    std::wstring folded = store.wstring();
+    std::wstring folded = store.native();
     ::CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : utf8(folded)) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
     }
-    wchar_t hex[17];
-    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
-    return std::wstring(L"Brevant-") + hex;
+    // Sixteen hexadecimal digits, leading zeros kept (not swprintf: it brings the
+    // runtime's whole formatter).
+    std::wstring name = L"Brevant-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
+    return name;
 }
 
 // The start that asked waits for the result meanwhile and takes the text at once: the
@@ -95,7 +97,7 @@ SingleInstance::SingleInstance() = default;
 
 SingleInstance::~SingleInstance() = default;
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const std::filesystem::path& store,
+std::unique_ptr<SingleInstance> SingleInstance::claim(const file_system::Path& store,
                                                       const channel::Request& request,
                                                       std::chrono::milliseconds wait) {
     std::unique_ptr<SingleInstance> instance(new SingleInstance);

@@ -181,7 +181,7 @@ TEST_F(SingleInstancePosix, EveryNameOfTheFolderMeetsTheSameLockBeforeTheFirstSa
 }
 
 TEST_F(SingleInstancePosix, ARequestItsCallerGaveUpOnIsNeverCarriedOut) {
-    const fs::path store = store_file::identity(dir_ / "Brevant.conf");
+    const file_system::Path store = store_file::identity(dir_ / "Brevant.conf");
     const auto holder = SingleInstance::claim(store, {}, 1s);
     ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
 
@@ -211,7 +211,7 @@ TEST_F(SingleInstancePosix, ARequestItsCallerGaveUpOnIsNeverCarriedOut) {
 }
 
 TEST_F(SingleInstancePosix, AnEndedHolderHoldsNothing) {
-    const fs::path store = store_file::identity(dir_ / "Brevant.conf");
+    const file_system::Path store = store_file::identity(dir_ / "Brevant.conf");
     SingleInstance::claim(store, {}, 1s).reset();
     EXPECT_EQ(SingleInstance::claim(store, {}, 300ms)->outcome(), SingleInstance::Outcome::Holder);
 }

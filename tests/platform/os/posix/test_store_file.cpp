@@ -157,7 +157,7 @@ TEST_F(SettingsStoreTest, FailedCommitDropsItsWrites) {
     // Once the disk would take it, a later command that writes nothing saves nothing.
     fs::remove(blocker);
     ASSERT_TRUE(store.commit().ok());
-    EXPECT_FALSE(fs::exists(store.path()));
+    EXPECT_FALSE(fs::exists(store.path().native()));
     store.write("Settings", "Size", "9");
     ASSERT_TRUE(store.commit().ok());
     SettingsStore fresh(store.path());
@@ -477,14 +477,14 @@ TEST(SettingsStoreDefaultPath, FollowsXdgConfigHome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        EXPECT_EQ(SettingsStore::defaultPath("brevant").lexically_normal(), fs::path(c.expected));
+        EXPECT_EQ(SettingsStore::defaultPath("brevant").normal(), fs::path(c.expected));
     }
 }
 
 TEST(SettingsStoreDefaultPath, WithoutHomeUsesThePasswordEntry) {
     const ScopedEnv home("HOME", nullptr);
     const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
-    const fs::path path = SettingsStore::defaultPath("brevant");
+    const fs::path path = SettingsStore::defaultPath("brevant").native();
     EXPECT_TRUE(path.is_absolute());
     EXPECT_EQ(path.filename(), "brevant.conf");
     EXPECT_EQ(path.parent_path().parent_path().filename(), ".config");

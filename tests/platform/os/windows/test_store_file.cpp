@@ -172,8 +172,8 @@ TEST_F(StoreFileTest, TwoSpellingsOfOneFileHaveOneIdentity) {
     EXPECT_EQ(store_file::identity(roundabout), store_file::identity(file_));
     // A file not made yet: its folder's name decides.
     const fs::path later = dir_ / L"Brevant" / L"later.conf";
-    EXPECT_EQ(store_file::identity(later).filename(), L"later.conf");
-    EXPECT_EQ(store_file::identity(later).parent_path(), store_file::identity(file_).parent_path());
+    EXPECT_EQ(store_file::identity(later).fileName(), L"later.conf");
+    EXPECT_EQ(store_file::identity(later).parent(), store_file::identity(file_).parent());
 }
 
 }  // namespace
