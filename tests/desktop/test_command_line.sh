@@ -14,50 +14,12 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=linux
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=linux CLI_WAIT=10 OPEN_WAIT=5 CLI_ONE_LINE=1
 
 session_start --wm
 
-# says PATTERN FILE: a line of FILE matches; "^$" stands for an empty file.
-says() {
-  if [[ $1 == '^$' ]]; then [[ ! -s $2 ]]; else grep -Eq -- "$1" "$2"; fi
-}
-
-# run_cli STATUS OUT_PATTERN ERR_PATTERN ARG...: a start that ends within
-# CLI_LIMIT seconds (default 10).
-run_cli() {
-  local want=$1 out=$2 err=$3 status=0
-  shift 3
-  session_spawn cli "$BREVANT_BIN" "$@"
-  wait_until "${CLI_LIMIT:-10}" _session_not_alive "$SPAWNED_PID" ||
-    fail "brevant $* did not end within ${CLI_LIMIT:-10}s"
-  wait "$SPAWNED_PID" || status=$?
-  expect_eq "brevant $*: status" "$want" "$status"
-  says "$out" "$SPAWNED_OUT" || fail "brevant $*: standard output: $(cat "$SPAWNED_OUT")"
-  says "$err" "$SPAWNED_ERR" || fail "brevant $*: standard error: $(cat "$SPAWNED_ERR")"
-  [[ $want == 0 ]] || expect_eq "brevant $*: lines on standard error" 1 "$(wc -l <"$SPAWNED_ERR")"
-  [[ $out != '^The '* ]] || expect_eq "brevant $*: lines on standard output" 1 "$(wc -l <"$SPAWNED_OUT")"
-}
-
-# brevant_pids: the processes of this program with a window on this (private) display.
-brevant_pids() {
-  local exe w pid
-  exe=$(readlink -f "$BREVANT_BIN")
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_PID 2>/dev/null | sed -nE 's/.* = ([0-9]+)$/\1/p'
-  done | sort -u | while read -r pid; do
-    [[ $(readlink -f "/proc/$pid/exe" 2>/dev/null) == "$exe" ]] && echo "$pid"
-  done
-  return 0
-}
-_one_brevant() { [[ $(brevant_pids | wc -l) == 1 ]]; }
-
 # The cases, and what the list holds after them, are in tests/scenarios/command_line.cases.
-cli_case() {
-  local status=$1 out=$2 err=$3
-  eval "set -- $4"
-  run_cli "$status" "$out" "$err" "$@"
-}
 page="$SESSION_DIR/a page ü.html"
 : >"$page"
 case_value page "$page"
@@ -99,12 +61,7 @@ no_named Brevant || fail "the running Brevant shows a box for a command-line req
 log "ok: no box"
 
 menu_pick "$MENU_SAVE"
-i=$first
-for c in "${saved[@]}"; do
-  case_split 2 "$c"
-  expect_eq "row $((i + 1))${CASE[0]:+ (${CASE[0]})}" "${CASE[1]}" "$(stored "$i")"
-  i=$((i + 1))
-done
+expect_stored_rows "" "$first" "${saved[@]}"
 expect_eq "no row 61" "" "$(stored 60)"
 take_screenshot full_list
 _session_alive "$holder" || fail "the running Brevant ended"

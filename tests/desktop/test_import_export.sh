@@ -14,66 +14,13 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=linux
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=linux CLI_WAIT=10 OPEN_WAIT=5 CLI_ONE_LINE=1
 
 session_start --wm
 
-says() {
-  if [[ $1 == '^$' ]]; then [[ ! -s $2 ]]; else grep -Eq -- "$1" "$2"; fi
-}
-
-# run_cli STATUS OUT_PATTERN ERR_PATTERN ARG...: a start that ends within 10 s.
-# An argument "<FILE" as the last one feeds FILE to its standard input.
-run_cli() {
-  local want=$1 out=$2 err=$3 status=0 input=/dev/null
-  shift 3
-  if [[ ${!#} == '<'* ]]; then
-    input=${!#}
-    input=${input#<}
-    set -- "${@:1:$#-1}"
-  fi
-  session_spawn cli bash -c 'exec "$@" <"$0"' "$input" "$BREVANT_BIN" "$@"
-  wait_until 10 _session_not_alive "$SPAWNED_PID" || fail "brevant $* did not end within 10s"
-  wait "$SPAWNED_PID" || status=$?
-  expect_eq "brevant $*: status" "$want" "$status"
-  says "$out" "$SPAWNED_OUT" || fail "brevant $*: standard output: $(head -c 300 "$SPAWNED_OUT")"
-  says "$err" "$SPAWNED_ERR" || fail "brevant $*: standard error: $(cat "$SPAWNED_ERR")"
-  [[ $err == '^$' ]] || expect_eq "brevant $*: lines on standard error" 1 "$(wc -l <"$SPAWNED_ERR")"
-}
-
-brevant_pids() {
-  local exe w pid
-  exe=$(readlink -f "$BREVANT_BIN")
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_PID 2>/dev/null | sed -nE 's/.* = ([0-9]+)$/\1/p'
-  done | sort -u | while read -r pid; do
-    [[ $(readlink -f "/proc/$pid/exe" 2>/dev/null) == "$exe" ]] && echo "$pid"
-  done
-  return 0
-}
-_one_brevant() { [[ $(brevant_pids | wc -l) == 1 ]]; }
-
-# hrefs FILE: the addresses of a bookmark file, in order.
-hrefs() { sed -nE 's/^ *<DT><A HREF="([^"]*)".*/\1/p' "$1"; }
-
 cd "$SESSION_DIR"
-mkdir folder
-printf 'http://www.a.test/x\n\0\1\2binary' >binary.bin
-truncate -s 65M huge.txt
-: >empty.txt
-printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n<DT><H3>Folder</H3>\r\n<DL><p>\r\n<DT><A HREF="https://www.Brevant.test/a?b=1&amp;c=2" ADD_DATE="1">A</A>\r\n</DL><p>\r\n<DT><A HREF="javascript:alert(1)">js</A>\r\n<dt><a href=http://two.test/>two</a>\r\n</DL><p>\r\n' >firefox.html
-
-# The cases, and what the lists hold after them, are in tests/scenarios/import_export.cases.
-cli_case() {
-  local status=$1 out=$2 err=$3
-  eval "set -- $4"
-  run_cli "$status" "$out" "$err" "$@"
-}
-# addresses SECTION: ADDRESSES, the addresses of the section, one a line.
-addresses() {
-  cases import_export "$1"
-  ADDRESSES=$(printf '%s\n' "${CASES[@]}")
-}
+make_import_files
 
 # None running: bad inputs, and --export of the saved list; nothing starts.
 write_store $'[Settings]\n0=|one.test/\n1=/two.test/x\n2=https://three.test/&<>\n'

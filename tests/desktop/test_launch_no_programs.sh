@@ -14,7 +14,8 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=linux
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=linux OPEN_WAIT=5
 
 session_start --wm
 fake_opener_install
@@ -29,35 +30,9 @@ echo 'a document' >"$SESSION_DIR/ev\x69l.sh"
 # tests/scenarios/launch_no_programs.cases.
 case_value dir "$SESSION_DIR"
 case_value dir_url "${SESSION_DIR// /%20}"
-cases launch_no_programs rows
-rows=("${CASES[@]}")
-# The store's format escapes a backslash as two.
-store=$'[Settings]\n'
-for ((i = 0; i < ${#rows[@]}; i++)); do
-  case_split 2 "${rows[i]}"
-  store+="$i=${CASE[1]//\\/\\\\}"$'\n'
-done
-write_store "$store"
+write_launch_rows
 cd "$SESSION_DIR"
 start_bar
-
-opened_at_least() { (($(fake_opener_count) >= $1)); }
-opened=0
-for ((i = 0; i < ${#rows[@]}; i++)); do
-  case_split 2 "${rows[i]}"
-  double_click 50 $((136 + 13 * i))
-  if [[ ${CASE[0]} == refused ]]; then
-    box_says "\"${CASE[1]}\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
-    sleep 0.5
-    expect_eq "boxes after the refusal of row $i" 0 "$(brevant_boxes)"
-    expect_eq "calls to the opener after the refusal of row $i" "$opened" "$(fake_opener_count)"
-  else
-    opened=$((opened + 1))
-    wait_until 5 opened_at_least "$opened" || fail "row $i was not opened"
-    expect_eq "opened" "${CASE[0]}" "$(fake_opener_arg "$opened")"
-    sleep 0.5
-    expect_eq "boxes after row $i" 0 "$(brevant_boxes)"
-  fi
-done
+launch_rows
 [[ ! -e $ran ]] || fail "a program named by a row ran"
 cases_done launch_no_programs

@@ -9,7 +9,9 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=linux
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=linux OPEN_WAIT=5
+drop_text() { drag_text_to "$1" "$2" text "$3"; }
 
 session_start --wm --tray
 fake_opener_install
@@ -20,13 +22,10 @@ cp "$BREVANT_BIN" "$SESSION_DIR/app/brevant"
 BREVANT_BIN=$SESSION_DIR/app/brevant
 case_value guide "$SESSION_DIR/app/guide/index.html"
 cases menu_items list
-store=$'[Settings]\n'
-for ((i = 0; i < ${#CASES[@]}; i++)); do store+="$i=${CASES[i]}"$'\n'; done
-write_store "$store"
+write_rows "${CASES[@]}"
 start_bar
 LIST_X=60 LIST_Y=400
 
-opened_at_least() { (($(fake_opener_count) >= $1)); }
 opened=0
 # selected_case DONE COMES: does DONE on the selected row; checks what comes of it.
 selected_case() {
@@ -38,16 +37,7 @@ selected_case() {
     ;;
   *) menu_named "$1" ;;
   esac
-  case $2 in
-  "opens "*)
-    opened=$((opened + 1))
-    wait_until 5 opened_at_least "$opened" || fail "$1 opened nothing"
-    expect_eq "$1: opened" "${2#opens }" "$(fake_opener_arg "$opened")"
-    ;;
-  "clipboard "*) expect_eq "$1: the clipboard" "${2#clipboard }" "$(clip_get)" ;;
-  "box "*) box_says "${2#box }" ;;
-  *) fail "no way to check '$2'" ;;
-  esac
+  expect_outcome "$1" "$2"
 }
 xdotool mousemove 40 156 click 1
 each_case menu_items "row 2 selected" 2 selected_case
@@ -55,7 +45,6 @@ each_case menu_items "row 2 selected" 2 selected_case
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
 menu_named "Remove Selected"
 menu_named "Save List"
-removed_case() { expect_eq "after removing row 2: row $1" "$2" "$(stored $(($1 - 1)))"; }
 each_case menu_items removed 2 removed_case
 
 # "Hide Launchbar": the mini window in its place; the bolt brings the bar back.
@@ -68,14 +57,6 @@ sleep 0.5
 xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
 
 # "Clear List" empties the list only; "Wipe List" empties the store too.
-emptied_case() {
-  case $1 in
-  "drop "*) drag_text_to 60 300 text "${1#drop }" ;;
-  *) menu_named "$1" ;;
-  esac
-  expect_eq "after $1: row 1" "$2" "$(stored 0)"
-}
 each_case menu_items emptied 2 emptied_case
-wiped_case() { expect_eq "slots written" "$1" "$(grep -cE '^[0-9]+=' "$(STORE_FILE)")"; }
 each_case menu_items wiped 1 wiped_case
 cases_done menu_items

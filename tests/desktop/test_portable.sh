@@ -10,7 +10,8 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=linux
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=linux CLI_WAIT=10
 
 session_start --wm
 
@@ -44,15 +45,7 @@ log "ok: the portable copy and the usual Brevant run side by side (two stores)"
 config_before=$(cd "$XDG_CONFIG_HOME" && find . | sort)
 
 # A second start of the copy meets the first: its store's lock is the copy's own.
-second_start() {
-  local want=$1 says=$2 status=0
-  eval "set -- $3"
-  session_spawn again "$copy/brevant" "$@"
-  wait_until 10 _session_not_alive "$SPAWNED_PID" || fail "the second start of the copy did not end"
-  wait "$SPAWNED_PID" || status=$?
-  expect_eq "$* to the portable copy: status" "$want" "$status"
-  grep -qF -- "$says" "$SPAWNED_OUT" || fail "it said: $(cat "$SPAWNED_OUT")"
-}
+copy_bin="$copy/brevant"
 each_case portable "second start" 3 second_start
 
 # Save in the portable copy (the usual one gone, so that the click reaches it): its
@@ -61,13 +54,7 @@ kill -TERM "$usual_pid"
 wait_until 10 _session_not_alive "$usual_pid" || fail "the usual Brevant did not end"
 take_screenshot portable_copy
 menu_pick "$MENU_SAVE"
-row() { awk -v k="$1" -F= '$1 == k { sub(/^[^=]*=/, ""); print; exit }' "$copy/Brevant.conf"; }
-cases portable saved
-case_split 2 "${CASES[-1]}"
-last_saved() { [[ $(row $((CASE[0] - 1))) == "${CASE[1]}" ]]; }
-wait_until 5 last_saved || fail "Save wrote nothing beside the copy: $(cat "$copy/Brevant.conf")"
-saved_case() { expect_eq "the copy's row $1" "$2" "$(row $(($1 - 1)))"; }
-each_case portable saved 2 saved_case
+expect_copy_saved
 
 # Nothing of it in the user's settings folder.
 cmp "$usual_before" "$(STORE_FILE)" || fail "the usual store changed"

@@ -9,7 +9,9 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=linux
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=linux OPEN_WAIT=5
+drop_text() { drag_text_to "$1" "$2" text "$3"; }
 
 session_start --wm --tray
 fake_opener_install
@@ -19,24 +21,17 @@ LIST_X=60 LIST_Y=300
 
 # The texts, the rows they make and the addresses that come out are in
 # tests/scenarios/road_of_one_address.cases.
-row_y() { echo $((139 + 13 * ($1 - 1))); }
-opened_at_least() { (($(fake_opener_count) >= $1)); }
 rows=0 opened=0
 # expect_rows WHAT CASE...: the rows from the next one on are the cases' (TEXT|STORED).
 expect_rows() {
-  local what=$1 c
-  shift
-  for c in "$@"; do
-    case_split 2 "$c"
-    expect_eq "row $((rows + 1)), $what" "${CASE[1]}" "$(stored "$rows")"
-    rows=$((rows + 1))
-  done
+  expect_stored_rows "$1" "$rows" "${@:2}"
+  rows=$((rows + $# - 1))
 }
 
 cases road_of_one_address dropped
 for c in "${CASES[@]}"; do
   case_split 2 "$c"
-  drag_text_to 60 300 text "${CASE[0]}"
+  drop_text 60 300 "${CASE[0]}"
 done
 take_screenshot 02_dropped
 menu_pick "$MENU_SAVE"
@@ -50,9 +45,7 @@ cases road_of_one_address opened
 for c in "${CASES[@]}"; do
   case_split 2 "$c"
   double_click 40 "$(row_y "${CASE[0]}")"
-  opened=$((opened + 1))
-  wait_until 5 opened_at_least "$opened" || fail "row ${CASE[0]}: nothing was opened"
-  expect_eq "row ${CASE[0]} opened" "${CASE[1]}" "$(fake_opener_arg "$opened")"
+  expect_opened "row ${CASE[0]}" "${CASE[1]}"
 done
 
 # Through the bolt of the mini window.
@@ -62,7 +55,7 @@ sleep 1.5
 take_screenshot 04_mini
 for c in "${CASES[@]}"; do
   case_split 2 "$c"
-  drag_text_to 18 16 text "${CASE[0]}"
+  drop_text 18 16 "${CASE[0]}"
 done
 double_click 18 16
 sleep 0.5

@@ -12,48 +12,13 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=windows
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=windows CLI_WAIT=15 OPEN_WAIT=10
 
 wine_session_start
 LIST_X=60 LIST_Y=300
 
-# says PATTERN FILE: a line of FILE matches; "^$" stands for an empty file.
-says() {
-  if [[ $1 == '^$' ]]; then [[ ! -s $2 ]]; else tr -d '\r' <"$2" | grep -Eq -- "$1"; fi
-}
-
-# run_cli STATUS OUT_PATTERN ERR_PATTERN ARG...: a start that ends within
-# CLI_LIMIT seconds (default 15).
-run_cli() {
-  local want=$1 out=$2 err=$3 status=0
-  shift 3
-  session_spawn cli "$BREVANT_BIN" "$@"
-  wait_until "${CLI_LIMIT:-15}" _session_not_alive "$SPAWNED_PID" ||
-    fail "brevant $* did not end within ${CLI_LIMIT:-15}s"
-  wait "$SPAWNED_PID" || status=$?
-  expect_eq "brevant $*: status" "$want" "$status"
-  says "$out" "$SPAWNED_OUT" || fail "brevant $*: standard output: $(cat "$SPAWNED_OUT")"
-  says "$err" "$SPAWNED_ERR" || fail "brevant $*: standard error: $(cat "$SPAWNED_ERR")"
-}
-
-# brevant_pids: the processes of brevant.exe with a window on this (private) display.
-brevant_pids() {
-  local w pid
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_PID 2>/dev/null | sed -nE 's/.* = ([0-9]+)$/\1/p'
-  done | sort -u | while read -r pid; do
-    tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qi 'brevant\.exe$' && echo "$pid"
-  done
-  return 0
-}
-_one_brevant() { [[ $(brevant_pids | wc -l) == 1 ]]; }
-
 # The cases, and what the list holds after them, are in tests/scenarios/command_line.cases.
-cli_case() {
-  local status=$1 out=$2 err=$3
-  eval "set -- $4"
-  run_cli "$status" "$out" "$err" "$@"
-}
 
 write_store $'[Settings]\n0=|one.example\n'
 before=$(cat "$(STORE_FILE)")
@@ -123,12 +88,7 @@ no_named Brevant || fail "the running Brevant shows a box for a command-line req
 log "ok: no box"
 
 menu_pick "$MENU_SAVE"
-i=$first
-for c in "${saved[@]}"; do
-  case_split 2 "$c"
-  expect_eq "row $((i + 1))${CASE[0]:+ (${CASE[0]})}" "${CASE[1]}" "$(stored "$i")"
-  i=$((i + 1))
-done
+expect_stored_rows "" "$first" "${saved[@]}"
 expect_eq "no row 61" "" "$(stored 60)"
 take_screenshot full_list
 expect_eq "Brevants running" "$holder" "$(brevant_pids)"

@@ -9,7 +9,8 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=windows
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=windows OPEN_WAIT=10
 
 wine_session_start
 fake_opener_install
@@ -28,35 +29,9 @@ short=C:\\$(wine cmd /c dir /x 'C:\' 2>/dev/null </dev/null | tr -d '\r' |
 # The rows, and what a double-click on each does, are in
 # tests/scenarios/launch_no_programs.cases.
 case_value short "$short"
-cases launch_no_programs rows
-rows=("${CASES[@]}")
-# The store's format escapes a backslash as two.
-store=$'[Settings]\n'
-for ((i = 0; i < ${#rows[@]}; i++)); do
-  case_split 2 "${rows[i]}"
-  store+="$i=${CASE[1]//\\/\\\\}"$'\n'
-done
-write_store "$store"
+write_launch_rows
 start_bar
-
-opened_at_least() { (($(fake_opener_count) >= $1)); }
-opened=0
-for ((i = 0; i < ${#rows[@]}; i++)); do
-  case_split 2 "${rows[i]}"
-  double_click 40 $((139 + 13 * i))
-  if [[ ${CASE[0]} == refused ]]; then
-    box_says "\"${CASE[1]}\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
-    sleep "$CLICK_APART"
-    expect_eq "boxes after the refusal of row $i" 0 "$(brevant_boxes)"
-    expect_eq "calls to the opener after the refusal of row $i" "$opened" "$(fake_opener_count)"
-  else
-    opened=$((opened + 1))
-    wait_until 10 opened_at_least "$opened" || fail "row $i was not opened"
-    expect_eq "opened" "${CASE[0]}" "$(fake_opener_arg "$opened")"
-    sleep 0.5
-    expect_eq "boxes after row $i" 0 "$(brevant_boxes)"
-  fi
-done
+launch_rows
 # A .bat file runs a moment after its start.
 sleep 1
 [[ ! -e $ran ]] || fail "a program named by a row ran"

@@ -10,7 +10,9 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=windows
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=windows OPEN_WAIT=10
+drop_text() { drop_text_to "$@"; }
 
 wine_session_start
 # brevant.exe alone in a folder: the build tree has the help file beside it
@@ -20,9 +22,7 @@ cp "$BREVANT_EXE" "$SESSION_DIR/alone/brevant.exe"
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$SESSION_DIR/alone/brevant.exe" >"$BREVANT_BIN"
 fake_opener_install
 cases menu_items list
-store=$'[Settings]\n'
-for ((i = 0; i < ${#CASES[@]}; i++)); do store+="$i=${CASES[i]}"$'\n'; done
-write_store "$store"
+write_rows "${CASES[@]}"
 start_bar
 take_screenshot 01_start
 LIST_X=60 LIST_Y=400
@@ -34,7 +34,6 @@ take_screenshot 02_menu
 xdotool key Escape
 sleep "$CLICK_APART"
 
-opened_at_least() { (($(fake_opener_count) >= $1)); }
 shown_count() { shown_windows "$BREVANT_PID" | wc -l; }
 menu_open() { (($(shown_count) > windows_before)); }
 opened=0
@@ -56,16 +55,7 @@ selected_case() {
   "Help without the guide") menu_named Help ;;
   *) menu_named "$1" ;;
   esac
-  case $2 in
-  "opens "*)
-    opened=$((opened + 1))
-    wait_until 10 opened_at_least "$opened" || fail "$1 opened nothing"
-    expect_eq "$1: opened" "${2#opens }" "$(fake_opener_arg "$opened")"
-    ;;
-  "clipboard "*) expect_eq "$1: the clipboard" "${2#clipboard }" "$(clip_get)" ;;
-  "box "*) box_says "${2#box }" ;;
-  *) fail "no way to check '$2'" ;;
-  esac
+  expect_outcome "$1" "$2"
 }
 xdotool mousemove 40 152 click 1
 sleep "$CLICK_APART"
@@ -74,7 +64,6 @@ each_case menu_items "row 2 selected" 2 selected_case
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
 menu_named "Remove Selected"
 menu_named "Save List"
-removed_case() { expect_eq "after removing row 2: row $1" "$2" "$(stored $(($1 - 1)))"; }
 each_case menu_items removed 2 removed_case
 
 # "Hide Launchbar": the mini window in its place; the bolt brings the bar back.
@@ -86,15 +75,7 @@ wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 sleep "$CLICK_APART"
 
 # "Clear List" empties the list only; "Wipe List" empties the store too.
-emptied_case() {
-  case $1 in
-  "drop "*) drop_text_to 60 300 "${1#drop }" ;;
-  *) menu_named "$1" ;;
-  esac
-  expect_eq "after $1: row 1" "$2" "$(stored 0)"
-}
 each_case menu_items emptied 2 emptied_case
-wiped_case() { expect_eq "slots written" "$1" "$(grep -cE '^[0-9]+=' "$(STORE_FILE)")"; }
 each_case menu_items wiped 1 wiped_case
 
 menu_named Exit

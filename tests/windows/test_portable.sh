@@ -11,7 +11,8 @@ source "$here/../desktop/lib/session.sh"
 source "$here/../desktop/lib/brevant.sh"
 source "$here/lib/wine.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=windows
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=windows CLI_WAIT=15
 
 wine_session_start
 
@@ -53,27 +54,13 @@ log "ok: the portable copy and the usual Brevant run side by side (two stores)"
 session_stop "$usual_pid"
 
 # A second start of the copy hands its text to the first.
-second_start() {
-  local want=$1 says=$2 status=0
-  eval "set -- $3"
-  session_spawn again "$SESSION_DIR/bin/portable-brevant" "$@"
-  wait_until 15 _session_not_alive "$SPAWNED_PID" || fail "the second start of the copy did not end"
-  wait "$SPAWNED_PID" || status=$?
-  expect_eq "$* to the portable copy: status" "$want" "$status"
-  tr -d '\r' <"$SPAWNED_OUT" | grep -qF -- "$says" || fail "it said: $(cat "$SPAWNED_OUT")"
-}
+copy_bin=$SESSION_DIR/bin/portable-brevant
 each_case portable "second start" 3 second_start
 
 # Save: the file beside brevant.exe holds the rows.
 LIST_X=60 LIST_Y=300
 menu_pick "$MENU_SAVE"
-row() { tr -d '\r' <"$copy/Brevant.conf" | awk -v k="$1" -F= '$1 == k { sub(/^[^=]*=/, ""); print; exit }'; }
-cases portable saved
-case_split 2 "${CASES[-1]}"
-last_saved() { [[ $(row $((CASE[0] - 1))) == "${CASE[1]}" ]]; }
-wait_until 5 last_saved || fail "Save wrote nothing beside the copy: $(cat "$copy/Brevant.conf")"
-saved_case() { expect_eq "the copy's row $1" "$2" "$(row $(($1 - 1)))"; }
-each_case portable saved 2 saved_case
+expect_copy_saved
 cmp "$SESSION_DIR/usual-before" "$(STORE_FILE)" || fail "the usual store changed"
 expect_eq "%APPDATA%" "$appdata_before" "$(cd "$appdata" && find . -path ./Microsoft -prune -o -print | sort)"
 log "ok: the portable copy saved beside itself, and nothing in %APPDATA%"

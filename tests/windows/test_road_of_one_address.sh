@@ -10,7 +10,9 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
 source "$here/../scenarios/cases.sh"
-CASES_SYSTEM=windows
+source "$here/../scenarios/steps.sh"
+CASES_SYSTEM=windows OPEN_WAIT=10
+drop_text() { drop_text_to "$@"; }
 
 wine_session_start
 fake_opener_install
@@ -22,24 +24,17 @@ LIST_X=60 LIST_Y=300
 
 # The texts, the rows they make and the addresses that come out are in
 # tests/scenarios/road_of_one_address.cases.
-row_y() { echo $((139 + 13 * ($1 - 1))); }
-opened_at_least() { (($(fake_opener_count) >= $1)); }
 rows=0 opened=0
 # expect_rows WHAT CASE...: the rows from the next one on are the cases' (TEXT|STORED).
 expect_rows() {
-  local what=$1 c
-  shift
-  for c in "$@"; do
-    case_split 2 "$c"
-    expect_eq "row $((rows + 1)), $what" "${CASE[1]}" "$(stored "$rows")"
-    rows=$((rows + 1))
-  done
+  expect_stored_rows "$1" "$rows" "${@:2}"
+  rows=$((rows + $# - 1))
 }
 
 cases road_of_one_address dropped
 for c in "${CASES[@]}"; do
   case_split 2 "$c"
-  drop_text_to 60 300 "${CASE[0]}"
+  drop_text 60 300 "${CASE[0]}"
 done
 take_screenshot 02_dropped
 menu_pick "$MENU_SAVE"
@@ -59,9 +54,7 @@ cases road_of_one_address opened
 for c in "${CASES[@]}"; do
   case_split 2 "$c"
   double_click 40 "$(row_y "${CASE[0]}")"
-  opened=$((opened + 1))
-  wait_until 10 opened_at_least "$opened" || fail "row ${CASE[0]}: nothing was opened"
-  expect_eq "row ${CASE[0]} opened" "${CASE[1]}" "$(fake_opener_arg "$opened")"
+  expect_opened "row ${CASE[0]}" "${CASE[1]}"
   sleep "$CLICK_APART"
 done
 
@@ -73,7 +66,7 @@ wait_until 5 window_of_size "$BREVANT_PID" "46 32" >/dev/null || fail "no mini w
 take_screenshot 04_mini
 for c in "${CASES[@]}"; do
   case_split 2 "$c"
-  drop_text_to 18 16 "${CASE[0]}"
+  drop_text 18 16 "${CASE[0]}"
 done
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
