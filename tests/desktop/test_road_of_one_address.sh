@@ -64,21 +64,8 @@ menu_pick "$MENU_SAVE"
 expect_rows "dropped on the bolt" "${CASES[@]}"
 
 # Paste what another program put on the clipboard; copy one back out.
-cases road_of_one_address pasted
-pasted=("${CASES[@]}")
-for c in "${pasted[@]}"; do
-  case_split 2 "$c"
-  clip_set "${CASE[0]}"
-  menu_pick "$MENU_PASTE"
-done
-cases road_of_one_address copied
-for c in "${CASES[@]}"; do
-  case_split 2 "$c"
-  xdotool mousemove 40 "$(row_y "${CASE[0]}")" click 1
-  menu_pick "$MENU_COPY"
-  expect_eq "row ${CASE[0]} copied out" "${CASE[1]}" "$(clip_get)"
-done
+paste_and_copy
 menu_pick "$MENU_SAVE"
-expect_rows pasted "${pasted[@]}"
+expect_rows pasted "${PASTED[@]}"
 take_screenshot 06_final
 cases_done road_of_one_address

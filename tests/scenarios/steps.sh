@@ -105,6 +105,28 @@ expect_opened() {
   expect_eq "$1: opened" "$2" "$(fake_opener_arg "$opened")"
 }
 
+# paste_and_copy: each text of road_of_one_address' "pasted" section put on the
+# clipboard by another program and taken by Paste from Clipboard (PASTED holds
+# those cases); then each row of its "copied" section selected and copied out.
+paste_and_copy() {
+  local c
+  cases road_of_one_address pasted
+  PASTED=("${CASES[@]}")
+  for c in "${PASTED[@]}"; do
+    case_split 2 "$c"
+    clip_set "${CASE[0]}"
+    menu_pick "$MENU_PASTE"
+  done
+  cases road_of_one_address copied
+  for c in "${CASES[@]}"; do
+    case_split 2 "$c"
+    xdotool mousemove 40 "$(row_y "${CASE[0]}")" click 1
+    sleep "${CLICK_APART:-0}"
+    menu_pick "$MENU_COPY"
+    expect_eq "row ${CASE[0]} copied out" "${CASE[1]}" "$(clip_get)"
+  done
+}
+
 # write_launch_rows: the store holds the rows of launch_no_programs' "rows" section.
 write_launch_rows() {
   local c rows=()
@@ -119,21 +141,6 @@ write_launch_rows() {
 # launch_rows: the rows written by write_launch_rows (OPENS|ROW), each double-clicked
 # in turn: a program's row (OPENS is "refused") is refused with one box and reaches
 # no opener; any other opens OPENS, with no box.
-launch_rows() {
-  local c rows=()
-  cases launch_no_programs rows
-  for c in "${CASES[@]}"; do
-    case_split 2 "$c"
-    rows+=("${CASE[1]}")
-  done
-  write_rows "${rows[@]}"
-}
-
-# launch_rows: the rows written by write_launch_rows, from the cases of launch_no_programs'
-# "rows" section (OPENS|ROW), the cases of launch_no_programs'
-# "rows" section (OPENS|ROW), each double-clicked in turn: a program's row
-# (OPENS is "refused") is refused with one box and reaches no opener; any other
-# opens OPENS, with no box.
 launch_rows() {
   local i
   cases launch_no_programs rows
