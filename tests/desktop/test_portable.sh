@@ -53,6 +53,7 @@ each_case portable "second start" 3 second_start
 kill -TERM "$usual_pid"
 wait_until 10 _session_not_alive "$usual_pid" || fail "the usual Brevant did not end"
 take_screenshot portable_copy
+BREVANT_PID=$portable_pid
 menu_pick "$MENU_SAVE"
 expect_copy_saved
 

@@ -23,15 +23,43 @@ expect_eq() {
   log "ok: $1 = '$3'"
 }
 
+# _popups: the shown override-redirect windows (pop-up menus, and tips) of the
+# Brevant under test: BREVANT_PID, or the one a command line started (brevant_pids).
+_popups() {
+  local pid w
+  for pid in ${BREVANT_PID:-$(brevant_pids 2>/dev/null)}; do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && printf '%s\n' "$w"
+    done
+  done
+  return 0
+}
+
+# _new_popup BEFORE: true once a pop-up of Brevant's is shown that is not among
+# BEFORE (ids a line); sets _MENU_WINDOW.
+_new_popup() {
+  local w
+  for w in $(_popups); do
+    grep -qxF -- "$w" <<<"$1" && continue
+    _MENU_WINDOW=$w
+    return 0
+  done
+  return 1
+}
+
+_menu_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
 # menu_pick N: right-clicks the list at (LIST_X, LIST_Y) and picks the Nth
-# command of the pop-up menu with the keyboard (separators are skipped).
+# command of the pop-up menu with the keyboard (separators are skipped), once the
+# menu is on the screen; returns when the menu has closed.
 menu_pick() {
-  local n=$1 keys=() i
+  local n=$1 keys=() i before
+  before=$(_popups)
   xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 3
-  sleep 0.4
+  wait_until 10 _new_popup "$before" || fail "the command menu never appeared after a right click"
   for ((i = 0; i < n; i++)); do keys+=(Down); done
   xdotool key --delay 60 "${keys[@]}" Return
-  sleep 0.3
+  wait_until 10 _menu_closed "$_MENU_WINDOW" || fail "the command menu never closed after a pick"
 }
 
 # The commands in menu order, for menu_pick.
@@ -87,15 +115,20 @@ double_click() {
 # box_says TEXT [TIMEOUT]: waits for the message box titled "Brevant", checks
 # that its text holds TEXT (read with Ctrl+C, which copies a message box's
 # title and text), and closes it with Return.
+_box_copied_says() {
+  xdotool key ctrl+c
+  _BOX_TEXT=$(timeout 2 xclip -selection clipboard -o 2>/dev/null) || _BOX_TEXT=""
+  [[ $_BOX_TEXT == *"$1"* ]]
+}
+
 box_says() {
-  local box text
+  local box
   box=$(wait_for_named Brevant "${2:-10}")
   xdotool windowfocus --sync "$box" 2>/dev/null || true
-  sleep 0.2
-  xdotool key ctrl+c
-  sleep 0.2
-  text=$(timeout 5 xclip -selection clipboard -o 2>/dev/null) || text=""
-  [[ $text == *"$1"* ]] || fail "the message box does not say '$1'; it says: $text"
+  # Ctrl+C again until the copy arrives: the box takes the keyboard when the window
+  # manager gives it, which a busy machine may delay.
+  _BOX_TEXT=""
+  wait_until 5 _box_copied_says "$1" || fail "the message box does not say '$1'; it says: $_BOX_TEXT"
   log "ok: the message box says '$1'"
   BOXES_SEEN=$((${BOXES_SEEN:-0} + 1))
   take_screenshot "box_$BOXES_SEEN"
