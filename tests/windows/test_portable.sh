@@ -59,6 +59,7 @@ each_case portable "second start" 3 second_start
 
 # Save: the file beside brevant.exe holds the rows.
 LIST_X=60 LIST_Y=300
+BREVANT_PID=$portable_pid
 menu_pick "$MENU_SAVE"
 expect_copy_saved
 cmp "$SESSION_DIR/usual-before" "$(STORE_FILE)" || fail "the usual store changed"
