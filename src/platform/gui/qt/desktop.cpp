@@ -16,6 +16,7 @@
 
 #include "platform/forms/runtime.h"
 #include "platform/gui/qt/dialogs.h"
+#include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/qt_backend.h"
 #include "platform/startup/start_up.h"
 #include "platform/store/file_system.h"
@@ -35,9 +36,11 @@ bool set(const char* name) {
 }
 
 // The program places its own windows and keeps them on top, which a Wayland
-// client cannot do: it runs through XWayland unless the user chose a platform.
-// Returns false, after saying why, when there is no graphical session to use.
+// client can do only as layer surfaces: where the compositor has none, it runs
+// through XWayland unless the user chose a platform. Returns false, after saying
+// why, when there is no graphical session to use.
 bool chooseDisplay() {
+    if (layer_shell::choose()) return true;
     if (set("QT_QPA_PLATFORM")) {
         const std::string chosen = std::getenv("QT_QPA_PLATFORM");
         if (chosen.rfind("xcb", 0) != 0) return true;  // the user's choice stands
@@ -221,6 +224,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     int toolkitArgc = 1;
     g_toolkitHandler = qInstallMessageHandler(duringStartUp);
     QApplication app(toolkitArgc, argv);
+    layer_shell::start(argv);
     qInstallMessageHandler(g_toolkitHandler);
 
     // One run per store: a later start hands its request to the first instead.
