@@ -93,6 +93,12 @@ protected:
             if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
                 window = static_cast<QWidget*>(o)->windowHandle();
             if (window != nullptr) placed(window);
+        } else if ((type == QEvent::Show || type == QEvent::Hide) && o->isWidgetType() &&
+                   static_cast<QWidget*>(o)->windowType() == Qt::Popup) {
+            // After the event: the shield is not shown from within the menu's show.
+            QMetaObject::invokeMethod(
+                this, [this, shown = type == QEvent::Show] { shield(shown); },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -102,6 +108,26 @@ public:
     void placed(QWindow* window) {
         auto it = entries_.find(window);
         if (it != entries_.end()) update(window, *it);
+    }
+
+private:
+    // A compositor tells a menu nothing of a press outside it. While one is shown,
+    // a transparent surface over the whole output, below the menu, takes such a
+    // press; Qt closes a menu on a press in another window of the program.
+    void shield(bool shown) {
+        if (!shown || QApplication::activePopupWidget() == nullptr) {
+            if (shield_ != nullptr) shield_->hide();
+            return;
+        }
+        if (shield_ == nullptr) {
+            shield_ = new QWidget(
+                nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+            shield_->setAttribute(Qt::WA_TranslucentBackground);
+            shield_->setAttribute(Qt::WA_ShowWithoutActivating);
+        }
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            shield_->setGeometry(screen->geometry());
+        shield_->show();
     }
 
 private slots:
@@ -176,7 +202,8 @@ private:
         uint32_t keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
         if (type == Qt::Popup || type == Qt::Dialog)
             keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
-        else if (type != Qt::ToolTip && version_ >= 4)
+        else if (type != Qt::ToolTip && !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+                 version_ >= 4)
             keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND;
         zwlr_layer_surface_v1_set_keyboard_interactivity(entry.layer, keyboard);
         // Its first state goes without a buffer; the compositor answers with a
@@ -233,6 +260,7 @@ private:
     uint32_t version_;
     QHash<QObject*, QWindow*> followed_;  // Qt's Wayland windows, to their windows
     QHash<QWindow*, Entry> entries_;
+    QWidget* shield_ = nullptr;
 };
 
 Layers* g_layers = nullptr;
