@@ -201,9 +201,13 @@ expect_area "undocked" "0 0 1280 1024"
 # Docked again, then hidden by its "Hide" label: the mini window at 0,0, no band.
 pointer move 100 309 down pause 200 move 100 80 pause 200 move 100 10 pause 300 up
 expect_area "docked again" "0 53 1280 971"
+# The flash, in the middle of the output, shows for a second: one pixel is looked at.
 pointer move 20 10 click
+wait_until 5 drawn 640 512 || fail "no flash in the middle of the output"
+log "ok: the flash is shown"
 expect_box "the mini window" 0 0 46 32
 expect_area "hidden" "0 0 1280 1024"
+wait_until 5 bare 640 512 || fail "the flash did not close"
 screenshot mini
 
 # A double-click on the bolt brings the strip back, docked.
