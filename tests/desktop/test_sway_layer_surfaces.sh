@@ -5,7 +5,8 @@
 # free of tiled windows (the workspace's usable area shrinks by its height); the
 # band comes back when the strip is undocked, hidden and after Exit. A double-
 # click on a row reaches the opener, a right press opens the menu and a pick
-# acts. The pointer is a virtual one (zwlr_virtual_pointer_v1): a headless sway
+# acts, a press outside the menu closes it, a link dragged from a Wayland client
+# is taken. The pointer is a virtual one (zwlr_virtual_pointer_v1): a headless sway
 # has no input device. Screenshots with grim. Skips (77) where sway or grim is
 # not installed.
 #
@@ -177,15 +178,40 @@ wait_until 5 opened || {
 }
 expect_eq "opened by the double-click" "http://www.example.com" "$(fake_opener_arg 1)"
 
-# A right press opens the menu (wider than the bar); its first command, Launch, acts.
+# A right press opens the menu (wider than the bar); a press outside it, on no
+# window of the program, closes it; its first command, Launch, acts.
 pointer move 50 136 rclick
 wait_until 5 drawn 200 150 || fail "the right press showed no menu"
 screenshot menu
+pointer move 800 800 click
+wait_until 5 bare 200 150 || fail "a press outside the menu did not close it"
+log "ok: a press outside the menu closed it"
+pointer move 50 136 rclick
+wait_until 5 drawn 200 150 || fail "the right press showed no menu again"
 pointer move 70 146 click
 opened_twice() { [[ $(fake_opener_count) -ge 2 ]]; }
 wait_until 5 opened_twice || fail "Launch in the menu opened nothing"
 wait_until 5 bare 200 150 || fail "the menu stayed after its pick"
 log "ok: the menu's Launch opened $(fake_opener_arg 2)"
+
+# A link dragged from a Wayland client (sway floats it in the middle) is taken,
+# and Save List (the menu's sixth command) keeps it.
+session_spawn dragsource env XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-1 \
+  QT_QPA_PLATFORM=wayland "$(tool dragsource)" --text "http://drop.example/"
+dragsource_pid=$SPAWNED_PID
+dragsource_log=$SPAWNED_OUT
+source_shown() { [[ $(pixel 640 512) == 285ac8 ]]; }
+wait_until 10 source_shown || fail "the drag source was not shown in the middle"
+pointer move 640 512 down pause 100 move 620 500 pause 100 move 300 300 pause 100 \
+  move 60 250 pause 100 move 62 252 pause 300 up
+wait_for_line "$dragsource_log" '^dropped copy$' 10
+session_stop "$dragsource_pid"
+pointer move 50 136 rclick
+wait_until 5 drawn 200 150 || fail "the right press showed no menu"
+pointer move 70 260 click
+saved() { [[ $(stored 1) == "/drop.example/" ]]; }
+wait_until 5 saved || fail "the dropped link was not saved: '$(stored 1)'"
+log "ok: the dropped link is in the list: $(stored 1)"
 
 # Docked by dragging "Move " to the top edge: sway keeps the strip's band free.
 pointer move 100 122 down pause 200 move 100 80 pause 200 move 100 10 pause 300 up
