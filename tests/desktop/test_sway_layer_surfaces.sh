@@ -245,7 +245,11 @@ expect_area "the strip back" "0 53 1280 971"
 pointer move 600 30 rclick
 wait_until 5 drawn 700 280 || fail "the right press on the strip showed no menu"
 screenshot strip_menu
-pointer move 640 290 click
-wait_until 10 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+pointer move 640 290
+pointer click
+wait_until 10 _session_not_alive "$BREVANT_PID" || {
+  screenshot not_ended
+  fail "Exit did not end the program (screenshot not_ended)"
+}
 expect_area "after Exit" "0 0 1280 1024"
 log "PASS"
