@@ -6,7 +6,7 @@
 # band comes back when the strip is undocked, hidden and after Exit. A double-
 # click on a row reaches the opener, a right press opens the menu and a pick
 # acts, a press outside the menu closes it, a link dragged from a Wayland client
-# is taken. The pointer is a virtual one (zwlr_virtual_pointer_v1): a headless sway
+# is taken, About shows in the middle. The pointer is a virtual one (zwlr_virtual_pointer_v1): a headless sway
 # has no input device. Screenshots with grim. Skips (77) where sway or grim is
 # not installed.
 #
@@ -212,6 +212,18 @@ pointer move 70 260 click
 saved() { [[ $(stored 1) == "/drop.example/" ]]; }
 wait_until 5 saved || fail "the dropped link was not saved: '$(stored 1)'"
 log "ok: the dropped link is in the list: $(stored 1)"
+
+# About (the menu's eleventh command) in the middle of the output, the bar hidden
+# meanwhile; "Set Colour" closes it and the bar comes back.
+pointer move 50 136 rclick
+wait_until 5 drawn 200 150 || fail "the right press showed no menu"
+pointer move 70 374
+pointer click
+expect_box "About, in the middle" 473 377 333 269
+wait_until 5 bare 60 300 || fail "the bar is shown while About is open"
+screenshot about
+pointer move 568 558 click
+expect_box "the bar, after About" 0 113 127 318
 
 # Docked by dragging "Move " to the top edge: sway keeps the strip's band free.
 pointer move 100 122 down pause 200 move 100 80 pause 200 move 100 10 pause 300 up
