@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -46,10 +47,24 @@ void listRegistryGlobal(void* data, wl_registry*, uint32_t, const char* interfac
 }
 void ignoreRegistryRemoval(void*, wl_registry*, uint32_t) {}
 
-// Tells whether the compositor offers layer surfaces, on a connection of its own.
-bool compositorOffersLayers() {
+// The compositor's socket named by WAYLAND_DISPLAY exists: libwayland, asked to
+// connect to one that does not, complains on standard error.
+bool compositorSocketExists() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (name == nullptr || *name == '\0') return false;
+    std::string path = name;
+    if (path.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || *runtime == '\0') return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// Tells whether the compositor offers layer surfaces, on a connection of its own.
+bool compositorOffersLayers() {
+    if (!compositorSocketExists()) return false;
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) return false;
     uint32_t version = 0;
