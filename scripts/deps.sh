@@ -78,8 +78,8 @@ WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool tray
 # (GNOME's Mutter, headless, in a session bus of its own).
 WAYLAND_TEST_PACKAGES=(mutter dbus-daemon xwayland)
 # Optional: a wlroots compositor for the layer-surface tests (headless sway, its
-# screenshots with grim).
-SWAY_TEST_PACKAGES=(sway grim)
+# screenshots with grim), and waybar's StatusNotifier tray there.
+SWAY_TEST_PACKAGES=(sway grim waybar dbus-daemon)
 
 # Packaging (scripts/package): the Debian package's flags, libraries and checks.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)
