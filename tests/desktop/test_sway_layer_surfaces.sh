@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Brevant on a wlroots compositor: headless sway without XWayland, where the
-# program's windows are layer surfaces. The bar shows at 0,113 as on X11, moves
-# by its "Move " label and docks as a strip at the top whose band sway keeps
-# free of tiled windows (the workspace's usable area shrinks by its height); the
-# band comes back when the strip is undocked, hidden and after Exit. A double-
-# click on a row reaches the opener, a right press opens the menu and a pick
-# acts, a press outside the menu closes it, a link dragged from a Wayland client
-# is taken, About shows in the middle. The session, its virtual pointer and
-# screenshots: lib/sway.sh. Skips (77) where sway or grim is not installed.
+# program's windows are layer surfaces. The bar shows at 0,113 as on X11, on
+# every workspace; it moves by its "Move " label and docks as a strip at the top
+# whose band sway keeps free of tiled windows (the workspace's usable area
+# shrinks by its height); the band comes back when the strip is undocked, hidden
+# and after Exit. A double-click on a row reaches the opener, a right press opens
+# the menu and a pick acts, a press outside the menu closes it, a link dragged
+# from a Wayland client is taken, About shows in the middle. The session, its
+# virtual pointer and screenshots: lib/sway.sh. Skips (77) where sway or grim is
+# not installed.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/session.sh"
@@ -20,6 +21,10 @@ start_brevant_on_sway
 expect_box "the bar, placed as on X11" 0 113 127 318
 screenshot bar
 expect_area "the bar undocked" "0 0 1280 1024"
+# On every workspace: another one shows it too.
+on_sway swaymsg -q workspace 2
+expect_box "the bar, on workspace 2" 0 113 127 318
+on_sway swaymsg -q workspace 1
 
 # A double-click on the row reaches the opener.
 pointer move 50 136 dclick
