@@ -9,7 +9,9 @@
 #
 #   source "$here/lib/session.sh"; source "$here/lib/brevant.sh"
 #   source "$here/lib/sway.sh"
-#   sway_session_start [--bus]     # --bus: a D-Bus session bus of its own
+#   sway_session_start [--bus] [--xwayland]
+#                       # --bus: a D-Bus session bus of its own; --xwayland:
+#                       # sway's XWayland on, its display in SWAY_X_DISPLAY
 #   start_brevant_on_sway
 #
 # sway_session_start ends the test with 77 (skipped) where sway or grim is
@@ -51,11 +53,19 @@ _sway_end_processes() {
   return 0
 }
 
-# sway_session_start [--bus]: the session's folder (Brevant's copy and a store
-# of one address, a fake opener), sway, optionally a session bus, and the
-# virtual pointer; sets BACKGROUND, the colour of the empty output.
+# sway_session_start [--bus] [--xwayland]: the session's folder (Brevant's copy
+# and a store of one address, a fake opener), sway, optionally a session bus and
+# XWayland, and the virtual pointer; sets BACKGROUND, the colour of the empty
+# output.
 sway_session_start() {
-  local need
+  local need bus=0 xwayland=disable arg
+  for arg in "$@"; do
+    case $arg in
+    --bus) bus=1 ;;
+    --xwayland) xwayland=enable ;;
+    *) fail "sway_session_start: unknown option $arg" ;;
+    esac
+  done
   for need in sway swaymsg grim; do
     command -v "$need" >/dev/null || sway_skip "$need is not installed (Debian: sway, grim)"
   done
@@ -87,10 +97,8 @@ sway_session_start() {
   write_store $'[Settings]\n0=|example.com\n'
   fake_opener_install
   SWAY_RUNTIME=$SESSION_DIR/runtime
-  cat >"$SESSION_DIR/sway.conf" <<'EOF'
-output HEADLESS-1 resolution 1280x1024
-xwayland disable
-EOF
+  printf 'output HEADLESS-1 resolution 1280x1024\nxwayland %s\n' "$xwayland" \
+    >"$SESSION_DIR/sway.conf"
   mkfifo "$SESSION_DIR/pointer.steps"
   ((EUID != 0)) || chown -R "$SWAY_USER:" "$SESSION_DIR"/{runtime,home,config,cache,data} \
     "$FAKE_OPENER_LOG" "$SESSION_DIR/pointer.steps"
@@ -100,7 +108,7 @@ EOF
     XDG_RUNTIME_DIR="$SWAY_RUNTIME" XDG_CONFIG_HOME="$SESSION_DIR/config"
     XDG_CACHE_HOME="$SESSION_DIR/cache" XDG_DATA_HOME="$SESSION_DIR/data" LANG=C.UTF-8
     FAKE_OPENER_LOG="$FAKE_OPENER_LOG")
-  if [[ ${1:-} == --bus ]]; then
+  if ((bus)); then
     # A session bus of the session's own (StatusNotifier hosts and items meet there).
     command -v dbus-daemon >/dev/null || sway_skip "dbus-daemon is not installed"
     as_user "${SWAY_ENV[@]}" dbus-daemon --session --fork \
@@ -113,6 +121,13 @@ EOF
   SWAY_LOG=$SPAWNED_ERR
   wait_until 30 _sway_ready || fail "sway made no Wayland and IPC sockets within 30s"
   SWAYSOCK=$(compgen -G "$SWAY_RUNTIME/sway-ipc.*.sock" | head -n 1)
+  if [[ $xwayland == enable ]]; then
+    # The X display sway gives its clients.
+    command -v Xwayland >/dev/null || sway_skip "Xwayland is not installed (Debian: xwayland)"
+    on_sway swaymsg -q exec "echo \"\$DISPLAY\" >$SWAY_RUNTIME/display"
+    wait_until 10 test -s "$SWAY_RUNTIME/display" || fail "sway named no X display"
+    SWAY_X_DISPLAY=$(cat "$SWAY_RUNTIME/display")
+  fi
 
   # The virtual pointer, there from now to the end: a seat whose pointer comes
   # just before a press may not have told the program yet.

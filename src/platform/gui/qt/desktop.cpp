@@ -65,7 +65,12 @@ void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QStr
     if (message.contains(QLatin1String("could not connect to display"))) g_displayRefused = true;
     if (type != QtFatalMsg) return;
     const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-    if (g_displayRefused) {
+    if (layer_shell::chosen()) {
+        // Qt's Wayland platform did not start, and XWayland was no way out either.
+        std::fprintf(stderr,
+                     "brevant: cannot start on this Wayland desktop: Qt's Wayland platform is "
+                     "missing (Debian: qt6-wayland), and there is no X display for XWayland\n");
+    } else if (g_displayRefused) {
         std::fprintf(stderr,
                      "brevant: cannot open the display \"%s\"; run it on a desktop, or try it "
                      "with: xvfb-run -a brevant\n",

@@ -363,6 +363,10 @@ bool choose() {
     return true;
 }
 
+bool chosen() {
+    return g_chosen;
+}
+
 void start(char** argv) {
     if (!g_chosen) return;
     const std::string failed = takeOver();

@@ -19,6 +19,9 @@ namespace platform::layer_shell {
 // returns true. Otherwise changes nothing and returns false.
 bool choose();
 
+// Whether choose() chose Qt's Wayland platform.
+bool chosen();
+
 // Right after the toolkit started: takes the windows over when choose() did and
 // everything this file needs is there; otherwise, after a line on standard error,
 // starts the program again through XWayland (and returns only when that failed).
