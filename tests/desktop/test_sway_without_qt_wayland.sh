@@ -2,7 +2,7 @@
 # On sway, where layer surfaces are offered, but without Qt's Wayland platform
 # (Debian's qt6-wayland not installed: a qt.conf beside Brevant's copy names a
 # plugin folder without it): Brevant says on standard error that it runs through
-# XWayland, and does; sway tiles its window like any other. Without XWayland
+# XWayland, and does; sway places its window as it places any. Without XWayland
 # either, one line and status 2. The session: lib/sway.sh. Skips (77) where
 # sway, grim or Xwayland is not installed.
 set -euo pipefail
@@ -41,7 +41,7 @@ BREVANT_PID=$SPAWNED_PID
 wait_for_line "$SPAWNED_ERR" 'running through XWayland' 10
 log "ok: $(cat "$SPAWNED_ERR")"
 expect_eq "lines on standard error" 1 "$(wc -l <"$SPAWNED_ERR")"
-# sway tiles the X11 window over the whole output.
+# sway places the X11 window itself: floating in the middle, not at 0,113.
 wait_until 10 drawn 640 512 || fail "no window of Brevant's drawn through XWayland"
 screenshot through_xwayland
 _session_alive "$BREVANT_PID" || fail "Brevant ended"
