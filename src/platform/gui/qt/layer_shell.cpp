@@ -39,6 +39,8 @@ constexpr const char* kNoShell = "brevant-layer-shell";
 constexpr const char* kNamespace = "brevant";
 
 bool g_chosen = false;
+// QT_QPA_PLATFORM as the user set it, for the programs started from here.
+std::string g_userPlatform;
 
 void listRegistryGlobal(void* data, wl_registry*, uint32_t, const char* interface,
                         uint32_t version) {
@@ -118,14 +120,13 @@ protected:
         return false;
     }
 
-public:
+private:
     // The window's layer surface takes its place and size now.
     void placed(QWindow* window) {
         auto it = entries_.find(window);
         if (it != entries_.end()) update(window, *it);
     }
 
-private:
     // A compositor tells a menu nothing of a press outside it. While one is shown,
     // a transparent surface over the whole output, below the menu, takes such a
     // press; Qt closes a menu on a press in another window of the program.
@@ -353,6 +354,7 @@ bool choose() {
         shell != nullptr && *shell != '\0')
         return false;  // the user chose how Qt runs on Wayland
     if (!compositorOffersLayers()) return false;
+    if (platform != nullptr) g_userPlatform = platform;
     // Without Qt's Wayland platform, XWayland.
     setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
     setenv("QT_WAYLAND_SHELL_INTEGRATION", kNoShell, 1);
@@ -374,7 +376,10 @@ void start(char** argv) {
         // Programs started from here (the browser) see the desktop as it is.
         unsetenv("QT_WAYLAND_SHELL_INTEGRATION");
         unsetenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS");
-        unsetenv("QT_QPA_PLATFORM");
+        if (g_userPlatform.empty())
+            unsetenv("QT_QPA_PLATFORM");
+        else
+            setenv("QT_QPA_PLATFORM", g_userPlatform.c_str(), 1);
         return;
     }
     std::fprintf(stderr,
@@ -384,11 +389,9 @@ void start(char** argv) {
     std::fflush(stderr);
     unsetenv("QT_WAYLAND_SHELL_INTEGRATION");
     unsetenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS");
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return;
-    }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return;
+    // Qt's Wayland platform is up and cannot be swapped: the program starts again.
     ::execv("/proc/self/exe", argv);
     std::fprintf(stderr, "brevant: cannot start again through XWayland: %s\n",
                  std::strerror(errno));
