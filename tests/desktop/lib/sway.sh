@@ -48,6 +48,7 @@ _sway_end_processes() {
   [[ -z $pids ]] && return 0
   # shellcheck disable=SC2086 # one id a word
   kill -TERM $pids 2>/dev/null
+  # shellcheck disable=SC2046 # one id a word
   wait_until 5 _sway_none_left || kill -KILL $(_sway_processes) 2>/dev/null
   wait_until 2 _sway_none_left
   return 0
@@ -131,6 +132,7 @@ sway_session_start() {
 
   # The virtual pointer, there from now to the end: a seat whose pointer comes
   # just before a press may not have told the program yet.
+  # shellcheck disable=SC2016 # expanded by that shell
   session_spawn pointer as_user "${SWAY_ENV[@]}" WAYLAND_DISPLAY=wayland-1 \
     sh -c 'exec "$0" 1280x1024 - <"$1"' "$pointer_bin" "$SESSION_DIR/pointer.steps"
   POINTER_LOG=$SPAWNED_OUT
