@@ -49,8 +49,11 @@ want_packages() {
   return 0
 }
 
-# What building and running the program needs.
-BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils)
+# What building and running the program needs; on Wayland compositors with layer
+# surfaces (sway), Qt's private headers and its Wayland platform, and the Wayland
+# client library with its protocol scanner and the standard protocols.
+BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils
+  qt6-base-private-dev qt6-wayland libwayland-dev wayland-protocols)
 # What the tests need on top: the test framework, a private X server with a
 # window manager and a tray host, tools that drive and read the desktop; clang
 # with libFuzzer for the fuzzers, and llvm-symbolizer for readable sanitizer reports;
@@ -74,6 +77,9 @@ WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool tray
 # Optional: a real Wayland compositor's XWayland for the docked strip's test
 # (GNOME's Mutter, headless, in a session bus of its own).
 WAYLAND_TEST_PACKAGES=(mutter dbus-daemon xwayland)
+# Optional: a wlroots compositor for the layer-surface tests (headless sway, its
+# screenshots with grim), and waybar's StatusNotifier tray there.
+SWAY_TEST_PACKAGES=(sway grim waybar dbus-daemon)
 
 # Packaging (scripts/package): the Debian package's flags, libraries and checks.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)

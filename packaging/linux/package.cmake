@@ -32,6 +32,8 @@ in one text file, written only when the user saves it.")
 # The libraries from dpkg-shlibdeps; every launch goes through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# Qt's Wayland platform: the windows as layer surfaces on sway and its kin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # Files owned by root with the usual modes, control files included.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The docked strip under a real Wayland compositor's XWayland: GNOME's Mutter,
-# headless, with one virtual monitor. Docked, the strip stays at the top of the
+# headless, with one virtual monitor. Mutter offers no layer surfaces: Brevant,
+# started with its Wayland socket named, runs through XWayland. Docked, the strip stays at the top of the
 # screen and the work area that Mutter publishes for X11 windows shrinks by its
 # band; undocked, the band is free again. Skips (77) where Mutter, its session
 # bus or Xwayland is not installed.
@@ -126,9 +127,12 @@ log "mutter $(mutter --version | head -n 1 | awk '{print $2}') on X11 display $D
   "$(workareas | wc -l) workspaces, work areas $(workareas | tr '\n' ' ')"
 expect_eq "every workspace's work area before docking" "0 0 1280 1024" "$(workarea)"
 
-# Brevant, as that user, on Mutter's XWayland.
+# Brevant, as that user, in Mutter's session: its Wayland socket too, which offers
+# no layer surfaces, so Brevant picks XWayland by itself.
+wayland_socket=$(compgen -G "$runtime/wayland-[0-9]" | head -n 1)
+[[ -n $wayland_socket ]] || fail "mutter made no Wayland socket in its runtime folder"
 session_spawn brevant as_user "${clean_env[@]}" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
-  QT_QPA_PLATFORM=xcb "$BREVANT_BIN"
+  WAYLAND_DISPLAY="${wayland_socket##*/}" "$BREVANT_BIN"
 BREVANT_PID=$SPAWNED_PID
 bar_shown() {
   local pid

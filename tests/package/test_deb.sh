@@ -76,6 +76,10 @@ file "$unpacked/usr/bin/brevant" | grep -q ', stripped' || fail "/usr/bin/brevan
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qw xdg-utils <<<"$depends" || fail "Depends lacks xdg-utils: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries: $depends"
+grep -q 'libwayland-client0' <<<"$depends" || fail "Depends lacks the Wayland client library: $depends"
+# Qt's Wayland platform, for layer surfaces on sway; without it, XWayland.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qw qt6-wayland <<<"$recommends" || fail "Recommends lacks qt6-wayland: $recommends"
 
 # --- installed ------------------------------------------------------------
 

@@ -520,16 +520,22 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    Options options = parse(QApplication::arguments());
+    // On Wayland (a compositor's own clients) only QDrag's modes.
     const auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
-        std::fprintf(stderr, "dragsource: needs the xcb platform (QT_QPA_PLATFORM=xcb)\n");
+    if (!x11 && options.viaXdnd()) {
+        std::fprintf(stderr,
+                     "dragsource: this mode needs the xcb platform (QT_QPA_PLATFORM=xcb)\n");
         return 2;
     }
-    xcb_connection_t* connection = x11->connection();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    Xdnd xdnd(connection, screen->root);
-    app.installNativeEventFilter(&xdnd);
-    Source source(parse(QApplication::arguments()), &xdnd);
+    std::unique_ptr<Xdnd> xdnd;
+    if (x11) {
+        xcb_connection_t* connection = x11->connection();
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xdnd = std::make_unique<Xdnd>(connection, screen->root);
+        app.installNativeEventFilter(xdnd.get());
+    }
+    Source source(std::move(options), xdnd.get());
     source.show();
     return app.exec();
 }

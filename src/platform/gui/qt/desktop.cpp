@@ -16,6 +16,7 @@
 
 #include "platform/forms/runtime.h"
 #include "platform/gui/qt/dialogs.h"
+#include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/qt_backend.h"
 #include "platform/startup/start_up.h"
 #include "platform/store/file_system.h"
@@ -35,9 +36,11 @@ bool set(const char* name) {
 }
 
 // The program places its own windows and keeps them on top, which a Wayland
-// client cannot do: it runs through XWayland unless the user chose a platform.
-// Returns false, after saying why, when there is no graphical session to use.
+// client can do only as layer surfaces: where the compositor has none, it runs
+// through XWayland unless the user chose a platform. Returns false, after saying
+// why, when there is no graphical session to use.
 bool chooseDisplay() {
+    if (layer_shell::choose()) return true;
     if (set("QT_QPA_PLATFORM")) {
         const std::string chosen = std::getenv("QT_QPA_PLATFORM");
         if (chosen.rfind("xcb", 0) != 0) return true;  // the user's choice stands
@@ -62,7 +65,12 @@ void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QStr
     if (message.contains(QLatin1String("could not connect to display"))) g_displayRefused = true;
     if (type != QtFatalMsg) return;
     const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-    if (g_displayRefused) {
+    if (layer_shell::chosen()) {
+        // Qt's Wayland platform did not start, and XWayland was no way out either.
+        std::fprintf(stderr,
+                     "brevant: cannot start on this Wayland desktop: Qt's Wayland platform is "
+                     "missing (Debian: qt6-wayland), and there is no X display for XWayland\n");
+    } else if (g_displayRefused) {
         std::fprintf(stderr,
                      "brevant: cannot open the display \"%s\"; run it on a desktop, or try it "
                      "with: xvfb-run -a brevant\n",
@@ -221,6 +229,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     int toolkitArgc = 1;
     g_toolkitHandler = qInstallMessageHandler(duringStartUp);
     QApplication app(toolkitArgc, argv);
+    layer_shell::start(argv);
     qInstallMessageHandler(g_toolkitHandler);
 
     // One run per store: a later start hands its request to the first instead.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/qt/controls.h"
+#include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/x11_window_state.h"
 
 namespace platform {
@@ -149,7 +150,7 @@ void FormWidget::reserveBand() {
                          qRound((strip.top() + strip.height()) * ratio));
         }
     }
-    x11::reserveTopBand(this, band);
+    if (!layer_shell::reserveTopBand(this, band)) x11::reserveTopBand(this, band);
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/runtime.h"
+#include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/qt_convert.h"
 
 namespace platform {
@@ -126,10 +127,11 @@ protected:
 
     // The window manager moved the window (the user's Alt+drag, a keyboard move, a
     // panel that pushes it aside): the form holds where it really is. A Wayland
-    // client is never told where its windows are.
+    // window is never told where it is, unless it places itself as a layer surface.
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
-        if (isVisible() && !QGuiApplication::platformName().startsWith("wayland"))
+        if (isVisible() &&
+            (!QGuiApplication::platformName().startsWith("wayland") || layer_shell::active()))
             form_.nativeMoved(toTwips(pos().x()), toTwips(pos().y()));
     }
 

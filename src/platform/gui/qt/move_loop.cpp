@@ -6,20 +6,29 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/gui/qt/layer_shell.h"
+
 namespace platform {
 
 namespace {
 
 // Follows the pointer with the window until the left button is released.
+//
+// A layer surface on Wayland stays where it is until then: while a button is held,
+// sway gives the pointer's place relative to where the surface was at the press,
+// other compositors may give it relative to where it is now; on a surface that has
+// not moved both are the same.
 class MoveLoop : public QObject {
 public:
-    MoveLoop(QWidget* window, QPoint offset) : window_(window), offset_(offset) {}
+    MoveLoop(QWidget* window, QPoint offset)
+        : window_(window), offset_(offset), follows_(!layer_shell::active()) {}
     QPoint run() {
         last_ = QCursor::pos() - offset_;
         qApp->installEventFilter(this);
-        window_->grabMouse();
+        // A Wayland window keeps the pointer while its button is held.
+        if (follows_) window_->grabMouse();
         loop_.exec();
-        window_->releaseMouse();
+        if (follows_) window_->releaseMouse();
         qApp->removeEventFilter(this);
         return last_;
     }
@@ -29,7 +38,7 @@ protected:
         if (e->type() == QEvent::MouseMove) {
             auto* m = static_cast<QMouseEvent*>(e);
             last_ = m->globalPosition().toPoint() - offset_;
-            window_->move(last_);
+            if (follows_) window_->move(last_);
             if (!(m->buttons() & Qt::LeftButton)) loop_.quit();
             return true;
         }
@@ -50,6 +59,7 @@ protected:
 private:
     QWidget* window_;
     QPoint offset_;
+    bool follows_;
     QPoint last_;
     QEventLoop loop_;
 };

@@ -15,6 +15,7 @@
 #include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/dialogs.h"
 #include "platform/gui/qt/form_widget.h"
+#include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/move_loop.h"
 #include "platform/gui/qt/qt_convert.h"
 #include "platform/gui/qt/x11_clipboard.h"
@@ -128,9 +129,9 @@ std::optional<std::pair<Single, Single>> QtBackend::moveLoop(Form& f) {
     FormWidget* w = formWidget(f);
     if (w == nullptr || !w->isVisible()) return std::nullopt;
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return std::nullopt;
-    if (QGuiApplication::platformName().startsWith("wayland")) {
-        // A Wayland client cannot place its windows: the compositor moves it, and
-        // the program does not learn where it was dropped.
+    if (QGuiApplication::platformName().startsWith("wayland") && !layer_shell::active()) {
+        // A Wayland window cannot place itself: the compositor moves it, and the
+        // program does not learn where it was dropped.
         if (QWindow* h = w->windowHandle()) h->startSystemMove();
         return std::nullopt;
     }
