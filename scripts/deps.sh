@@ -74,6 +74,9 @@ WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool tray
 # Optional: a real Wayland compositor's XWayland for the docked strip's test
 # (GNOME's Mutter, headless, in a session bus of its own).
 WAYLAND_TEST_PACKAGES=(mutter dbus-daemon xwayland)
+# Optional: a StatusNotifier tray for the icon's test (xfce4-panel's status
+# tray, in a session bus of its own; dbus-bin has dbus-send).
+STATUS_TRAY_TEST_PACKAGES=(xfce4-panel dbus-daemon dbus-bin)
 
 # Packaging (scripts/package): the Debian package's flags, libraries and checks.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)
