@@ -246,8 +246,8 @@ _session_find_panel() {
     [[ -n $SESSION_TRAY_PANEL ]]
 }
 
-# session_start [--wm] [--tray] [--status-tray]: a fresh X server
-# (1280x1024x24) on a free display, exported as DISPLAY, with a fresh
+# session_start [--wm] [--tray] [--status-tray] [--screen WxH]: a fresh X
+# server (1280x1024x24, or WxH) on a free display, exported as DISPLAY, with a fresh
 # XDG_RUNTIME_DIR (0700), XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME;
 # --wm adds openbox, --tray adds trayer at the bottom right
 # (SESSION_TRAY_PANEL is its panel window, SESSION_TRAY_PID its process);
@@ -257,9 +257,12 @@ _session_find_panel() {
 # window, SESSION_STATUS_PANEL_PID its process; see status_icon_box).
 # Sets SESSION_DIR (the temp dir) and installs the EXIT trap.
 session_start() {
-  local want_wm=0 want_tray=0 want_status_tray=0 arg
-  for arg in "$@"; do
+  local want_wm=0 want_tray=0 want_status_tray=0 screen=1280x1024 arg
+  while (($#)); do
+    arg=$1
+    shift
     case $arg in
+    --screen) screen=$1 && shift ;;
     --wm) want_wm=1 ;;
     --tray) want_tray=1 ;;
     --status-tray) want_status_tray=1 ;;
@@ -288,7 +291,7 @@ session_start() {
   # -noreset keeps the server (and its selections) when the last client
   # leaves; -displayfd picks a free display, so tests can run side by side.
   timeout -k 5 "${SESSION_MAX_SECONDS:-600}" \
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
     3>"$SESSION_DIR/display" >"$SESSION_DIR/logs/xvfb.log" 2>&1 &
   session_track $!
   wait_until 10 _session_display_ready || fail "Xvfb did not report a display within 10s"
