@@ -39,6 +39,14 @@ expect_eq "the item's tip" "Left to restore, Right to minimize" \
   "$(dbus-send --session --print-reply --dest="$service" "$path" org.freedesktop.DBus.Properties.Get \
     string:org.kde.StatusNotifierItem string:ToolTip | sed -nE 's/^ *string "(.+)"$/\1/p' | tail -n 1)"
 
+# The icon at the sizes panels draw at, so that each panel takes one made for its size.
+sizes=$(dbus-send --session --print-reply --dest="$service" "$path" org.freedesktop.DBus.Properties.Get \
+  string:org.kde.StatusNotifierItem string:IconPixmap | awk '/int32/ { print $2 }' | paste -sd' ' -)
+for size in 16 22 24 32 48 64; do
+  [[ " $sizes " == *" $size $size "* ]] || fail "the icon is not offered at ${size}x${size}: sizes $sizes"
+done
+log "ok: the icon is offered at the sizes $sizes"
+
 mini_shown() {
   local win
   for win in $(shown_windows "$BREVANT_PID"); do

@@ -39,7 +39,7 @@ QIcon iconOf(const Picture* picture) {
     QIcon icon(drawn);
     if (drawn.isNull()) return icon;
     const QImage image = drawn.toImage();
-    for (int size : {16, 22, 24, 48, 64, 96, 128}) {
+    for (int size : {16, 22, 24, 48, 64}) {
         if (size == image.width()) continue;
         const bool whole = size % image.width() == 0;
         icon.addPixmap(QPixmap::fromImage(
