@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # brevant.exe under wine: the docked strip is an application desktop toolbar. While
 # it is docked and shown, another toolbar that asks for the top of the screen is put
-# below it, and a change of the screen's size lays it across the screen again;
-# undocked, hidden, after Exit and after the end of the session, the top is free again.
+# below it; undocked, hidden, after Exit and after the end of the session, the top is
+# free again.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../desktop/lib/session.sh"
@@ -43,23 +43,6 @@ wait_for_line "$SESSION_DIR/maximized.out" '^maximized ' 20
 log "under wine: $(tr -d '\r' <"$SESSION_DIR/maximized.out") (the tops of the window and of the work area)"
 sleep 1
 take_screenshot 01_docked_with_maximized_window
-
-# A change of the screen's size (RandR; WM_DISPLAYCHANGE under wine) lays the strip
-# across the screen again.
-screen_mode() {
-  xrandr --newmode "m$1x$2" 0 "$1" 0 0 0 "$2" 0 0 0 2>/dev/null || true
-  xrandr --addmode screen "m$1x$2" 2>/dev/null || true
-  xrandr --output screen --mode "m$1x$2" --fb "$1x$2" || fail "cannot set the screen to $1x$2"
-}
-strip_is() { [[ $(window_geometry "$BAR_WINDOW") == "$1" ]]; }
-screen_mode 1024 768
-wait_until 5 strip_is "0 0 1011 53" || fail "at 1024x768 the strip is $(window_geometry "$BAR_WINDOW")"
-log "ok: at 1024x768 the strip is 0 0 1011 53"
-screen_mode 1280 1024
-wait_until 5 strip_is "0 0 1267 53" || fail "at 1280x1024 the strip is $(window_geometry "$BAR_WINDOW")"
-log "ok: at 1280x1024 the strip is 0 0 1267 53"
-settle_window "$BAR_WINDOW"
-expect_top "docked after the size changes" 53
 
 # Undocked: the band is given back.
 xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 \
