@@ -20,7 +20,8 @@ source "$here/lib/brevant.sh"
 session_start --wm --status-tray
 write_store $'[Settings]\n0=|example.com\n'
 start_bar
-read -r x y w h <<<"$(status_icon_box)"
+box=$(status_icon_box 10)
+read -r x y w h <<<"$box"
 cx=$((x + w / 2)) cy=$((y + h / 2))
 
 # The bolt, drawn by the panel: yellow inside the icon's box.
@@ -84,7 +85,8 @@ log "ok: a right press hides everything but the icon"
 no_menu() { ! panel_menu >/dev/null; }
 wait_until 5 no_menu || fail "right press: a menu of the panel is open: $(panel_menu)"
 log "ok: no menu of the panel is left open"
-read -r x y w h <<<"$(status_icon_box)"
+box=$(status_icon_box 10)
+read -r x y w h <<<"$box"
 cx=$((x + w / 2)) cy=$((y + h / 2))
 take_screenshot after_right_press
 
