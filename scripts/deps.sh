@@ -71,7 +71,7 @@ WINDOWS_PACKAGE_TEST_PACKAGES=(unzip icoutils)
 # Its tests run under wine, with GoogleTest built from its sources by the cross
 # compiler (googletest), in the same private desktop as the Linux tests.
 WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool trayer xclip
-  openbox x11-utils)
+  openbox x11-utils x11-xserver-utils)
 
 # Optional: a real Wayland compositor's XWayland for the docked strip's test
 # (GNOME's Mutter, headless, in a session bus of its own).
