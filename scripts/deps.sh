@@ -55,11 +55,13 @@ want_packages() {
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils
   qt6-base-private-dev qt6-wayland libwayland-dev wayland-protocols)
 # What the tests need on top: the test framework, a private X server with a
-# window manager and a tray host, tools that drive and read the desktop; clang
-# with libFuzzer for the fuzzers, and llvm-symbolizer for readable sanitizer reports;
+# window manager and a tray host, tools that drive and read the desktop (xrandr
+# among them, for the monitors); clang with libFuzzer for the fuzzers, and
+# llvm-symbolizer for readable sanitizer reports;
 # the browsers that import the bookmark file Brevant writes, and jq to read Chromium's.
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
-  desktop-file-utils appstream clang libclang-rt-14-dev llvm-14 firefox-esr chromium jq)
+  x11-xserver-utils desktop-file-utils appstream clang libclang-rt-14-dev llvm-14 firefox-esr
+  chromium jq)
 
 # The Windows build: brevant.exe cross-built with mingw-w64 (scripts/build-windows).
 # g++ builds the tool that draws its icon on this machine.
@@ -72,7 +74,7 @@ WINDOWS_PACKAGE_TEST_PACKAGES=(unzip icoutils)
 # Its tests run under wine, with GoogleTest built from its sources by the cross
 # compiler (googletest), in the same private desktop as the Linux tests.
 WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool trayer xclip
-  openbox x11-utils)
+  openbox x11-utils x11-xserver-utils)
 
 # Optional: a real Wayland compositor's XWayland for the docked strip's test
 # (GNOME's Mutter, headless, in a session bus of its own).
@@ -80,6 +82,9 @@ WAYLAND_TEST_PACKAGES=(mutter dbus-daemon xwayland)
 # Optional: a wlroots compositor for the layer-surface tests (headless sway, its
 # screenshots with grim), and waybar's StatusNotifier tray there.
 SWAY_TEST_PACKAGES=(sway grim waybar dbus-daemon)
+# Optional: a StatusNotifier tray for the icon's test (xfce4-panel's status
+# tray, in a session bus of its own; dbus-bin has dbus-send).
+STATUS_TRAY_TEST_PACKAGES=(xfce4-panel dbus-daemon dbus-bin)
 
 # Packaging (scripts/package): the Debian package's flags, libraries and checks.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)

@@ -1,5 +1,5 @@
 // Moving the launchbar by its "Move " label, and docking it as a strip
-// across the top of the screen.
+// across the top of the monitor it is on.
 #include "launchbar/launchbar_window.h"
 #include "platform/forms/services.h"
 
@@ -16,29 +16,29 @@ void LaunchbarWindow::onMoveLabelPress(std::int16_t buttons, std::int16_t, platf
                                        platform::Single) {
     if (buttons == platform::button::Left) moveWithMouse();
 
-    if (Top() <= kDockZone) {
-        if (docked_) {
+    // The zones, the docked width and the standard left are the monitor's the bar is on.
+    const platform::Monitor monitor = platform::Screen::MonitorOf(*this);
+    if (Top() - monitor.top <= kDockZone) {
+        // A strip stays where it was dropped on its own monitor; taken to another
+        // monitor's top it docks across that one.
+        if (docked_ && monitor.name == dockedOn_) {
             (void)setWidth(ScaleWidth() + kFrame);
             (void)setHeight(ScaleHeight() + kFrame);
             Refresh();
             return;
         }
-        (void)setWidth(platform::Screen::Width() - 200);
-        (void)setLeft(0);
-        (void)setTop(0);
-        (void)setHeight(kDockedHeight);
-        docked_ = true;
-        setDockedAtTop(true);
-        Refresh();
+        dockOn(monitor);
+        dockedOn_ = monitor.name;
         // Docked, even where the system put the strip below a band already held at
         // the top (a taskbar there).
         return;
     }
 
-    if (Top() < kUndockZone) return;
+    if (Top() - monitor.top < kUndockZone) return;
     docked_ = false;
+    dockedOn_.clear();
     setDockedAtTop(false);
-    const platform::Single widthTest = platform::Screen::Width() - 201;
+    const platform::Single widthTest = monitor.width - 201;
     if (widthTest > Width()) {
         (void)setWidth(ScaleWidth() + kFrame);
         (void)setHeight(ScaleHeight() + kFrame);
@@ -47,6 +47,28 @@ void LaunchbarWindow::onMoveLabelPress(std::int16_t buttons, std::int16_t, platf
     }
     (void)setWidth(kStandardWidth);
     (void)setHeight(kStandardHeight);
-    (void)setLeft(1);
+    (void)setLeft(monitor.left + 1);
     Refresh();
+}
+
+void LaunchbarWindow::dockOn(const platform::Monitor& monitor) {
+    (void)setWidth(monitor.width - 200);
+    (void)setLeft(monitor.left);
+    (void)setTop(monitor.top);
+    (void)setHeight(kDockedHeight);
+    docked_ = true;
+    setDockedAtTop(true);
+    Refresh();
+}
+
+void LaunchbarWindow::onScreensChanged() {
+    if (!docked_) return;
+    const std::vector<platform::Monitor> monitors = platform::Screen::Monitors(*this);
+    if (monitors.empty()) return;
+    // The monitor it was docked on stays its own: on the primary while that one is
+    // gone, back on it when it comes back.
+    const platform::Monitor* on = &monitors[platform::primaryIndex(monitors)];
+    for (const platform::Monitor& m : monitors)
+        if (m.name == dockedOn_) on = &m;
+    dockOn(*on);
 }

@@ -117,9 +117,12 @@ void LaunchbarWindow::onLoad() {
     setTopmost(true);
     (void)trayIcon.show(&pictures::bolt(), kTip);
     platform::OnTrayHostLost([this] { onTrayHostLost(); });
+    platform::OnScreensChanged([this] { onScreensChanged(); });
 
-    (void)setLeft(1);
-    (void)setTop(1700);
+    // On the primary monitor.
+    const platform::Monitor primary = platform::Screen::PrimaryMonitor(*this);
+    (void)setLeft(primary.left + 1);
+    (void)setTop(primary.top + 1700);
 }
 
 void LaunchbarWindow::onResize() {

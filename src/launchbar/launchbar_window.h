@@ -11,6 +11,7 @@
 #include "bookmarks/bookmark_list.h"
 #include "platform/forms/dataobject.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/monitors.h"
 #include "platform/forms/tray_icon.h"
 
 class LaunchbarWindow : public platform::Form {
@@ -63,6 +64,9 @@ public:
     // Moving and docking.
     void onMoveLabelPress(std::int16_t buttons, std::int16_t shift, platform::Single x,
                           platform::Single y);
+    // The monitors changed: a docked strip goes back across the top of its monitor, or
+    // of the primary one when its monitor is gone.
+    void onScreensChanged();
 
     // Notification icon, hiding and exit.
     void onHideLabelClick();
@@ -86,5 +90,8 @@ protected:
     void design() override;
 
 private:
+    void dockOn(const platform::Monitor& monitor);
+
     bool docked_ = false;
+    std::string dockedOn_;  // the name of the monitor the strip is docked on
 };

@@ -55,8 +55,10 @@ void MiniWindow::design() {
 void MiniWindow::onLoad() {
     platform::App::setHelpFile(platform::App::HelpPath());
     setTopmost(true);
-    (void)setTop(0);
-    (void)setLeft(0);
+    // The top-left corner of the monitor the launchbar is on.
+    const platform::Monitor monitor = platform::Screen::MonitorOf(launchbar_(), *this);
+    (void)setTop(monitor.top);
+    (void)setLeft(monitor.left);
     platform::form<FlashWindow>().Show();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "launchbar/launchbar_window.h"
 #include "miniwindow/mini_window.h"
@@ -386,6 +387,143 @@ TEST_F(Docking, ScreenWidthIsReadAtEachPress) {
     expectGeometry({1, 500, 1905, 4770});
     press(kLeft, at(200, 0));
     expectGeometry({0, 0, 15160, 800});
+}
+
+// Several monitors, in twips: docking, the start and the mini window use the monitor
+// the bar is on.
+const std::vector<platform::Monitor> kPrimaryOnTheRight = {
+    {"left", 0, 0, 15360, 11520, false},       // 1024 x 768 pixels
+    {"right", 15360, 0, 23040, 15360, true}};  // 1536 x 1024, at +1024+0
+const std::vector<platform::Monitor> kPrimaryBelow = {{"upper", 0, 0, 19200, 15360, false},
+                                                      {"lower", 0, 15360, 19200, 15360, true}};
+
+class DockingOnMonitors : public ::testing::Test {
+protected:
+    void start(const std::vector<platform::Monitor>& monitors) {
+        program.desktop->monitorList = monitors;
+        bar = &program.start<LaunchbarWindow>();
+    }
+    void drop(Single left, Single top) {
+        program.desktop->moveDrops.push_back(std::make_pair(left, top));
+        bar->moveLabel.MouseDown(platform::button::Left);
+    }
+    void monitorsBecome(const std::vector<platform::Monitor>& monitors) {
+        program.desktop->monitorList = monitors;
+        program.runtime->screensChanged();
+    }
+    void expectGeometry(const Geometry& g) {
+        EXPECT_FLOAT_EQ(bar->Left(), g.left);
+        EXPECT_FLOAT_EQ(bar->Top(), g.top);
+        EXPECT_FLOAT_EQ(bar->Width(), g.width);
+        EXPECT_FLOAT_EQ(bar->Height(), g.height);
+    }
+
+    HeadlessProgram program;
+    LaunchbarWindow* bar = nullptr;
+};
+
+TEST_F(DockingOnMonitors, EachMonitorsTopDocksAcrossThatMonitor) {
+    start(kPrimaryOnTheRight);
+    // The start: on the primary monitor.
+    expectGeometry({15361, 1700, 1905, 4770});
+
+    drop(20000, 100);
+    expectGeometry({15360, 0, 22840, 800});
+    EXPECT_TRUE(bar->docked());
+
+    // Dragged down on its monitor: the standard window at that monitor's left.
+    drop(20000, 3000);
+    expectGeometry({15361, 3000, 1905, 4770});
+    EXPECT_FALSE(bar->docked());
+
+    // The other monitor's top: across the other monitor.
+    drop(3000, 150);
+    expectGeometry({0, 0, 15160, 800});
+    EXPECT_TRUE(bar->dockedAtTop());
+
+    // Docked, taken to the other monitor's top: across that one; dropped a little
+    // lower on its own monitor, it stays there.
+    drop(20000, 100);
+    expectGeometry({15360, 0, 22840, 800});
+    drop(15400, 150);
+    expectGeometry({15400, 150, 22840, 800});
+    drop(3000, 150);
+    expectGeometry({0, 0, 15160, 800});
+
+    // Its own zones: 300 twips down that monitor undocks a strip there.
+    drop(3000, 300);
+    expectGeometry({1, 300, 1905, 4770});
+}
+
+TEST_F(DockingOnMonitors, AMonitorBelowAnotherDocksAtItsOwnTop) {
+    start(kPrimaryBelow);
+    expectGeometry({1, 15360 + 1700, 1905, 4770});
+
+    // Within the dock zone of the lower monitor's top edge.
+    drop(4000, 15360 + 195);
+    expectGeometry({0, 15360, 19000, 800});
+    EXPECT_TRUE(bar->dockedAtTop());
+
+    // Below its zone on the lower monitor: undocked.
+    drop(4000, 15360 + 300);
+    expectGeometry({1, 15360 + 300, 1905, 4770});
+
+    // Lower down the upper monitor is far from its top: no dock.
+    drop(4000, 9000);
+    expectGeometry({4000, 9000, 1905, 4770});
+    EXPECT_FALSE(bar->docked());
+}
+
+// The mini window starts in the top-left corner of the bar's monitor.
+TEST_F(DockingOnMonitors, TheMiniWindowStartsOnTheBarsMonitor) {
+    start(kPrimaryOnTheRight);
+    bar->hideLabel.Click();
+    MiniWindow& mini = platform::form<MiniWindow>();
+    EXPECT_FLOAT_EQ(mini.Left(), 15360);
+    EXPECT_FLOAT_EQ(mini.Top(), 0);
+}
+
+TEST_F(DockingOnMonitors, ADockedStripFollowsItsMonitorsChanges) {
+    start(kPrimaryOnTheRight);
+    drop(3000, 100);  // on the left one
+    expectGeometry({0, 0, 15160, 800});
+
+    // The left monitor grows to 1280 x 1024 and moves the right one along.
+    monitorsBecome({{"left", 0, 0, 19200, 15360, false}, {"right", 19200, 0, 23040, 15360, true}});
+    expectGeometry({0, 0, 19000, 800});
+    EXPECT_TRUE(bar->docked());
+
+    // Now the right one first, and the left one at +1536+0.
+    monitorsBecome({{"right", 0, 0, 23040, 15360, true}, {"left", 23040, 0, 19200, 15360, false}});
+    expectGeometry({23040, 0, 19000, 800});
+
+    // Its monitor goes: across the primary one.
+    monitorsBecome({{"right", 0, 0, 23040, 15360, true}});
+    expectGeometry({0, 0, 22840, 800});
+    EXPECT_TRUE(bar->dockedAtTop());
+
+    // Back again: the strip goes back to it.
+    monitorsBecome({{"right", 0, 0, 23040, 15360, true}, {"left", 23040, 0, 19200, 15360, false}});
+    expectGeometry({23040, 0, 19000, 800});
+
+    // Undocked, the bar stays where it is.
+    drop(5000, 5000);
+    ASSERT_FALSE(bar->docked());
+    const Geometry undocked{bar->Left(), bar->Top(), bar->Width(), bar->Height()};
+    monitorsBecome(kPrimaryOnTheRight);
+    expectGeometry(undocked);
+}
+
+TEST_F(DockingOnMonitors, TheScreensSizeChangesUnderAStripOnOneMonitor) {
+    start({});
+    drop(500, 100);
+    expectGeometry({0, 0, kDockedWidth, 800});
+    program.desktop->metrics.widthPixels = 1024;
+    program.runtime->screensChanged();
+    expectGeometry({0, 0, 15160, 800});
+    program.desktop->metrics.widthPixels = 1920;
+    program.runtime->screensChanged();
+    expectGeometry({0, 0, 28600, 800});
 }
 
 }  // namespace

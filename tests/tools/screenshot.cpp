@@ -1,4 +1,4 @@
-// screenshot: saves the whole screen of $DISPLAY as a PNG.
+// screenshot: saves the whole screen of $DISPLAY as a PNG, every monitor of it.
 //
 //   screenshot OUT.png
 //
@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 
 #include <cstdio>
@@ -22,7 +23,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot: no screen\n");
         return 1;
     }
-    const QPixmap shot = screen->grabWindow(0);
+    // The desktop across all monitors; a grab of the root window is placed from the
+    // screen's own corner.
+    const QRect all = screen->virtualGeometry();
+    const QRect own = screen->geometry();
+    const QPixmap shot =
+        screen->grabWindow(0, all.x() - own.x(), all.y() - own.y(), all.width(), all.height());
     if (shot.isNull()) {
         std::fprintf(stderr, "screenshot: grabbing the screen failed\n");
         return 1;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # brevant.exe under wine: the docked strip is an application desktop toolbar. While
 # it is docked and shown, another toolbar that asks for the top of the screen is put
-# below it; undocked, hidden, after Exit and after the end of the session, the top is
-# free again.
+# below it, and a change of the display's mode lays it across the screen again;
+# undocked, hidden, after Exit and after the end of the session, the top is free again.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../desktop/lib/session.sh"
@@ -43,6 +43,25 @@ wait_for_line "$SESSION_DIR/maximized.out" '^maximized ' 20
 log "under wine: $(tr -d '\r' <"$SESSION_DIR/maximized.out") (the tops of the window and of the work area)"
 sleep 1
 take_screenshot 01_docked_with_maximized_window
+
+# The display's mode changes (WM_DISPLAYCHANGE): the strip is laid across the screen
+# again, and keeps its band. Wine changes modes through RandR, and the X server
+# offers only the modes it is given.
+for mode in 1024x768 1280x1024; do
+  xrandr --newmode "m$mode" 0 "${mode%x*}" 0 0 0 "${mode#*x}" 0 0 0 2>/dev/null || true
+  xrandr --addmode screen "m$mode" 2>/dev/null || true
+done
+strip_is() { [[ $(window_geometry "$BAR_WINDOW") == "$1" ]]; }
+wine "$APPBAR_PROBE_EXE" display 1024 768 </dev/null >/dev/null 2>&1 ||
+  fail "the display did not change to 1024x768"
+wait_until 5 strip_is "0 0 1011 53" || fail "at 1024x768 the strip is $(window_geometry "$BAR_WINDOW")"
+log "ok: at 1024x768 the strip is 0 0 1011 53"
+wine "$APPBAR_PROBE_EXE" display 1280 1024 </dev/null >/dev/null 2>&1 ||
+  fail "the display did not change back to 1280x1024"
+wait_until 5 strip_is "0 0 1267 53" || fail "at 1280x1024 the strip is $(window_geometry "$BAR_WINDOW")"
+log "ok: back at 1280x1024 the strip is 0 0 1267 53"
+settle_window "$BAR_WINDOW"
+expect_top "docked after the display changed" 53
 
 # Undocked: the band is given back.
 xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 \

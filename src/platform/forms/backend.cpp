@@ -9,4 +9,13 @@ bool Backend::fileExists(const std::string& path) const {
     return os::lookAt(os::Path::fromText(path)).kind == os::Kind::File;
 }
 
+std::vector<Monitor> Backend::monitors(const Form&) {
+    const ScreenMetrics m = screen();
+    Monitor only;
+    only.width = static_cast<Single>(m.widthPixels) * m.twipsPerPixelX;
+    only.height = static_cast<Single>(m.heightPixels) * m.twipsPerPixelY;
+    only.primary = true;
+    return {only};
+}
+
 }  // namespace platform

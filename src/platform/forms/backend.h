@@ -6,8 +6,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/monitors.h"
 #include "platform/forms/picture.h"
 
 namespace platform {
@@ -87,6 +89,9 @@ public:
     // Removes the icon; false when there is none of that key.
     virtual bool removeTrayIcon(TrayIconKey key) = 0;
     virtual ScreenMetrics screen() = 0;
+    // The monitors, in twips, in the coordinates form's position is given in. By
+    // default one monitor at 0,0 of the size screen() gives.
+    virtual std::vector<Monitor> monitors(const Form& form);
     // Whether a file the program looks for (its guide) is there.
     virtual bool fileExists(const std::string& path) const;
     // Ends the program: every window goes without running its handlers.

@@ -71,6 +71,10 @@ void Runtime::trayHostLost() {
     if (onTrayHostLost) dispatch(onTrayHostLost);
 }
 
+void Runtime::screensChanged() {
+    if (onScreensChanged) dispatch(onScreensChanged);
+}
+
 SettingsStore& Runtime::store(const std::string& application) {
     auto it = stores_.find(application);
     if (it == stores_.end())

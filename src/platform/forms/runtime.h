@@ -111,6 +111,9 @@ public:
     // The desktop's notification area went away; the program's handler, if any, runs.
     void trayHostLost();
     std::function<void()> onTrayHostLost;
+    // The monitors or the screen's size changed; the program's handler, if any, runs.
+    void screensChanged();
+    std::function<void()> onScreensChanged;
 
     SettingsStore& store(const std::string& application);
     void commitStores();

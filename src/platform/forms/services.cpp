@@ -52,6 +52,25 @@ Single TwipsPerPixelX() {
 Single TwipsPerPixelY() {
     return Runtime::current().backend().screen().twipsPerPixelY;
 }
+std::vector<Monitor> Monitors(const Form& form) {
+    return Runtime::current().backend().monitors(form);
+}
+Monitor MonitorOf(const Form& form) {
+    const std::vector<Monitor> all = Monitors(form);
+    if (all.empty()) return Monitor{};
+    return all[monitorIndexAt(all, form.peekLeft(), form.peekTop(), form.peekWidth(),
+                              form.peekHeight())];
+}
+Monitor MonitorOf(const Form& form, const Form& placing) {
+    const Monitor on = MonitorOf(form);
+    for (const Monitor& m : Monitors(placing))
+        if (m.name == on.name) return m;
+    return on;
+}
+Monitor PrimaryMonitor(const Form& form) {
+    const std::vector<Monitor> all = Monitors(form);
+    return all.empty() ? Monitor{} : all[primaryIndex(all)];
+}
 }  // namespace Screen
 
 namespace App {
@@ -111,6 +130,10 @@ void SaveSetting(const std::string& application, const std::string& section, con
 
 void OnTrayHostLost(std::function<void()> handler) {
     Runtime::current().onTrayHostLost = std::move(handler);
+}
+
+void OnScreensChanged(std::function<void()> handler) {
+    Runtime::current().onScreensChanged = std::move(handler);
 }
 
 void End() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/backend.h"
 #include "platform/types.h"
@@ -31,6 +32,14 @@ Single Width();   // twips
 Single Height();  // twips
 Single TwipsPerPixelX();
 Single TwipsPerPixelY();
+// The monitors, in the coordinates form's position is given in (twips).
+std::vector<Monitor> Monitors(const Form& form);
+// The monitor form is on (the one it overlaps most).
+Monitor MonitorOf(const Form& form);
+// The same, in the coordinates another window's position is given in (they differ
+// where positions count from the monitor a window is on).
+Monitor MonitorOf(const Form& form, const Form& placing);
+Monitor PrimaryMonitor(const Form& form);
 }  // namespace Screen
 
 namespace App {
@@ -63,6 +72,9 @@ void SaveSetting(const std::string& application, const std::string& section, con
 
 // Runs handler when the desktop's notification area goes away (its icons with it).
 void OnTrayHostLost(std::function<void()> handler);
+
+// Runs handler when the monitors or the screen's size change.
+void OnScreensChanged(std::function<void()> handler);
 
 // Ends the program at once: every window closes without running its handlers.
 void End();

@@ -37,6 +37,9 @@ SESSION_DIR=""
 SESSION_DISPLAY=""
 SESSION_TRAY_PANEL=""
 SESSION_TRAY_PID=""
+SESSION_STATUS_PANEL=""
+SESSION_STATUS_PANEL_PID=""
+_SESSION_BUS_OUT=""
 SESSION_PIDS=()
 SESSION_EXIT_HOOKS=()
 SPAWNED_PID=""
@@ -244,18 +247,26 @@ _session_find_panel() {
     [[ -n $SESSION_TRAY_PANEL ]]
 }
 
-# session_start [--wm] [--tray]: a fresh X server (1280x1024x24) on a free
-# display, exported as DISPLAY, with a fresh XDG_RUNTIME_DIR (0700),
-# XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME; --wm adds openbox,
-# --tray adds trayer at the bottom right (SESSION_TRAY_PANEL is its panel
-# window, SESSION_TRAY_PID its process). Sets SESSION_DIR (the temp dir) and
-# installs the EXIT trap.
+# session_start [--wm] [--tray] [--status-tray] [--screen WxH]: a fresh X
+# server (1280x1024x24, or WxH) on a free display, exported as DISPLAY, with a fresh
+# XDG_RUNTIME_DIR (0700), XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME;
+# --wm adds openbox, --tray adds trayer at the bottom right
+# (SESSION_TRAY_PANEL is its panel window, SESSION_TRAY_PID its process);
+# --status-tray adds a D-Bus session bus of the session's own (exported as
+# DBUS_SESSION_BUS_ADDRESS) and xfce4-panel at the bottom right with its
+# status tray, a StatusNotifier host (SESSION_STATUS_PANEL is the panel's
+# window, SESSION_STATUS_PANEL_PID its process; see status_icon_box).
+# Sets SESSION_DIR (the temp dir) and installs the EXIT trap.
 session_start() {
-  local want_wm=0 want_tray=0 arg
-  for arg in "$@"; do
+  local want_wm=0 want_tray=0 want_status_tray=0 screen=1280x1024 arg
+  while (($#)); do
+    arg=$1
+    shift
     case $arg in
+    --screen) screen=$1 && shift ;;
     --wm) want_wm=1 ;;
     --tray) want_tray=1 ;;
+    --status-tray) want_status_tray=1 ;;
     *) fail "session_start: unknown option $arg" ;;
     esac
   done
@@ -281,7 +292,7 @@ session_start() {
   # -noreset keeps the server (and its selections) when the last client
   # leaves; -displayfd picks a free display, so tests can run side by side.
   timeout -k 5 "${SESSION_MAX_SECONDS:-600}" \
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
     3>"$SESSION_DIR/display" >"$SESSION_DIR/logs/xvfb.log" 2>&1 &
   session_track $!
   wait_until 10 _session_display_ready || fail "Xvfb did not report a display within 10s"
@@ -326,9 +337,113 @@ session_start() {
       fail "trayer showed no panel window within 10s"
     log "trayer running, pid $trayer_pid, panel window $SESSION_TRAY_PANEL"
   fi
+  if ((want_status_tray)); then
+    _session_start_status_tray
+  fi
   # Every launch of a test goes to the fake opener, never to a real browser; a
   # test that wants another opener writes its own over it.
   fake_opener_install
+}
+
+# xfce4-panel reads its panels from xfconf, whose daemon the bus starts on
+# demand with the bus's own environment: the bus runs with the folders the
+# panel's settings are written to. One panel, 32 px high at the bottom
+# right, holding only the status tray (systray), which hosts StatusNotifier
+# items and is their watcher. No accessibility bus: nothing the bus starts
+# outlives the session.
+_session_start_status_tray() {
+  local need
+  for need in xfce4-panel dbus-daemon dbus-send; do
+    command -v "$need" >/dev/null || fail "$need is not installed"
+  done
+  local channels=$SESSION_DIR/wm/config/xfce4/xfconf/xfce-perchannel-xml
+  mkdir -p "$channels"
+  cat >"$channels/xfce4-panel.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=10;x=1200;y=1000"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="length" type="uint" value="1"/>
+      <property name="length-adjust" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+EOF
+  XDG_CONFIG_HOME=$SESSION_DIR/wm/config XDG_CACHE_HOME=$SESSION_DIR/wm/cache \
+    XDG_DATA_HOME=$SESSION_DIR/wm/data \
+    NO_AT_BRIDGE=1 session_spawn dbus dbus-daemon --session --nofork --print-address=1
+  _SESSION_BUS_OUT=$SPAWNED_OUT
+  wait_until 10 _session_bus_ready || fail "dbus-daemon gave no address within 10s"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$_SESSION_BUS_OUT")
+  export DBUS_SESSION_BUS_ADDRESS
+  XDG_CONFIG_HOME=$SESSION_DIR/wm/config XDG_CACHE_HOME=$SESSION_DIR/wm/cache \
+    XDG_DATA_HOME=$SESSION_DIR/wm/data \
+    NO_AT_BRIDGE=1 session_spawn xfce4-panel xfce4-panel --disable-wm-check
+  SESSION_STATUS_PANEL_PID=$SPAWNED_PID
+  wait_until 15 _session_find_status_panel ||
+    fail "xfce4-panel showed no panel with a StatusNotifier host within 15s"
+  log "xfce4-panel running, pid $SESSION_STATUS_PANEL_PID, panel window $SESSION_STATUS_PANEL"
+}
+
+_session_bus_ready() {
+  [[ -s $_SESSION_BUS_OUT ]]
+}
+
+_session_find_status_panel() {
+  _session_alive "$SESSION_STATUS_PANEL_PID" || fail "xfce4-panel exited early"
+  SESSION_STATUS_PANEL=$(xdotool search --onlyvisible --classname '^xfce4-panel$' 2>/dev/null |
+    head -n 1) && [[ -n $SESSION_STATUS_PANEL ]] || return 1
+  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+    /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+    string:org.kde.StatusNotifierWatcher string:IsStatusNotifierHostRegistered 2>/dev/null |
+    grep -q 'boolean true'
+}
+
+# The status tray's window in the panel once it holds an item: the window of
+# the panel's plugin process, wider than the 1 px it has while empty.
+_session_find_status_icon() {
+  local line id w h x y again
+  _SESSION_ICON=""
+  while read -r line; do
+    [[ $line =~ ^(0x[0-9a-fA-F]+)\ .*\(\"wrapper-2.0\"\ .*\ +([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+\ +\+(-?[0-9]+)\+(-?[0-9]+)$ ]] ||
+      continue
+    id=${BASH_REMATCH[1]} w=${BASH_REMATCH[2]} h=${BASH_REMATCH[3]}
+    x=${BASH_REMATCH[4]} y=${BASH_REMATCH[5]}
+    ((w >= 16 && h >= 16)) || continue
+    _SESSION_ICON="$id $x $y $w $h"
+    break
+  done < <(xwininfo -tree -id "$SESSION_STATUS_PANEL" 2>/dev/null | sed -E 's/^ +//')
+  [[ -n $_SESSION_ICON ]] || return 1
+  sleep 0.1
+  again=$(window_geometry "${_SESSION_ICON%% *}" 2>/dev/null) || return 1
+  [[ $again == "${_SESSION_ICON#* }" ]]
+}
+
+# status_icon_box [TIMEOUT]: prints "X Y W H" of the status tray's items in
+# root coordinates (the one icon, when only the program has one), waiting up
+# to TIMEOUT seconds (default 10) for an item to appear.
+status_icon_box() {
+  [[ -n $SESSION_STATUS_PANEL ]] ||
+    fail "status_icon_box: no status tray (use session_start --status-tray)"
+  wait_until "${1:-10}" _session_find_status_icon ||
+    fail "no item in xfce4-panel's status tray within ${1:-10}s"
+  printf '%s\n' "${_SESSION_ICON#* }"
+}
+
+# status_tray_empty: whether the status tray holds no item.
+status_tray_empty() {
+  ! _session_find_status_icon
 }
 
 # --- windows -------------------------------------------------------------

@@ -11,6 +11,9 @@
 //                            53"), and keeps it there for SECONDS (for a screenshot)
 //   appbar_probe endsession  tells Brevant's windows that the session ends, as
 //                            Windows does at sign-out (WM_QUERYENDSESSION, WM_ENDSESSION)
+//   appbar_probe display WIDTH HEIGHT
+//                            changes the display's mode (every window then hears
+//                            WM_DISPLAYCHANGE), prints "display WIDTHxHEIGHT"
 #include <windows.h>
 
 #include <shellapi.h>
@@ -96,6 +99,22 @@ BOOL CALLBACK endSession(HWND window, LPARAM count) {
     return TRUE;
 }
 
+int changeDisplay(long width, long height) {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+    if (result != DISP_CHANGE_SUCCESSFUL) {
+        std::fprintf(stderr, "appbar_probe: the display refused %ldx%ld (%ld)\n", width, height,
+                     result);
+        return 1;
+    }
+    std::printf("display %ldx%ld\n", width, height);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -110,7 +129,10 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("told %d window(s)\n", count);
         return count > 0 ? 0 : 1;
     }
+    if (argc == 4 && std::wcscmp(argv[1], L"display") == 0)
+        return changeDisplay(std::wcstol(argv[2], nullptr, 10), std::wcstol(argv[3], nullptr, 10));
     std::fprintf(stderr,
-                 "usage: appbar_probe top | hold SECONDS | maximized SECONDS | endsession\n");
+                 "usage: appbar_probe top | hold SECONDS | maximized SECONDS | endsession | "
+                 "display WIDTH HEIGHT\n");
     return 2;
 }

@@ -47,6 +47,8 @@ public:
     // as what happens while the user takes their time there (advance the clock, ...).
     std::function<void()> whileModal;
     ScreenMetrics metrics;
+    // The monitors, in twips; none: the one of metrics, at 0,0.
+    std::vector<Monitor> monitorList;
     std::optional<std::string> clipboard;  // nothing: no text on the clipboard
     bool clipboardOwnerHung = false;       // reads find an owner that does not answer
     bool trayAvailable = true;
@@ -83,6 +85,9 @@ public:
                       TrayPressHandler onPress) override;
     bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override { return metrics; }
+    std::vector<Monitor> monitors(const Form& form) override {
+        return monitorList.empty() ? Backend::monitors(form) : monitorList;
+    }
     bool fileExists(const std::string& path) const override { return files.count(path) != 0; }
     void end() override;
 

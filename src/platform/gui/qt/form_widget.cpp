@@ -9,6 +9,7 @@
 
 #include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/layer_shell.h"
+#include "platform/gui/qt/screens.h"
 #include "platform/gui/qt/x11_window_state.h"
 
 namespace platform {
@@ -134,20 +135,26 @@ void FormWidget::appear() {
 }
 
 // A strip docked at the top and shown keeps its band free of other windows: from the
-// top of the screen down to its bottom edge, across its width. A strip on a screen
-// whose top is not the top of the whole desktop (a monitor below another) cannot
-// reserve only its own band, and reserves nothing.
+// top of the desktop down to its bottom edge, across its width on its monitor. A
+// monitor with another one above it cannot hold a band of its own (the band would
+// cover the other one too): a strip there reserves nothing.
 void FormWidget::reserveBand() {
     QRect band;
     if (form_.dockedAtTop() && form_.Visible()) {
         const QRect strip(toPixels(form_.peekLeft()), toPixels(form_.peekTop()),
                           toPixels(form_.peekWidth()), toPixels(form_.peekHeight()));
-        const QScreen* screen = QGuiApplication::screenAt(strip.center());
-        if (screen != nullptr && screen->geometry().top() == 0 && strip.top() >= 0 &&
-            !strip.isEmpty()) {
-            const qreal ratio = devicePixelRatioF();
-            band = QRect(qRound(strip.left() * ratio), 0, qRound(strip.width() * ratio),
-                         qRound((strip.top() + strip.height()) * ratio));
+        const std::vector<Monitor> monitors = monitorsInPixels();
+        if (!monitors.empty() && !strip.isEmpty()) {
+            const std::size_t on = monitorIndexAt(monitors, Single(strip.x()), Single(strip.y()),
+                                                  Single(strip.width()), Single(strip.height()));
+            const Monitor& m = monitors[on];
+            const QRect area(int(m.left), int(m.top), int(m.width), int(m.height));
+            const QRect across = strip.intersected(area);
+            if (topIsFree(monitors, on) && strip.top() >= area.top() && !across.isEmpty()) {
+                const qreal ratio = devicePixelRatioF();
+                band = QRect(qRound(across.left() * ratio), 0, qRound(across.width() * ratio),
+                             qRound((strip.top() + strip.height()) * ratio));
+            }
         }
     }
     if (!layer_shell::reserveTopBand(this, band)) x11::reserveTopBand(this, band);

@@ -18,6 +18,7 @@
 #include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/move_loop.h"
 #include "platform/gui/qt/qt_convert.h"
+#include "platform/gui/qt/screens.h"
 #include "platform/gui/qt/x11_clipboard.h"
 #include "platform/gui/qt/x11_window_state.h"
 
@@ -49,7 +50,10 @@ private:
 }  // namespace
 
 QtBackend::QtBackend()
-    : firstFrameWatch_(std::make_unique<FirstFrameWatch>([this] { tray_.firstFramePainted(); })) {}
+    : firstFrameWatch_(std::make_unique<FirstFrameWatch>([this] { tray_.firstFramePainted(); })),
+      screenWatch_(watchScreens([] {
+          if (Runtime::exists()) Runtime::current().screensChanged();
+      })) {}
 
 QtBackend::~QtBackend() {
     delete openerPoll_;
@@ -197,6 +201,11 @@ ScreenMetrics QtBackend::screen() {
     }
     m.twipsPerPixelX = m.twipsPerPixelY = twipsPerPixel();
     return m;
+}
+
+std::vector<Monitor> QtBackend::monitors(const Form& form) {
+    std::vector<Monitor> all = monitorsInTwips();
+    return all.empty() ? Backend::monitors(form) : all;
 }
 
 void QtBackend::end() {

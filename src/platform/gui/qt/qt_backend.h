@@ -43,6 +43,7 @@ public:
                       TrayPressHandler onPress) override;
     bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override;
+    std::vector<Monitor> monitors(const Form& form) override;
     void end() override;
 
     // The program's notification icon, if one is shown.
@@ -56,6 +57,7 @@ private:
     QTimer* openerPoll_ = nullptr;  // where the system cannot tell when an opener ends
     TrayIcons tray_;
     std::unique_ptr<QObject> firstFrameWatch_;  // the icons appear after the first frame
+    std::unique_ptr<QObject> screenWatch_;      // tells the runtime of changed monitors
     std::map<Control*, QTimer*> timers_;
 };
 

@@ -1,8 +1,12 @@
 #include "platform/gui/qt/tray.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
 #include <QDialog>
 #include <QIcon>
+#include <QImage>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,6 +15,41 @@
 #include "platform/gui/qt/qt_convert.h"
 
 namespace platform {
+
+namespace {
+
+// Whether the toolkit puts its icons on a StatusNotifier tray (over D-Bus) rather than
+// an XEmbed one: as the toolkit itself asks, once per run.
+bool statusNotifierTray() {
+    static const bool registered = [] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return false;
+        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                               QStringLiteral("/StatusNotifierWatcher"),
+                               QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
+        return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+    }();
+    return registered;
+}
+
+// The picture at the sizes trays draw icons at, so that the tray takes one drawn
+// for its size: whole multiples pixel by pixel (sharp edges), the others smoothly.
+QIcon iconOf(const Picture* picture) {
+    const QPixmap drawn = pixmapOf(picture);
+    QIcon icon(drawn);
+    if (drawn.isNull()) return icon;
+    const QImage image = drawn.toImage();
+    for (int size : {16, 22, 24, 48, 64}) {
+        if (size == image.width()) continue;
+        const bool whole = size % image.width() == 0;
+        icon.addPixmap(QPixmap::fromImage(
+            image.scaled(size, size, Qt::KeepAspectRatio,
+                         whole ? Qt::FastTransformation : Qt::SmoothTransformation)));
+    }
+    return icon;
+}
+
+}  // namespace
 
 TrayIcons::~TrayIcons() {
     hideAll();
@@ -37,7 +76,7 @@ bool TrayIcons::show(TrayIconKey key, const Picture* picture, const std::string&
 void TrayIcons::build(Entry& entry) {
     entry.icon = std::make_unique<QSystemTrayIcon>();
     QSystemTrayIcon* icon = entry.icon.get();
-    if (entry.picture != nullptr) icon->setIcon(QIcon(pixmapOf(entry.picture)));
+    if (entry.picture != nullptr) icon->setIcon(iconOf(entry.picture));
     icon->setToolTip(qs(entry.tip));
     if (entry.onPress) {
         QObject::connect(icon, &QSystemTrayIcon::activated,
@@ -56,6 +95,26 @@ void TrayIcons::build(Entry& entry) {
                              }
                              onPress(press);
                          });
+        // A StatusNotifier tray keeps the right press for its own menu unless the icon
+        // has one (xfce4-panel, waybar, KDE show the icon's menu themselves and ask
+        // for it first; only some send the press to an icon without one). The icon
+        // gets a menu whose one entry is never shown: asked for it, the program
+        // takes it as the right press.
+        if (statusNotifierTray()) {
+            entry.rightPress = std::make_unique<QMenu>();
+            entry.rightPress->addAction(QString())->setVisible(false);
+            QObject::connect(entry.rightPress.get(), &QMenu::aboutToShow,
+                             [onPress = entry.onPress, icon] {
+                                 onPress(TrayPress::Right);
+                                 // The tray shows that menu, empty, until the next
+                                 // click: the icon registered anew takes it away.
+                                 QTimer::singleShot(0, icon, [icon] {
+                                     icon->hide();
+                                     icon->show();
+                                 });
+                             });
+            icon->setContextMenu(entry.rightPress.get());
+        }
     }
     // With no tray yet, the icon appears when one starts.
     icon->show();

@@ -2,6 +2,7 @@
 // notification area while no window of the program is shown.
 #pragma once
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "platform/forms/backend.h"
 
+class QMenu;
 class QTimer;
 
 namespace platform {
@@ -40,6 +42,7 @@ private:
         const Picture* picture = nullptr;
         std::string tip;
         TrayPressHandler onPress;
+        std::unique_ptr<QMenu> rightPress;  // on a StatusNotifier tray: see build(); outlives icon
         std::unique_ptr<QSystemTrayIcon> icon;  // built once the first frame is painted
     };
     void build(Entry& entry);

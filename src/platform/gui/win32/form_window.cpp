@@ -416,6 +416,10 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kAppBarCallback: appBarNote(wParam, lParam); return 0;
         case WM_DISPLAYCHANGE:
             if (appBar_ && appBar_->registered()) holdBand();
+            // Every window hears it; only a docked strip has to be placed anew, and
+            // it tells the program.
+            if (attached_ && form_.dockedAtTop() && Runtime::exists())
+                Runtime::current().screensChanged();
             break;
         case WM_SETTINGCHANGE:
             if (wParam == SPI_SETWORKAREA && appBar_ && appBar_->registered()) holdBand();

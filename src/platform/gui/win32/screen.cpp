@@ -119,4 +119,46 @@ ScreenMetrics screenMetrics() {
     return m;
 }
 
+namespace {
+
+struct Found {
+    HMONITOR handle;
+    MONITORINFOEXW info;
+};
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    Found found{monitor, {}};
+    found.info.cbSize = sizeof found.info;
+    if (GetMonitorInfoW(monitor, &found.info))
+        reinterpret_cast<std::vector<Found>*>(list)->push_back(found);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<Monitor> monitorsAround(HWND window) {
+    std::vector<Found> found;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&found));
+    const HMONITOR own = window != nullptr
+                             ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    POINT origin{0, 0};
+    int ownDpi = systemDpi();
+    for (const Found& f : found)
+        if (f.handle == own) {
+            origin = POINT{f.info.rcMonitor.left, f.info.rcMonitor.top};
+            ownDpi = dpiAt(origin);
+        }
+    std::vector<Monitor> all;
+    for (const Found& f : found) {
+        const RECT& r = f.info.rcMonitor;
+        const int dpi = dpiAt(POINT{r.left, r.top});
+        all.push_back(Monitor{utf8(f.info.szDevice), toTwips(r.left - origin.x, ownDpi),
+                              toTwips(r.top - origin.y, ownDpi), toTwips(r.right - r.left, dpi),
+                              toTwips(r.bottom - r.top, dpi),
+                              (f.info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    }
+    return all;
+}
+
 }  // namespace platform::gui::win32

@@ -5,6 +5,8 @@
 
 #include "platform/gui/win32/windows_api.h"
 
+#include <vector>
+
 #include "platform/forms/backend.h"
 
 namespace platform::gui::win32 {
@@ -36,5 +38,10 @@ void adjustWindowRect(RECT& r, DWORD style, DWORD exStyle, int dpi);
 
 // The monitor the pointer is on, in its own dpi's twips.
 ScreenMetrics screenMetrics();
+
+// Every monitor, in the coordinates of a window's position: twips from the corner
+// of the monitor the window is on (the nearest one; the primary without a window),
+// each monitor's size in its own dpi's twips.
+std::vector<Monitor> monitorsAround(HWND window);
 
 }  // namespace platform::gui::win32

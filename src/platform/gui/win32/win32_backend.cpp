@@ -136,6 +136,12 @@ ScreenMetrics Win32Backend::screen() {
     return screenMetrics();
 }
 
+std::vector<Monitor> Win32Backend::monitors(const Form& form) {
+    const auto* window = static_cast<const FormWindow*>(form.peer);
+    std::vector<Monitor> all = monitorsAround(window != nullptr ? window->hwnd() : nullptr);
+    return all.empty() ? Backend::monitors(form) : all;
+}
+
 void Win32Backend::end() {
     tray_->hideAll();
     timers_->stopAll();

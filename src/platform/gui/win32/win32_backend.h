@@ -41,6 +41,7 @@ public:
                       TrayPressHandler onPress) override;
     bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override;
+    std::vector<Monitor> monitors(const Form& form) override;
     void end() override;
 
     Host& host() { return *host_; }
