@@ -35,11 +35,13 @@ with_env() {
   printf '%s\n' "$wrapper"
 }
 
-# one_bar WHAT STORE FIRST SECOND [AFTER_FIRST [BEFORE_ADDS]]: FIRST and SECOND
-# start Brevant on the same STORE file by two ways; the command AFTER_FIRST runs once
-# the first runs, BEFORE_ADDS once the second start has ended.
+# one_bar WHAT STORE FIRST SECOND [AFTER_FIRST [BEFORE_ADDS [NO_SAVE]]]: FIRST and
+# SECOND start Brevant on the same STORE file by two ways; the command AFTER_FIRST runs
+# once the first runs, BEFORE_ADDS once the second start has ended. With NO_SAVE the
+# first could not read its store (it never saves over it): its rows are not saved.
 one_bar() {
   local what=$1 store=$2 first_bin=$3 second_bin=$4 after_first=${5:-} before_adds=${6:-}
+  local no_save=${7:-}
   local first status pid bin text
   BREVANT_BIN=$first_bin
   start_bar
@@ -76,6 +78,11 @@ one_bar() {
   expect_eq "$what: programs with a tray icon" 1 "$(tray_icons)"
   _session_alive "$first" || fail "$what: the first Brevant ended"
   take_screenshot "one_bar_$what"
+  if [[ -n $no_save ]]; then
+    session_stop "$first"
+    log "ok: $what: one bar, and both rows handed to it"
+    return
+  fi
 
   menu_pick "$MENU_SAVE"
   wait_until 5 grep -q "$(basename "$second_bin").example" "$store" ||
@@ -109,14 +116,15 @@ one_bar missing-config "$SESSION_DIR/fresh/config/Brevant/Brevant.conf" \
   "$(with_env fresh-via-link XDG_CONFIG_HOME="$SESSION_DIR/fresh-link/config")"
 
 # A config folder that cannot be made (a file stands where it would be), started by
-# two names of the folder above it; then the file gives way to the folder.
+# two names of the folder above it; then the file gives way to the folder. (The
+# first start cannot read its store there, so it never saves over it.)
 mkdir -p "$SESSION_DIR/blocked"
 echo "in the way" >"$SESSION_DIR/blocked/config"
 ln -s "$SESSION_DIR/blocked" "$SESSION_DIR/blocked-link"
 one_bar config-made-later "$SESSION_DIR/blocked/config/Brevant/Brevant.conf" \
   "$(with_env blocked-direct XDG_CONFIG_HOME="$SESSION_DIR/blocked/config")" \
   "$(with_env blocked-via-link XDG_CONFIG_HOME="$SESSION_DIR/blocked-link/config")" \
-  "" "rm '$SESSION_DIR/blocked/config' && mkdir -p '$SESSION_DIR/blocked/config/Brevant'"
+  "" "rm '$SESSION_DIR/blocked/config' && mkdir -p '$SESSION_DIR/blocked/config/Brevant'" no-save
 
 # A sync tool replaces the old lock file by rename (a temporary file renamed over
 # it), naming a live process that is not Brevant (this test), or a dead one.
