@@ -27,7 +27,7 @@ inline constexpr std::string_view PortableMark = "portable";
 
 // Where an application keeps its settings file: beside the program when its folder
 // holds the mark (a file, or a link to one), else <configFolder>/<application>/
-// <application>.conf. The one place that decides it, for the store and its lock alike.
+// <application>.conf. The one place that decides it, for the store and its claim alike.
 file_system::Path pathFor(std::string_view application, const file_system::Path& programFolder,
                           const file_system::Path& configFolder);
 // The same for this program, in this user's settings folder.
