@@ -366,6 +366,39 @@ TEST_F(SingleInstancePosix, AStoreFolderOthersMayWriteToIsRefused) {
     }
 }
 
+// A store held by a process of another user (root's start on a user's store, or a
+// name taken first by someone else): the start is refused, saying so, and hands that
+// process nothing.
+TEST_F(SingleInstancePosix, AClaimHeldByAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "runs a holder as another user: needs root";
+    const file_system::Path store = store_file::identity(dir_ / "Brevant.conf");
+    int held[2], done[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const auto holder = SingleInstance::claim(store, {}, 1s);
+        const char outcome = holder->outcome() == SingleInstance::Outcome::Holder ? 'h' : '-';
+        char ignored;
+        if (::write(held[1], &outcome, 1) != 1 || ::read(done[0], &ignored, 1) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    char outcome = 0;
+    ASSERT_EQ(::read(held[0], &outcome, 1), 1);
+    const auto later =
+        SingleInstance::claim(store, {channel::Request::Kind::Add, "http://x.example/"}, 1s);
+    EXPECT_EQ(::write(done[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const int fd : {held[0], held[1], done[0], done[1]}) ::close(fd);
+    ASSERT_EQ(outcome, 'h') << "the other user's start did not hold the store";
+    EXPECT_EQ(later->outcome(), SingleInstance::Outcome::Refused);
+    EXPECT_NE(later->refusal().find("a process of another user"), std::string::npos)
+        << later->refusal();
+}
+
 // Whatever the holder's handler takes, the caller hears what became of its request:
 // told that it was carried out exactly when it was.
 TEST_F(SingleInstancePosix, WhatTheCallerIsToldAgreesWithWhatTheHolderDid) {
