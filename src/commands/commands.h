@@ -42,13 +42,13 @@ std::string versionText();
 // The longest text --add hands over.
 inline constexpr std::size_t kLongestAddedText = platform::channel::kLongestText;
 
-// What a start says when it did not reach the Brevant holding its store (a line, and a
-// box when nothing can make sure that it is the only copy); the lines of a command that
-// was not carried out end in nothingDone ("nothing was added"). Gives the exit status, 1.
+// What a start says when it did not reach the Brevant holding its store: one line on
+// standard error, never a box; the lines of a command that was not carried out end in
+// nothingDone ("nothing was added"). Gives the exit status, 1.
 int tellUnreached(const platform::Unreached& why, std::string_view nothingDone,
                   const platform::Voice& voice);
 // A plain start's words when another Brevant holds its store: it came forward (why is
-// nullptr), or why not; gives the exit status.
+// nullptr), or why not (a refusal in a box as well); gives the exit status.
 int tellSecondStart(const platform::Unreached* why, const std::string& store,
                     const platform::Voice& voice);
 

@@ -24,9 +24,16 @@ int tellUnreached(const Unreached& why, std::string_view nothingDone,
                            "; end that process, or try again (ending it loses the rows it has "
                            "not saved).");
             break;
+        case Unreached::Why::Unfinished:
+            voice.complain("brevant: the Brevant running with " + why.store + " (process " +
+                           std::to_string(why.holderProcess) +
+                           ") took the request but had not carried it out after a minute; it "
+                           "may still do so.");
+            break;
         case Unreached::Why::Refused:
-            voice.refuse("Brevant cannot make sure that it is the only copy using " + why.store +
-                         ": " + why.reason + ". It did not start, so that no list is lost.");
+            // A command's call ends with its line, never waiting on a box.
+            voice.complain("brevant: Brevant cannot make sure that it is the only copy using " +
+                           why.store + ": " + why.reason + "; " + std::string(nothingDone) + ".");
             break;
         case Unreached::Why::NotStarted:
             voice.complain("brevant: Brevant could not be started (" + why.reason + "); " +
@@ -41,6 +48,12 @@ int tellUnreached(const Unreached& why, std::string_view nothingDone,
 }
 
 int tellSecondStart(const Unreached* why, const std::string& store, const platform::Voice& voice) {
+    // A plain start may have no terminal to print to: its refusal is shown in a box too.
+    if (why != nullptr && why->why == Unreached::Why::Refused) {
+        voice.refuse("Brevant cannot make sure that it is the only copy using " + why->store +
+                     ": " + why->reason + ". It did not start, so that no list is lost.");
+        return 1;
+    }
     if (why != nullptr) return tellUnreached(*why, "nothing changed", voice);
     voice.say("Brevant is already running with " + store + "; it was brought forward.");
     return 0;

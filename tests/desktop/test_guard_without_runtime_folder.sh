@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# One Brevant per store holds when the runtime folder cannot be used safely:
+# The claim of a store owes nothing to the runtime folder or /tmp: with
 # XDG_RUNTIME_DIR unset and /tmp/brevant-UID squatted (another user's folder open
 # to all, a symbolic link, a plain file, our own folder open to others), or an
-# XDG_RUNTIME_DIR too long for a socket's name. A second start then still finds
-# the first and brings it forward: never a second bar on the same store. With
-# no safe place left at all, Brevant refuses to start, and says why.
+# XDG_RUNTIME_DIR too long for a socket's name, a second start still finds the
+# first and brings it forward: never a second bar on the same store. A store
+# folder that other users may write to is refused, saying what to do (chmod 700):
+# a plain start in a box, and a command-line call (--add, an address, --export)
+# in one line and status 1, never waiting on a box. A folder writable by its
+# owner's own private group (what mkdir makes under the umask 002) is the owner's.
 #
 # Each start sees a /tmp of its own (a mount namespace with a fresh tmpfs), so
 # that the squatted folder is made there and nothing outside is touched. What
@@ -90,10 +93,11 @@ in_own_tmp "mkdir -m 700 $squat && mount --bind $SESSION_DIR/shared $squat"
 second_finds_first "an XDG_RUNTIME_DIR of ${#long} characters" long
 unset XDG_RUNTIME_DIR
 
-# Nothing safe left: the store's folder is open to all as well. Brevant refuses.
+# The store's folder open to all: Brevant refuses, and says what to do.
 in_own_tmp "mkdir -m 777 $squat && chown nobody $squat && chmod 777 $squat"
 write_store $'[Settings]\n0=|one.example\n'
-chmod 777 "$XDG_CONFIG_HOME/Brevant"
+folder=$XDG_CONFIG_HOME/Brevant
+chmod 777 "$folder"
 session_spawn refused "$BREVANT_BIN"
 refused=$SPAWNED_PID
 box_says "Brevant cannot make sure that it is the only copy using $(STORE_FILE)"
@@ -104,5 +108,44 @@ expect_eq "the refused start's status" 1 "$status"
 expect_eq "the refused start's lines on standard error" 1 "$(wc -l <"$SPAWNED_ERR")"
 grep -q "It did not start, so that no list is lost" "$SPAWNED_ERR" ||
   fail "it said: $(cat "$SPAWNED_ERR")"
+grep -qF "chmod 700 $folder" "$SPAWNED_ERR" || fail "it does not say what to do: $(cat "$SPAWNED_ERR")"
 expect_eq "windows of the refused start" 0 "$(shown_windows "$refused" | wc -l)"
-log "ok: with no safe place for the lock, Brevant refuses to start"
+log "ok: a store folder open to all is refused"
+
+# A command-line call on a refused folder ends with one line and status 1, no box:
+# open to all, or writable by a group that is not the owner's own.
+BREVANT_BIN=$real_bin
+for mode in 777 775; do
+  chmod "$mode" "$folder"
+  if [[ $mode == 775 ]]; then chgrp nogroup "$folder" 2>/dev/null || chgrp 65534 "$folder"; fi
+  for call in "--add http://refused.example/" "http://refused.example/" "--export $SESSION_DIR/refused.html"; do
+    # shellcheck disable=SC2086 # the call's words
+    session_spawn call "$BREVANT_BIN" $call
+    pid=$SPAWNED_PID
+    if ! wait_until 8 _session_not_alive "$pid"; then
+      take_screenshot "waiting_$mode"
+      fail "brevant $call on a folder at $mode is still running ($(brevant_boxes) boxes shown)"
+    fi
+    status=0
+    wait "$pid" || status=$?
+    expect_eq "brevant $call at $mode: its status" 1 "$status"
+    expect_eq "brevant $call at $mode: lines on standard error" 1 "$(wc -l <"$SPAWNED_ERR")"
+    grep -qF "chmod 700 $folder" "$SPAWNED_ERR" || fail "brevant $call said: $(cat "$SPAWNED_ERR")"
+  done
+done
+[[ ! -e $SESSION_DIR/refused.html ]] || fail "--export wrote its file beside a refused claim"
+log "ok: command-line calls on a refused folder end at once, saying what to do"
+
+# Writable by the owner's own private group (named as the user, the user's primary
+# group, no other member): the folder is the owner's, and Brevant starts.
+user=$(id -un)
+primary=$(id -gn)
+if [[ $primary == "$user" && -z $(getent group "$primary" | cut -d: -f4) ]]; then
+  chgrp "$primary" "$folder"
+  chmod 775 "$folder"
+  start_bar
+  session_stop "$BREVANT_PID"
+  log "ok: a folder writable by the owner's private group is accepted"
+else
+  log "skipped: $user's primary group $primary is not a private group"
+fi

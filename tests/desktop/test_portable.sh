@@ -41,10 +41,10 @@ usual_pid=$BREVANT_PID
 wait_for_window "$usual_pid" 10 >/dev/null || fail "the usual Brevant did not start beside the portable copy"
 _session_alive "$portable_pid" || fail "the portable copy ended"
 log "ok: the portable copy and the usual Brevant run side by side (two stores)"
-# The settings folder as the usual Brevant keeps it (its list and its lock).
+# The settings folder as the usual Brevant keeps it (its list).
 config_before=$(cd "$XDG_CONFIG_HOME" && find . | sort)
 
-# A second start of the copy meets the first: its store's lock is the copy's own.
+# A second start of the copy meets the first: its store's claim is the copy's own.
 copy_bin="$copy/brevant"
 each_case portable "second start" 3 second_start
 

@@ -12,9 +12,16 @@ session_start --wm --tray
 write_store $'[Settings]\n0=|one.example\n'
 start_bar
 tray_icon_centre --pid "$BREVANT_PID" >/dev/null
-# The running Brevant records where it listens in its lock, beside the store.
-socket=$(awk '{ print $2 }' "$XDG_CONFIG_HOME/Brevant/.Brevant.conf.lock")
-[[ -n $socket ]] || fail "the lock names no socket: $(cat "$XDG_CONFIG_HOME/Brevant/.Brevant.conf.lock")"
+# The running Brevant listens on the abstract socket that is its claim of the store:
+# the one of its sockets that has a name.
+socket=
+for fd in /proc/"$BREVANT_PID"/fd/*; do
+  inode=$(readlink "$fd" | sed -n 's/^socket:\[\([0-9]*\)\]$/\1/p')
+  [[ -n $inode ]] || continue
+  name=$(awk -v inode="$inode" '$7 == inode && $8 ~ /^@brevant-/ { print $8 }' /proc/net/unix)
+  [[ -n $name ]] && socket=$name
+done
+[[ -n $socket ]] || fail "Brevant (process $BREVANT_PID) listens on no socket named @brevant-"
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 

@@ -43,7 +43,7 @@ exec wine '$copy_win\\brevant.exe' "\$@"
 EOF2
 chmod +x "$SESSION_DIR/bin/portable-brevant"
 
-# The copy starts; a usual Brevant starts beside it (another store, another lock).
+# The copy starts; a usual Brevant starts beside it (another store, another claim).
 BREVANT_BIN=$SESSION_DIR/bin/portable-brevant start_bar
 portable_pid=$BREVANT_PID
 take_screenshot portable_copy

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,16 +21,25 @@ public:
     enum class Outcome {
         Holder,    // this run holds the store
         Answered,  // another run holds it and answered the request: answer()
-        NoAnswer,  // another run holds it but did not answer in time
-        Refused,   // nothing can make sure that this run is the only one: refusal()
+        NoAnswer,  // another run holds it but did not answer in time: nothing was done
+        // Another run holds it and took the request, but had not carried it out when
+        // this start stopped waiting: it may still be carried out.
+        Unfinished,
+        Refused,  // nothing can make sure that this run is the only one: refusal()
     };
 
     // Claims the store (named by its identity, store_file::identity) for this run, or
     // hands `request` to the run that holds it; claim, asking and answer all end
-    // within `wait`. A holder that ended in any way, even killed, holds nothing.
+    // within `wait`, unless the holder has begun to carry the request out: the start
+    // then waits for its answer (up to a minute), so that a request is never carried
+    // out for a start told that it was not. A holder that ended in any way, even
+    // killed, holds nothing.
     static std::unique_ptr<SingleInstance> claim(const file_system::Path& store,
                                                  const channel::Request& request,
                                                  std::chrono::milliseconds wait);
+
+    // How long a start waits for a request that the holder has begun to carry out.
+    static constexpr std::chrono::seconds kCarryingOutWait{60};
 
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -53,11 +63,15 @@ public:
     // Holder only, on the window's thread: answers each waiting request with handle's
     // answer. Never blocks.
     void answerRequests(const Handler& handle);
-    // Holder only: answers a request that arrived whole by another way (a window message).
-    channel::Reply answerRequest(std::string_view received, const Handler& handle);
+    // Holder only: answers a request that arrived whole by another way (a window
+    // message), carrying it out only when stillWaits() confirms that the start that
+    // asked will hear the answer (none when it will not: nothing was done).
+    std::optional<channel::Reply> answerRequest(std::string_view received,
+                                                const std::function<bool()>& stillWaits,
+                                                const Handler& handle);
 
 private:
-    struct Channel;  // the holder's lock and receiver, per system
+    struct Channel;  // the holder's claim and receiver, per system
 
     SingleInstance();
 

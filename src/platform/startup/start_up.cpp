@@ -28,6 +28,8 @@ Unreached unanswered(const SingleInstance& instance, const std::string& shown) {
     if (instance.outcome() == SingleInstance::Outcome::Refused) {
         result.why = Unreached::Why::Refused;
         result.reason = instance.refusal();
+    } else if (instance.outcome() == SingleInstance::Outcome::Unfinished) {
+        result.why = Unreached::Why::Unfinished;
     }
     result.holderProcess = instance.holderProcess();
     return result;
@@ -51,8 +53,6 @@ Asked readArguments(const std::vector<std::string>& arguments, Commands commands
 
 HandedOver handOver(const std::vector<channel::Request>& requests, const Start& start,
                     bool startOne) {
-    // The lock lies in the store's folder: made first, as for any start.
-    store_file::makeFolderFor(start.store);
     const file_system::Path identity = store_file::identity(start.store);
     const std::string shown = shownName(start.store);
     const Clock::time_point deadline = Clock::now() + kAnswerWait;
@@ -92,6 +92,7 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
                 handed.replies.push_back(instance->reply());
                 break;
             case SingleInstance::Outcome::NoAnswer:
+            case SingleInstance::Outcome::Unfinished:
             case SingleInstance::Outcome::Refused:
                 handed.unreached = unanswered(*instance, shown);
                 return handed;
@@ -106,9 +107,6 @@ std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& star
         status = asked.command->run(asked.line, start);
         return nullptr;
     }
-    // Every way of naming the store's folder leads to one lock in it, even before the
-    // first save: the folder is made first.
-    store_file::makeFolderFor(start.store);
     std::unique_ptr<SingleInstance> instance =
         SingleInstance::claim(store_file::identity(start.store), channel::Request{}, kAnswerWait);
     if (instance->outcome() == SingleInstance::Outcome::Holder) return instance;

@@ -63,6 +63,7 @@ struct Unreached {
     enum class Why {
         NotUnderstood,  // the running Brevant answered, but not to what was asked
         NoAnswer,       // the running Brevant (process holderProcess) did not answer in time
+        Unfinished,     // it took the request but had not carried it out in time
         Refused,        // nothing can make sure that this start is the only one: reason
         NotStarted,     // none ran, and starting one failed: reason
         StartedSilent,  // one was started but did not answer in time

@@ -206,17 +206,18 @@ void removeLeftovers(const Path& file) {
     }
 }
 
-bool makeFolderFor(const Path& file) {
-    const os::Followed followed = os::followLinks(os::absolute(file));
-    return followed.failure.error == 0 && makeFolders(folderOf(followed.path)) == 0;
-}
-
 Path identity(const Path& file) {
     const Path absolute = os::absolute(file);
     const os::Followed followed = os::followLinks(absolute);
     const Path name = followed.failure.error == 0 ? followed.path : absolute.normal();
-    // The folder's real path, so that two ways of reaching one folder agree.
-    if (const auto folder = os::realPath(folderOf(name))) return *folder / name.fileName();
+    // The real path of the nearest folder that exists, and the rest as written: two
+    // ways of reaching one folder agree, and the identity is the same before the
+    // folder is made (or can be) as after.
+    Path rest = name.fileName();
+    for (Path folder = folderOf(name); !folder.fileName().empty(); folder = folder.parent()) {
+        if (const auto real = os::realPath(folder)) return *real / rest;
+        rest = folder.fileName() / rest;
+    }
     return name;
 }
 

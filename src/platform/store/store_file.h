@@ -27,7 +27,7 @@ inline constexpr std::string_view PortableMark = "portable";
 
 // Where an application keeps its settings file: beside the program when its folder
 // holds the mark (a file, or a link to one), else <configFolder>/<application>/
-// <application>.conf. The one place that decides it, for the store and its lock alike.
+// <application>.conf. The one place that decides it, for the store and its claim alike.
 file_system::Path pathFor(std::string_view application, const file_system::Path& programFolder,
                           const file_system::Path& configFolder);
 // The same for this program, in this user's settings folder.
@@ -54,14 +54,9 @@ Status replace(const file_system::Path& file, std::string_view text);
 // other name, however alike, stay.
 void removeLeftovers(const file_system::Path& file);
 
-// Makes the folder that is to hold the file (where its symbolic links finally lead),
-// private to the user, as a save would; false when it cannot be made. A start makes
-// it before it claims the store, so that the store is known by its real folder even
-// before the first save.
-bool makeFolderFor(const file_system::Path& file);
-
-// The file a path finally names, symbolic links followed as far as they lead;
-// two paths that name one file give the same identity.
+// The file a path finally names, symbolic links followed as far as they lead, and
+// its folders by their real path as far as they exist: two paths that name one file
+// give the same identity, and it does not change when the missing folders are made.
 file_system::Path identity(const file_system::Path& file);
 
 }  // namespace platform::store_file

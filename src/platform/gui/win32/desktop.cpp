@@ -256,17 +256,11 @@ int runOnDesktop(int, char**, const Program& program) {
         // Later starts on this store find the host window by its name and hand it their
         // request: it is named once the program has started, so that none comes before.
         host.on(WM_COPYDATA, [&](WPARAM from, LPARAM data) -> LRESULT {
-            const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(data);
-            if (copied->dwData != os::windows::kRequestTag) return FALSE;
-            const std::string_view received(static_cast<const char*>(copied->lpData),
-                                            copied->cbData);
-            const channel::Reply reply =
-                instance->answerRequest(received, [&](const channel::Request& request) {
+            return os::windows::answerCopiedRequest(
+                *instance, from, *reinterpret_cast<const COPYDATASTRUCT*>(data),
+                [&](const channel::Request& request) {
                     return answerLaterStart(request, runtime, program);
                 });
-            if (!reply.text.empty() && from != 0)
-                os::windows::sendReplyText(reinterpret_cast<HWND>(from), reply);
-            return static_cast<LRESULT>(reply.answer);
         });
         host.later([&] {
             gui::win32::notePhase("backend");

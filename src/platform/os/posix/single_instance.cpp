@@ -1,31 +1,37 @@
-// The store is held with a lock on a file in the store's own folder, which the
-// start makes first: every start that could write the store meets this one lock,
-// whatever its environment (XDG_RUNTIME_DIR or not, after su, sudo -u, cron, ssh)
-// and whatever name it reaches the folder by, since the lock is on a file of the
-// real folder. Nobody but the folder's owner (whose store it holds) may write to
-// the folder, or someone else could swap the lock; else Brevant refuses to start.
-// Only where this user cannot write the folder at all (and so cannot save the store
-// there), the lock goes to the runtime folder ($XDG_RUNTIME_DIR, else
-// /tmp/brevant-UID), named after the folder's device and inode. The kernel lets
-// the lock go when the holder ends, however it ends, so no lock is ever stale.
+// The claim of a store is a name in Linux's abstract socket namespace, derived from
+// the store's identity (store_file::identity: the same by every name of its folder,
+// before and after the folder exists), which the holder binds for its whole run and
+// listens on. No file decides anything: whatever happens to the files of the store's
+// folder (a sync tool replacing them by rename, a file removed, another machine's
+// files arriving), the name stays bound, and the kernel lets it go when the holder
+// ends, however it ends, so no claim is ever stale. The name does not depend on the
+// environment (XDG_RUNTIME_DIR or not, after su, sudo -u, cron, ssh) nor on whether
+// the folder can be written. Abstract names belong to a network namespace: another
+// machine, or a container with a network of its own, never shares the claim.
 //
-// The holder listens on a local socket under a random name (Linux's abstract
-// namespace, the peer's user checked on both sides) and writes its process id and
-// that name into the lock file, where later starts find it: no environment is
-// needed to find the holder, and nobody can take the name before it.
+// The name is also the channel: a later start connects to it and hands the holder
+// its request. Both sides check the peer's user; a name held by another user's
+// process is refused, never handed anything.
 //
-// The holder reads its socket on a thread of its own: connections are accepted
-// and read as their data arrives, each with its own deadline, so that no caller,
-// silent or slow, ever holds up the window's thread. Whole requests go to the
-// window's thread through one wake-up descriptor; its answers come back the same
-// way, and the reader sends them.
+// A request is carried out only when its caller will hear the answer. When the
+// window's thread comes to a request it asks the caller whether it still waits
+// ("ready"); the caller, still within its deadline, commits itself ("go") and then
+// waits for the answer however long the request takes (up to a minute), or
+// has gone, and the request is dropped. The commitment is the caller's alone, so the
+// two sides cannot disagree on it.
+//
+// The holder reads its socket on a thread of its own: connections are accepted and
+// read as their data arrives, each with its own deadline, so that no caller, silent
+// or slow, ever holds up the window's thread. Whole requests go to the window's
+// thread through one wake-up descriptor; its answers come back the same way, and the
+// reader sends them.
 #include "platform/startup/single_instance.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,7 +41,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -51,172 +56,83 @@ using Clock = std::chrono::steady_clock;
 using channel::Answer;
 using channel::Request;
 
-// How long a connection may take to send its request.
+// How long a connection may take to send its request, or to say that it still waits.
 constexpr auto kConnectionWait = std::chrono::seconds(5);
 // Callers beyond this many at once wait in the listen queue.
 constexpr std::size_t kMostConnections = 64;
 
-// Where the lock is, or why no place is safe for it.
-struct Place {
-    Path lock;
-    uid_t owner = ::geteuid();  // whose the lock file is to be
-    std::string refusal;
-};
+constexpr std::string_view kReady = "brevant 1 ready\n";
+constexpr std::string_view kGo = "brevant 1 go\n";
 
-// Why folder cannot hold this user's lock, or "" when it can: a real folder of this
-// user that nobody else may enter (runtime folders), or a folder that nobody but its
-// owner, whose store it holds, may write to (the store's folder: anyOwner).
-std::string unsafe(const Path& folder, bool followLinks, mode_t forbidden, bool anyOwner = false) {
-    struct stat st {};
-    const int got = followLinks ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
-    if (got != 0) return folder.text() + " cannot be used (" + std::strerror(errno) + ")";
-    if (S_ISLNK(st.st_mode)) return folder.text() + " is a symbolic link";
-    if (!S_ISDIR(st.st_mode)) return folder.text() + " is not a folder";
-    if (!anyOwner && st.st_uid != ::geteuid()) return folder.text() + " belongs to another user";
-    if ((st.st_mode & forbidden) != 0) return folder.text() + " is open to other users";
-    return "";
-}
-
-// A short name for the store, the same in every run: FNV-1a of its folder's device
-// and inode and its file name (of its identity, when the folder cannot be seen).
+// The store's name in the abstract namespace: FNV-1a of its identity.
 std::string nameFor(const Path& store) {
-    std::string key = store.native();
-    struct stat st {};
-    if (::stat(store.parent().c_str(), &st) == 0)
-        key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" +
-              store.fileName().native();
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : key) {
+    for (const char c : store.native()) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string("brevant-") + hex;
+    return std::string("brevant-store-") + hex;
 }
 
-// The runtime folder, for a store in a folder this user cannot write.
-Place inRuntimeFolder(const Path& store, std::string why) {
-    Place place;
-    const std::string name = nameFor(store) + ".lock";
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/') {
-        const std::string xdgWhy = unsafe(xdg, false, 077);
-        if (xdgWhy.empty()) {
-            place.lock = Path(xdg) / name;
-            return place;
-        }
-        why += ", " + xdgWhy;
-    } else {
-        why += ", XDG_RUNTIME_DIR is not set";
-    }
-    const Path tmp = "/tmp/brevant-" + std::to_string(::geteuid());
-    ::mkdir(tmp.c_str(), 0700);
-    const std::string tmpWhy = unsafe(tmp, false, 077);
-    if (tmpWhy.empty()) {
-        place.lock = tmp / name;
-        return place;
-    }
-    place.refusal = "no folder is safe for its lock (" + why + ", and " + tmpWhy + ")";
-    return place;
-}
-
-Place placeFor(const Path& store) {
-    const Path folder = store.parent();
-    // A folder this user may write to: the store can be saved there, so the lock is there.
-    // (Root may write to another user's folder: the lock there is then that user's.)
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) {
-        Place place;
-        struct stat st {};
-        if (const std::string why = unsafe(folder, true, 022, true); !why.empty())
-            place.refusal = "no folder is safe for its lock (" + why + ")";
-        else if (::stat(folder.c_str(), &st) == 0)
-            place.owner = st.st_uid;
-        place.lock = folder / Path("." + store.fileName().native() + ".lock");
-        return place;
-    }
-    return inRuntimeFolder(store,
-                           folder.text() + " cannot be written to (" + std::strerror(errno) + ")");
-}
-
-// Where the holder listens: a name in Linux's abstract namespace ("@" and the name),
-// elsewhere a socket file beside the lock.
-struct Address {
-    std::string name;
-    bool abstract = false;
-};
-
-// A name nobody can foresee, so that nobody takes it first.
-std::string randomName() {
-    unsigned char bytes[16] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != sizeof bytes) {
-        const auto now = Clock::now().time_since_epoch().count();
-        std::memcpy(bytes, &now, sizeof now);
-        const long pid = ::getpid();
-        std::memcpy(bytes + 8, &pid, std::min(sizeof pid, std::size_t(8)));
-    }
-    std::string name = "brevant-";
-    char hex[3];
-    for (const unsigned char b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", b);
-        name += hex;
-    }
-    return name;
-}
-
-socklen_t addressOf(const Address& at, sockaddr_un& address) {
+socklen_t addressOf(const std::string& name, sockaddr_un& address) {
     address = {};
     address.sun_family = AF_UNIX;
-    const std::size_t offset = at.abstract ? 1 : 0;  // abstract names start with a 0 byte
-    if (at.name.empty() || offset + at.name.size() >= sizeof address.sun_path) return 0;
-    std::memcpy(address.sun_path + offset, at.name.data(), at.name.size());
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + at.name.size() +
-                                  (at.abstract ? 0 : 1));
+    // Abstract names start with a 0 byte and have no end mark.
+    if (name.empty() || 1 + name.size() > sizeof address.sun_path) return 0;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+std::optional<ucred> peerOf(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return std::nullopt;
+    return peer;
 }
 
 // True when the process at the other end of fd is this user's.
 bool peerIsMine(int fd) {
-#ifdef SO_PEERCRED
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
-#else
-    (void)fd;
-    return false;
-#endif
+    const auto peer = peerOf(fd);
+    return peer && peer->uid == ::geteuid();
 }
 
-// What the holder writes into its lock file: "PID ADDRESS\n", ADDRESS being "@" and
-// an abstract name, or a socket file's path.
-struct Record {
-    long process = 0;
-    std::optional<Address> address;  // none while the holder is still starting
-};
-
-Record readRecord(int fd) {
-    char text[512] = {};
-    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-    Record record;
-    if (n <= 0) return record;
-    char* rest = nullptr;
-    record.process = std::strtol(text, &rest, 10);
-    const std::string_view line(text, std::size_t(n));
-    const std::size_t space = line.find(' '), end = line.find('\n');
-    if (space == std::string_view::npos || end == std::string_view::npos || end < space + 2)
-        return record;
-    std::string_view name = line.substr(space + 1, end - space - 1);
-    Address address;
-    address.abstract = name.front() == '@';
-    if (address.abstract) name.remove_prefix(1);
-    address.name = std::string(name);
-    record.address = address;
-    return record;
+// The folder as a shell word for the user to type.
+std::string shellWord(const std::string& text) {
+    if (text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                               "/._-+,:@%") == std::string::npos)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
-void writeRecord(int fd, const std::optional<Address>& address) {
-    std::string text = std::to_string(::getpid());
-    if (address) text += " " + std::string(address->abstract ? "@" : "") + address->name;
-    text += "\n";
-    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, text.data(), text.size(), 0);
+// True when gid is the private group of the folder's owner: named as the user, the
+// user's own group, with no other member (what a user-private-group system gives
+// each user, whose umask 002 makes folders writable by that group).
+bool privateGroupOf(uid_t owner, gid_t gid) {
+    const passwd* user = ::getpwuid(owner);
+    if (user == nullptr || user->pw_gid != gid) return false;
+    const std::string name = user->pw_name;
+    const group* g = ::getgrgid(gid);
+    if (g == nullptr || name != g->gr_name) return false;
+    for (char** member = g->gr_mem; *member != nullptr; ++member)
+        if (name != *member) return false;
+    return true;
+}
+
+// Why the store's folder is unsafe to keep the store in, or "": others than its owner
+// (whose store it holds) could replace the store there. A folder that does not exist
+// (yet) is made private to the user when the store is first saved.
+std::string unsafeFolder(const Path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+    const bool others = (st.st_mode & S_IWOTH) != 0;
+    const bool group = (st.st_mode & S_IWGRP) != 0 && !privateGroupOf(st.st_uid, st.st_gid);
+    if (!others && !group) return "";
+    return folder.text() + " can be written by other users (chmod 700 " + shellWord(folder.text()) +
+           " makes it the owner's alone)";
 }
 
 // Waits until fd is ready for events or the deadline passes.
@@ -232,71 +148,92 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-// Hands the request to the holder: connecting, sending and waiting for the answer all
-// end by the deadline. None when the holder could not be reached or did not answer.
-//
-// The caller keeps its end open while it waits and closes it when it gives up: the
-// holder carries out only requests whose caller is still there (callerGone).
-std::optional<channel::Reply> ask(const Address& at, const std::string& request,
-                                  Clock::time_point deadline) {
+// Sends all of text by the deadline; false when it could not.
+bool sendAll(int fd, std::string_view text, Clock::time_point deadline) {
+    std::size_t sent = 0;
+    while (sent < text.size() && waitFor(fd, POLLOUT, deadline)) {
+        const ssize_t n =
+            ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if (n > 0) sent += std::size_t(n);
+    }
+    return sent == text.size();
+}
+
+// What became of a request handed to the holder.
+struct Asked {
+    enum class Result { Unreached, Answered, Unfinished } result = Result::Unreached;
+    channel::Reply reply;
+};
+
+// Hands the request to the holder connected on fd. Until the holder asks whether this
+// caller still waits, the caller gives up at the deadline (and the holder drops the
+// request); once it answered "go", it waits for the answer while the request is
+// carried out.
+Asked ask(int fd, const std::string& request, Clock::time_point deadline) {
+    Asked asked;
+    if (!sendAll(fd, request, deadline)) return asked;
+    std::string reply;
+    bool committed = false;
+    std::vector<char> buffer(65536);
+    while (waitFor(fd, POLLIN, deadline)) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return asked;  // the holder dropped it, or ended: nothing was done
+        reply.append(buffer.data(), std::size_t(n));
+        if (!committed && reply.size() >= kReady.size() && reply.starts_with(kReady)) {
+            reply.erase(0, kReady.size());
+            if (Clock::now() >= deadline || !sendAll(fd, kGo, deadline)) return asked;
+            committed = true;
+            deadline = Clock::now() + SingleInstance::kCarryingOutWait;
+        }
+        if (!committed && kReady.starts_with(reply)) continue;  // the rest of "ready"
+        channel::ReplyReading reading = channel::decodeReply(reply);
+        if (reading.state == channel::Reading::State::Bad) return asked;
+        if (reading.state == channel::Reading::State::Complete) {
+            asked.result = Asked::Result::Answered;
+            asked.reply = std::move(reading.reply);
+            return asked;
+        }
+    }
+    if (committed) asked.result = Asked::Result::Unfinished;
+    return asked;
+}
+
+// Connects to the name; -1 when none listens on it (yet).
+int connectTo(const std::string& name, Clock::time_point deadline) {
     sockaddr_un address;
-    const socklen_t size = addressOf(at, address);
-    if (size == 0) return std::nullopt;
+    const socklen_t size = addressOf(name, address);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return std::nullopt;
-    std::optional<channel::Reply> answer;
+    if (fd < 0 || size == 0) return fd < 0 ? -1 : (::close(fd), -1);
     bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0;
     if (!connected && errno == EINPROGRESS && waitFor(fd, POLLOUT, deadline)) {
         int error = 0;
         socklen_t length = sizeof error;
         connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
     }
-    // EAGAIN: the holder's listen queue is full; the caller tries again.
-    if (connected && (!at.abstract || peerIsMine(fd))) {
-        std::size_t sent = 0;
-        while (sent < request.size() && waitFor(fd, POLLOUT, deadline)) {
-            const ssize_t n =
-                ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-            if (n > 0) sent += std::size_t(n);
-        }
-        std::string reply;
-        std::vector<char> buffer(65536);
-        while (sent == request.size() && !answer && waitFor(fd, POLLIN, deadline)) {
-            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (n <= 0) break;
-            reply.append(buffer.data(), std::size_t(n));
-            channel::ReplyReading reading = channel::decodeReply(reply);
-            if (reading.state == channel::Reading::State::Bad) break;
-            if (reading.state == channel::Reading::State::Complete)
-                answer = std::move(reading.reply);
-        }
-    }
+    // EAGAIN: the holder's listen queue is full; ECONNREFUSED: bound but not listening
+    // yet, or let go meanwhile. The caller tries again.
+    if (connected) return fd;
     ::close(fd);
-    return answer;
+    return -1;
 }
 
-// Listens under a name of its own: in the abstract namespace on Linux (a new random
-// name should one be taken), elsewhere a socket file beside the lock.
-int listenAt([[maybe_unused]] const Path& lock, Address& at) {
-    for (int tries = 0; tries < 8; ++tries) {
-#ifdef __linux__
-        at = {randomName(), true};
-#else
-        at = {(lock.parent() / Path("." + randomName() + ".socket")).native(), false};
-#endif
-        sockaddr_un address;
-        const socklen_t size = addressOf(at, address);
-        if (size == 0) return -1;
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) return -1;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd, 16) == 0)
-            return fd;
-        const int error = errno;
-        ::close(fd);
-        if (error != EADDRINUSE) return -1;
+// Binds the name and listens on it: the claim. -1 when another process holds the name
+// (EADDRINUSE in error), or the socket cannot be made.
+int bindName(const std::string& name, int& error) {
+    sockaddr_un address;
+    const socklen_t size = addressOf(name, address);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || size == 0) {
+        error = fd < 0 ? errno : ENAMETOOLONG;
+        if (fd >= 0) ::close(fd);
+        return -1;
     }
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd, 16) == 0)
+        return fd;
+    error = errno;
+    ::close(fd);
     return -1;
 }
 
@@ -312,25 +249,29 @@ void drain(int eventFd) {
 
 }  // namespace
 
-// A whole request on its way to the window's thread, with its own descriptor of the
-// caller's connection, so that the window's thread can see whether the caller is there.
+// A whole request on its way to the window's thread: first to be confirmed (is its
+// caller still there?), then, confirmed, to be carried out.
 struct Waiting {
     std::uint64_t id;
     Request request;
-    int caller;
+    bool confirmed;
+};
+
+// What the window's thread sends back for a request: the question whether its caller
+// still waits (no answer yet), or the answer.
+struct Outgoing {
+    std::uint64_t id;
+    std::optional<channel::Reply> answer;
 };
 
 struct SingleInstance::Channel {
-    Path lock;
-    Address address;
-    int lockFd = -1;
     int listener = -1;
     int toWindow = -1;  // readable when requests wait for the window's thread
     int toReader = -1;  // readable when answers wait, or the reader is to stop
 
     std::mutex mutex;
     std::deque<Waiting> requests;
-    std::deque<std::pair<std::uint64_t, std::optional<channel::Reply>>> answers;  // none: dropped
+    std::deque<Outgoing> answers;
     bool stopping = false;
     std::thread reader;
 
@@ -343,14 +284,9 @@ struct SingleInstance::Channel {
             signal(toReader);
             reader.join();
         }
-        for (const Waiting& w : requests) ::close(w.caller);
-        if (listener >= 0) {
-            ::close(listener);
-            if (!address.abstract) ::unlink(address.name.c_str());
-        }
+        if (listener >= 0) ::close(listener);
         if (toWindow >= 0) ::close(toWindow);
         if (toReader >= 0) ::close(toReader);
-        if (lockFd >= 0) ::close(lockFd);
     }
 
     void receive();
@@ -359,74 +295,53 @@ struct SingleInstance::Channel {
 namespace {
 
 struct Connection {
+    enum class State {
+        Receiving,   // reading the request, by the deadline
+        Queued,      // with the window's thread
+        Confirming,  // asked whether the caller still waits: its "go", by the deadline
+    };
     int fd;
     std::uint64_t id;
     Clock::time_point deadline;
     std::string received;
-    bool handedOver = false;
+    State state = State::Receiving;
+    Request request;
 };
 
-// Sends the answer whole, or as much as the caller takes in time (a long one, the
-// rows, may not fit the socket's buffer), and lets the caller go; with none (a request
-// dropped), only lets it go.
-void replyTo(Connection& c, const std::optional<channel::Reply>& answer) {
-    if (answer) {
-        const std::string text = channel::encode(*answer);
-        const Clock::time_point deadline = Clock::now() + kConnectionWait;
-        std::size_t sent = 0;
-        while (sent < text.size() && waitFor(c.fd, POLLOUT, deadline)) {
-            const ssize_t n =
-                ::send(c.fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-            if (n > 0) sent += std::size_t(n);
-        }
-    }
+void letGo(Connection& c) {
     ::close(c.fd);
     c.fd = -1;
 }
 
-// Takes the callers waiting to be accepted, as many as may be held; on the abstract
-// socket, which has no file mode to keep others out, only the user's own.
-void acceptWaiting(int listener, bool abstract, std::vector<Connection>& connections,
-                   std::uint64_t& nextId) {
+// Sends the answer whole, or as much as the caller takes in time (a long one, the
+// rows, may not fit the socket's buffer), and lets the caller go.
+void replyTo(Connection& c, const channel::Reply& answer) {
+    sendAll(c.fd, channel::encode(answer), Clock::now() + kConnectionWait);
+    letGo(c);
+}
+
+// Takes the callers waiting to be accepted, as many as may be held; the abstract
+// socket has no file mode to keep others out: only the user's own.
+void acceptWaiting(int listener, std::vector<Connection>& connections, std::uint64_t& nextId) {
     while (connections.size() < kMostConnections) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) break;
-        if (abstract && !peerIsMine(fd)) {
+        if (!peerIsMine(fd)) {
             ::close(fd);
             continue;
         }
-        connections.push_back({fd, nextId++, Clock::now() + kConnectionWait, {}});
+        connections.push_back(
+            {fd, nextId++, Clock::now() + kConnectionWait, {}, Connection::State::Receiving, {}});
     }
 }
 
-// A connection past its deadline before its request was whole is let go. One handed
-// over to the window's thread is not: that thread answers it, or drops it when its
-// caller has gone, so a request is never carried out for a caller told nothing.
+// A connection past its deadline, before its request was whole or before its caller
+// said that it still waits, is let go: its request is never carried out.
 void dropExpired(std::vector<Connection>& connections) {
     const auto now = Clock::now();
-    for (Connection& c : connections) {
-        if (c.fd >= 0 && !c.handedOver && now >= c.deadline) {
-            ::close(c.fd);
-            c.fd = -1;
-        }
-    }
+    for (Connection& c : connections)
+        if (c.fd >= 0 && c.state != Connection::State::Queued && now >= c.deadline) letGo(c);
     std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
-}
-
-// True when the caller at the other end of fd has closed its end: it gave up waiting
-// (its deadline passed while this run was stopped or busy) or ended.
-bool callerGone(int fd) {
-    short events = POLLIN;
-#ifdef POLLRDHUP
-    events |= POLLRDHUP;
-#endif
-    pollfd p{fd, events, 0};
-    if (::poll(&p, 1, 0) < 0) return true;
-    if ((p.revents & ~POLLIN) != 0) return true;  // hung up, or an error
-    if ((p.revents & POLLIN) == 0) return false;  // nothing more: it still waits
-    char byte;
-    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;  // the end of its stream
 }
 
 }  // namespace
@@ -435,14 +350,21 @@ void SingleInstance::Channel::receive() {
     std::vector<Connection> connections;
     std::uint64_t nextId = 1;
     std::vector<pollfd> polled;
+    const auto toWindowThread = [&](Connection& c, bool confirmed) {
+        c.state = Connection::State::Queued;
+        std::lock_guard<std::mutex> hold(mutex);
+        requests.push_back({c.id, c.request, confirmed});
+        signal(toWindow);
+    };
     while (true) {
         const auto now = Clock::now();
         auto next = now + std::chrono::hours(1);
         polled.assign({{toReader, POLLIN, 0}, {-1, POLLIN, 0}});
         if (connections.size() < kMostConnections) polled[1].fd = listener;
         for (const Connection& c : connections) {
-            polled.push_back({c.handedOver ? -1 : c.fd, POLLIN, 0});
-            if (!c.handedOver) next = std::min(next, c.deadline);
+            const bool waiting = c.state != Connection::State::Queued;
+            polled.push_back({waiting ? c.fd : -1, POLLIN, 0});
+            if (waiting) next = std::min(next, c.deadline);
         }
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
         if (::poll(polled.data(), polled.size(),
@@ -452,13 +374,25 @@ void SingleInstance::Channel::receive() {
 
         if (polled[0].revents != 0) {
             drain(toReader);
-            std::lock_guard<std::mutex> hold(mutex);
-            if (stopping) break;
-            for (const auto& [id, answer] : answers) {
-                for (Connection& c : connections)
-                    if (c.id == id && c.fd >= 0) replyTo(c, answer);
+            std::deque<Outgoing> outgoing;
+            {
+                std::lock_guard<std::mutex> hold(mutex);
+                if (stopping) break;
+                outgoing.swap(answers);
             }
-            answers.clear();
+            for (const Outgoing& out : outgoing) {
+                for (Connection& c : connections) {
+                    if (c.id != out.id || c.fd < 0) continue;
+                    if (out.answer) {
+                        replyTo(c, *out.answer);
+                    } else if (sendAll(c.fd, kReady, Clock::now() + kConnectionWait)) {
+                        c.state = Connection::State::Confirming;
+                        c.deadline = Clock::now() + kConnectionWait;
+                    } else {
+                        letGo(c);
+                    }
+                }
+            }
         }
         for (std::size_t i = 0; i < connections.size(); ++i) {
             Connection& c = connections[i];
@@ -466,29 +400,29 @@ void SingleInstance::Channel::receive() {
             char buffer[65536];
             const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (n <= 0) {  // gone before a whole request
-                ::close(c.fd);
-                c.fd = -1;
+            if (n <= 0) {  // gone: its request, if any, is dropped
+                letGo(c);
                 continue;
             }
             c.received.append(buffer, std::size_t(n));
-            const channel::Reading reading = channel::decode(c.received);
+            if (c.state == Connection::State::Confirming) {
+                if (c.received == kGo) {
+                    toWindowThread(c, true);
+                } else if (!kGo.starts_with(c.received)) {
+                    letGo(c);
+                }
+                continue;
+            }
+            channel::Reading reading = channel::decode(c.received);
             if (reading.state == channel::Reading::State::Bad) {
                 replyTo(c, channel::Reply{Answer::Error, {}});
             } else if (reading.state == channel::Reading::State::Complete) {
-                const int caller = ::fcntl(c.fd, F_DUPFD_CLOEXEC, 0);
-                if (caller < 0) {
-                    replyTo(c, channel::Reply{Answer::Error, {}});
-                    continue;
-                }
-                c.handedOver = true;
                 c.received.clear();
-                std::lock_guard<std::mutex> hold(mutex);
-                requests.push_back({c.id, reading.request, caller});
-                signal(toWindow);
+                c.request = std::move(reading.request);
+                toWindowThread(c, false);
             }
         }
-        if (polled[1].revents != 0) acceptWaiting(listener, address.abstract, connections, nextId);
+        if (polled[1].revents != 0) acceptWaiting(listener, connections, nextId);
         dropExpired(connections);
     }
     for (Connection& c : connections)
@@ -502,42 +436,45 @@ SingleInstance::~SingleInstance() = default;
 std::unique_ptr<SingleInstance> SingleInstance::claim(const Path& store, const Request& request,
                                                       std::chrono::milliseconds wait) {
     std::unique_ptr<SingleInstance> self(new SingleInstance);
-    auto held = std::make_unique<Channel>();
     const auto refuse = [&](std::string why) {
         self->outcome_ = Outcome::Refused;
         self->refusal_ = std::move(why);
         return std::move(self);
     };
-    const Place place = placeFor(store);
-    if (!place.refusal.empty()) return refuse(place.refusal);
-    held->lock = place.lock;
-    held->lockFd = ::open(place.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (held->lockFd < 0)
-        return refuse("its lock " + place.lock.text() + " cannot be opened (" +
-                      std::strerror(errno) + ")");
-    struct stat st {};
-    if (::fstat(held->lockFd, &st) == 0 && st.st_uid != place.owner && st.st_uid == ::geteuid())
-        (void)!::fchown(held->lockFd, place.owner, st.st_gid);  // made by root for its owner
-    if (::fstat(held->lockFd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        (st.st_uid != ::geteuid() && st.st_uid != place.owner))
-        return refuse("its lock " + place.lock.text() + " is not a file of this user's");
+    if (const std::string why = unsafeFolder(store.parent()); !why.empty()) return refuse(why);
 
+    const std::string name = nameFor(store);
     const std::string asking = channel::encode(request);
     const Clock::time_point deadline = Clock::now() + wait;
+    auto held = std::make_unique<Channel>();
     while (true) {
-        if (::flock(held->lockFd, LOCK_EX | LOCK_NB) == 0) break;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return refuse("its lock " + place.lock.text() + " cannot be taken (" +
-                          std::strerror(errno) + ")");
-        // The holder may still be starting and not listen yet: ask again until the deadline.
-        const Record record = readRecord(held->lockFd);
-        if (record.process > 0) self->holderProcess_ = record.process;
-        if (record.address) {
-            if (const auto answer = ask(*record.address, asking, deadline)) {
+        int error = 0;
+        held->listener = bindName(name, error);
+        if (held->listener >= 0) break;
+        if (error != EADDRINUSE)
+            return refuse("its claim cannot be made (" + std::string(std::strerror(error)) + ")");
+        // Held: the holder may still be starting and not listen yet, or be ending.
+        if (const int fd = connectTo(name, deadline); fd >= 0) {
+            const auto peer = peerOf(fd);
+            if (!peer || peer->uid != ::geteuid()) {
+                ::close(fd);
+                return refuse("a process of another user (" +
+                              (peer ? "user id " + std::to_string(peer->uid) + ", process " +
+                                          std::to_string(peer->pid)
+                                    : std::string("unknown")) +
+                              ") holds its claim");
+            }
+            self->holderProcess_ = peer->pid;
+            const Asked asked = ask(fd, asking, deadline);
+            ::close(fd);
+            if (asked.result == Asked::Result::Answered) {
                 self->outcome_ = Outcome::Answered;
-                self->reply_ = std::move(*answer);
+                self->reply_ = asked.reply;
                 return self;
             }
+            self->outcome_ =
+                asked.result == Asked::Result::Unfinished ? Outcome::Unfinished : Outcome::NoAnswer;
+            return self;
         }
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) {
@@ -547,13 +484,12 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const Path& store, const R
         std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(50)));
     }
 
-    held->listener = listenAt(held->lock, held->address);
     held->toWindow = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     held->toReader = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    // Without a socket the store is still held; later starts then find no answer.
-    const bool listening = held->listener >= 0 && held->toWindow >= 0 && held->toReader >= 0;
-    writeRecord(held->lockFd, listening ? std::optional<Address>(held->address) : std::nullopt);
-    if (listening) held->reader = std::thread([channel = held.get()] { channel->receive(); });
+    // Without them the store is still held; later starts then find no answer.
+    if (held->toWindow >= 0 && held->toReader >= 0)
+        held->reader = std::thread([channel = held.get()] { channel->receive(); });
+    self->holderProcess_ = ::getpid();
     self->channel_ = std::move(held);
     return self;
 }
@@ -562,13 +498,9 @@ int SingleInstance::requestsWaiting() const {
     return channel_ && channel_->reader.joinable() ? channel_->toWindow : -1;
 }
 
-// A request is carried out only while its caller still waits for the answer. The
-// caller closes its connection when its deadline passes, and the check is made on
-// this thread right before the request is carried out, however long the request
-// waited (this run stopped, swapped out or busy): a request that the caller was
-// told had no answer is dropped, not carried out later. The only window left is a
-// caller whose deadline passes while its request is being carried out (the
-// handler's few milliseconds), which no answer could close.
+// A request is carried out only when its caller will hear the answer: first its caller
+// is asked whether it still waits (the reader sends "ready"), and only once it said
+// "go", from which on it waits for the answer, is the request carried out here.
 void SingleInstance::answerRequests(const Handler& handle) {
     if (requestsWaiting() < 0) return;
     drain(channel_->toWindow);
@@ -578,16 +510,12 @@ void SingleInstance::answerRequests(const Handler& handle) {
         waiting.swap(channel_->requests);
     }
     if (waiting.empty()) return;
-    std::vector<std::pair<std::uint64_t, std::optional<channel::Reply>>> answered;
-    for (const Waiting& w : waiting) {
-        std::optional<channel::Reply> answer;
-        if (!callerGone(w.caller)) answer = handle(w.request);
-        ::close(w.caller);
-        answered.emplace_back(w.id, std::move(answer));
-    }
+    std::vector<Outgoing> outgoing;
+    for (const Waiting& w : waiting)
+        outgoing.push_back({w.id, w.confirmed ? std::optional(handle(w.request)) : std::nullopt});
     {
         std::lock_guard<std::mutex> hold(channel_->mutex);
-        for (auto& one : answered) channel_->answers.push_back(std::move(one));
+        for (auto& one : outgoing) channel_->answers.push_back(std::move(one));
     }
     signal(channel_->toReader);
 }

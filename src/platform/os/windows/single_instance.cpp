@@ -1,12 +1,18 @@
 // One run per store on Windows. The holder owns a named mutex for its whole
-// run; the system lets it go when the holder ends, however it ends, so no claim
-// is ever stale. Later starts find the holder's host window by the store's
-// instance name and hand it their request as a WM_COPYDATA message, bounded by
-// SendMessageTimeout (instance_window.h): requests reach the holder through its
-// message loop, never a thread or a descriptor of ours. The answer is the message's
-// result; an answer that carries a text (an import's counts, the rows) comes back
-// the same way, as a WM_COPYDATA from the holder to a message-only window of the
-// start that asked, while the start waits for its result.
+// run, named after the store's identity (store_file::identity): no file decides
+// anything, the name is the same by every path of the store's folder, before and
+// after the folder exists, and the system lets it go when the holder ends,
+// however it ends, so no claim is ever stale. Later starts find the holder's host
+// window by the store's instance name and hand it their request as a WM_COPYDATA
+// message, bounded by SendMessageTimeout (instance_window.h): requests reach the
+// holder through its message loop, never a thread or a descriptor of ours.
+//
+// A request is carried out only when its start will hear the answer. A sent message
+// that the holder has not received when the start's timeout passes is taken back
+// by the system; one it has received runs to its end even when the start stops
+// waiting meanwhile. So the holder first asks the start's reply window whether the
+// start still waits: the start answers yes only before it gave up, and from then
+// on waits for the answer, which comes to its reply window whole.
 #include "platform/startup/single_instance.h"
 
 #include "platform/os/windows/instance_window.h"
@@ -23,21 +29,34 @@ using Clock = std::chrono::steady_clock;
 
 constexpr wchar_t kReplyWindowClass[] = L"BrevantReply";
 
-// Takes the text of the holder's answer: a message-only window of this start.
+// What a start's reply window keeps: whether the start gave up, whether it said that
+// it still waits (and so waits for the answer), and the answer once it came.
+struct ReplyState {
+    bool gaveUp = false;
+    bool committed = false;
+    std::string received;  // the whole answer, as the channel encodes it
+};
+
 LRESULT CALLBACK replyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) {
         const auto* copied = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        auto* text = reinterpret_cast<std::string*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (copied->dwData != os::windows::kReplyTag || text == nullptr) return FALSE;
-        text->assign(static_cast<const char*>(copied->lpData), copied->cbData);
+        auto* state = reinterpret_cast<ReplyState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (state == nullptr) return FALSE;
+        if (copied->dwData == os::windows::kStillWaitingTag) {
+            if (state->gaveUp) return FALSE;
+            state->committed = true;
+            return TRUE;
+        }
+        if (copied->dwData != os::windows::kReplyTag) return FALSE;
+        state->received.assign(static_cast<const char*>(copied->lpData), copied->cbData);
         return TRUE;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A message-only window that keeps what the holder sends into text; nullptr when none
-// could be made (the answer then comes without its text).
-HWND makeReplyWindow(std::string& text) {
+// A message-only window of this start that takes what the holder sends; nullptr when
+// none could be made (the holder then carries out nothing).
+HWND makeReplyWindow(ReplyState& state) {
     static const ATOM registered = [] {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = replyWindowProc;
@@ -49,8 +68,33 @@ HWND makeReplyWindow(std::string& text) {
     HWND window = CreateWindowExW(0, kReplyWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     if (window != nullptr)
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&text));
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
     return window;
+}
+
+// Sends data to a start's reply window and returns its result (FALSE when it could not
+// be delivered). The start takes it at once: it waits meanwhile, pumping what is sent.
+LRESULT sendToStart(HWND start, ULONG_PTR tag, std::string_view text) {
+    COPYDATASTRUCT data{tag, static_cast<DWORD>(text.size()), const_cast<char*>(text.data())};
+    DWORD_PTR result = FALSE;
+    if (!::SendMessageTimeoutW(start, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                               SMTO_ABORTIFHUNG, 2000, &result))
+        return FALSE;
+    return static_cast<LRESULT>(result);
+}
+
+// Takes what is sent to this thread's windows until the answer came or the wait is over.
+void waitForAnswer(const ReplyState& state, Clock::time_point until) {
+    while (state.received.empty()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                    static_cast<DWORD>(std::min<long long>(left.count(), 50)),
+                                    QS_SENDMESSAGE);
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // delivers the sent messages
+    }
 }
 
 }  // namespace
@@ -73,14 +117,17 @@ std::wstring instanceName(const file_system::Path& store) {
     return name;
 }
 
-// The start that asked waits for the result meanwhile and takes the text at once: the
-// holder's window thread waits for it no longer than a short while.
-void sendReplyText(HWND to, const channel::Reply& reply) {
-    COPYDATASTRUCT data{kReplyTag, static_cast<DWORD>(reply.text.size()),
-                        const_cast<char*>(reply.text.data())};
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(to, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                          2000, &ignored);
+LRESULT answerCopiedRequest(SingleInstance& holder, WPARAM from, const COPYDATASTRUCT& data,
+                            const SingleInstance::Handler& handle) {
+    if (data.dwData != kRequestTag) return FALSE;
+    HWND start = reinterpret_cast<HWND>(from);
+    const std::optional<channel::Reply> reply = holder.answerRequest(
+        std::string_view(static_cast<const char*>(data.lpData), data.cbData),
+        [&] { return start != nullptr && sendToStart(start, kStillWaitingTag, {}) == TRUE; },
+        handle);
+    if (!reply) return FALSE;
+    if (start != nullptr) sendToStart(start, kReplyTag, channel::encode(*reply));
+    return static_cast<LRESULT>(reply->answer);
 }
 
 }  // namespace os::windows
@@ -106,11 +153,11 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const file_system::Path& s
     if (mutex == nullptr) {
         instance->outcome_ = Outcome::Refused;
         instance->refusal_ =
-            "the system would not make its lock (error " + std::to_string(::GetLastError()) + ")";
+            "the system would not make its claim (error " + std::to_string(::GetLastError()) + ")";
         return instance;
     }
     // When another run holds it, its window may still be on its way while it starts, or
-    // it may end (a start that only asked lets go at once): the lock is tried again.
+    // it may end (a start that only asked lets go at once): the claim is tried again.
     const std::string asking = channel::encode(request);
     const auto deadline = Clock::now() + wait;
     for (;;) {
@@ -134,23 +181,25 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const file_system::Path& s
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             COPYDATASTRUCT data{os::windows::kRequestTag, static_cast<DWORD>(asking.size()),
                                 const_cast<char*>(asking.data())};
-            // A request whose answer carries a text names the window that takes it; the
-            // wait then lets the holder's message to it through (no SMTO_BLOCK).
-            const bool carries = request.kind == channel::Request::Kind::Import ||
-                                 request.kind == channel::Request::Kind::Rows;
-            std::string text;
-            HWND replyWindow = carries ? makeReplyWindow(text) : nullptr;
+            ReplyState state;
+            HWND replyWindow = makeReplyWindow(state);
             DWORD_PTR answer = 0;
-            if (left.count() > 0 &&
+            // Not SMTO_BLOCK: the holder's messages to the reply window come through.
+            const bool returned =
+                left.count() > 0 &&
                 ::SendMessageTimeoutW(holder, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow),
-                                      reinterpret_cast<LPARAM>(&data),
-                                      SMTO_ABORTIFHUNG | (carries ? 0 : SMTO_BLOCK),
-                                      static_cast<UINT>(left.count()), &answer) &&
-                answer >= static_cast<DWORD_PTR>(channel::Answer::ComingForward) &&
-                answer <= static_cast<DWORD_PTR>(channel::Answer::Rows)) {
+                                      reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                      static_cast<UINT>(left.count()), &answer);
+            // Past the deadline: given up, unless the holder is carrying the request out.
+            if (!returned && state.committed)
+                waitForAnswer(state, Clock::now() + SingleInstance::kCarryingOutWait);
+            state.gaveUp = true;
+            const channel::ReplyReading reading = channel::decodeReply(state.received);
+            if (reading.state == channel::Reading::State::Complete) {
                 instance->outcome_ = Outcome::Answered;
-                instance->reply_.answer = static_cast<channel::Answer>(answer);
-                instance->reply_.text = std::move(text);
+                instance->reply_ = reading.reply;
+            } else if (state.committed) {
+                instance->outcome_ = Outcome::Unfinished;
             }
             if (replyWindow != nullptr) ::DestroyWindow(replyWindow);
             ::CloseHandle(mutex);

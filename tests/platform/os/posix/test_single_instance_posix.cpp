@@ -1,18 +1,24 @@
 // One run per store on Linux: every start that would write one store meets the
-// same lock, whatever its environment and whatever name it reaches the store's
-// folder by (even before the folder exists); a request whose caller gave up is
-// never carried out; a store folder open to other users is refused.
+// same claim, whatever its environment, whatever name it reaches the store's
+// folder by (even before the folder exists or can be written), and whatever
+// happens to the files of that folder; what a caller is told of its request
+// agrees with what the holder did; a store folder others may write to is refused.
 #ifndef _WIN32
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,19 +38,22 @@ using namespace std::chrono_literals;
 // Plays the holder's window thread: answers every request that its caller still waits for.
 class Answering {
 public:
-    explicit Answering(SingleInstance& holder)
-        : thread_([this, &holder] {
+    explicit Answering(SingleInstance& holder, std::chrono::milliseconds handling = {})
+        : thread_([this, &holder, handling] {
               while (!stop_) {
                   pollfd p{holder.requestsWaiting(), POLLIN, 0};
                   if (::poll(&p, 1, 20) > 0)
-                      holder.answerRequests([this](const auto& r) {
+                      holder.answerRequests([this, handling](const auto& r) {
+                          std::this_thread::sleep_for(handling);
                           return channel::Reply{take(r), {}};
                       });
               }
           }) {}
-    ~Answering() {
+    ~Answering() { finish(); }
+    // Lets the holder finish what it is carrying out, then stops answering.
+    void finish() {
         stop_ = true;
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
     std::vector<std::string> texts() {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -135,7 +144,7 @@ protected:
     int status_ = -1;
 };
 
-TEST_F(SingleInstancePosix, EveryEnvironmentMeetsTheSameLock) {
+TEST_F(SingleInstancePosix, EveryEnvironmentMeetsTheSameClaim) {
     struct Case {
         const char* first;  // XDG_RUNTIME_DIR of the first start ("": not set)
         const char* later;
@@ -158,7 +167,7 @@ TEST_F(SingleInstancePosix, EveryEnvironmentMeetsTheSameLock) {
     }
 }
 
-TEST_F(SingleInstancePosix, EveryNameOfTheFolderMeetsTheSameLockBeforeTheFirstSave) {
+TEST_F(SingleInstancePosix, EveryNameOfTheFolderMeetsTheSameClaimBeforeTheFirstSave) {
     fs::create_directories(dir_ / "home/config");
     fs::create_directory_symlink(dir_ / "home", dir_ / "home-link");
     struct Case {
@@ -216,15 +225,199 @@ TEST_F(SingleInstancePosix, AnEndedHolderHoldsNothing) {
     EXPECT_EQ(SingleInstance::claim(store, {}, 300ms)->outcome(), SingleInstance::Outcome::Holder);
 }
 
-TEST_F(SingleInstancePosix, AStoreFolderOpenToOthersIsRefused) {
-    fs::create_directory(dir_ / "open");
-    ::chmod((dir_ / "open").c_str(), 0777);
-    for (const char* runtime : {"runtime-a", ""}) {
-        useRuntime(runtime);
-        const auto refused = SingleInstance::claim(dir_ / "open/Brevant.conf", {}, 300ms);
-        EXPECT_EQ(refused->outcome(), SingleInstance::Outcome::Refused);
-        EXPECT_NE(refused->refusal().find("open to other users"), std::string::npos)
-            << refused->refusal();
+// The claim of a store is no file of its folder: a sync tool that replaces the old
+// lock file by rename (naming a live process that is not Brevant, or a dead one),
+// that file removed, or a bookmark file exported onto it, leave the holder the
+// holder, and a later start hands its text to it.
+TEST_F(SingleInstancePosix, TheClaimHoldsWhateverHappensToTheFilesOfTheFolder) {
+    const auto replaceByRename = [](const fs::path& file, const std::string& text) {
+        const fs::path temporary = file.parent_path() / ".syncthing.lock.tmp";
+        std::ofstream(temporary) << text;
+        fs::rename(temporary, file);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& lock)> act;
+    };
+    const Case cases[] = {
+        {"renamed over, naming a live process not Brevant",
+         [&](const fs::path& lock) { replaceByRename(lock, "1 @brevant-0123456789abcdef\n"); }},
+        {"renamed over, naming a dead process",
+         [&](const fs::path& lock) { replaceByRename(lock, "2147483646 @brevant-gone\n"); }},
+        {"removed", [](const fs::path& lock) { fs::remove(lock); }},
+        {"exported onto",
+         [](const fs::path& lock) {
+             std::ofstream(lock, std::ios::trunc) << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path store = dir_ / c.what / "Brevant.conf";
+        fs::create_directory(store.parent_path());
+        const auto holder = start(store);
+        ASSERT_TRUE(holder) << said_;
+        Answering answering(*holder);
+        c.act(store.parent_path() / ".Brevant.conf.lock");
+        EXPECT_FALSE(start(store, "http://later.example/")) << "a second holder on one store";
+        EXPECT_EQ(status_, 0) << said_;
+        EXPECT_EQ(answering.texts(), std::vector<std::string>{"http://later.example/"});
+    }
+}
+
+// A lock file that came with the folder from another machine decides nothing here.
+TEST_F(SingleInstancePosix, ALockFileFromElsewhereDecidesNothing) {
+    fs::create_directory(dir_ / "synced");
+    std::ofstream(dir_ / "synced/.Brevant.conf.lock")
+        << std::to_string(::getppid()) << " @brevant-of-another-machine\n";
+    EXPECT_TRUE(start(dir_ / "synced/Brevant.conf")) << said_;
+}
+
+// The claim is the same before and after the store's folder can be made or written:
+// a settings folder that cannot be made (a file in its way), started by two names of
+// it and once it exists; a folder read-only at the start, then made writable.
+TEST_F(SingleInstancePosix, ThePlaceOfTheClaimDoesNotDependOnTheMomentOfTheStart) {
+    fs::create_directory(dir_ / "home");
+    fs::create_directory_symlink(dir_ / "home", dir_ / "home-link");
+    std::ofstream(dir_ / "home/config") << "in the way\n";
+    const fs::path direct = dir_ / "home/config/Brevant/Brevant.conf";
+    const fs::path linked = dir_ / "home-link/config/Brevant/Brevant.conf";
+    const auto holder = start(direct);
+    ASSERT_TRUE(holder) << said_;
+    Answering answering(*holder);
+    EXPECT_FALSE(start(linked, "http://by-the-link.example/")) << "a second holder, by the link";
+    fs::remove(dir_ / "home/config");
+    fs::create_directories(dir_ / "home/config/Brevant");
+    EXPECT_FALSE(start(linked, "http://made.example/"))
+        << "a second holder once the folder is made";
+    EXPECT_FALSE(start(direct, "http://direct.example/")) << "a second holder once it is made";
+    EXPECT_EQ(answering.texts(),
+              (std::vector<std::string>{"http://by-the-link.example/", "http://made.example/",
+                                        "http://direct.example/"}));
+}
+
+TEST_F(SingleInstancePosix, AFolderMadeWritableAfterTheStartKeepsTheClaim) {
+    // Root writes to any folder: the starts run as an unprivileged user then, in a child.
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const fs::path folder = dir_ / "read-only";
+    fs::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), user, gid_t(-1)), 0);
+    ::chmod(dir_.c_str(), 0755);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(user) != 0)) ::_exit(3);
+        ::chmod(folder.c_str(), 0500);
+        const auto holder = start(folder / "Brevant.conf");
+        if (!holder) ::_exit(2);
+        Answering answering(*holder);
+        ::chmod(folder.c_str(), 0700);
+        const bool second = start(folder / "Brevant.conf", "http://later.example/") != nullptr;
+        ::_exit(second || answering.texts().size() != 1 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "a second holder once the folder was made writable";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "the starts could not be made (" << WEXITSTATUS(status) << ")";
+}
+
+// A folder that others may write to is refused, with what to do; one whose group is
+// the owner's own private group (what mkdir makes under the umask 002) is not.
+TEST_F(SingleInstancePosix, AStoreFolderOthersMayWriteToIsRefused) {
+    const passwd* me = ::getpwuid(::geteuid());
+    const group* own = ::getgrgid(::getegid());
+    const bool ownIsPrivate = me != nullptr && own != nullptr && own->gr_mem[0] == nullptr &&
+                              std::string(own->gr_name) == me->pw_name && own->gr_gid == me->pw_gid;
+    // Another group to give the folder to (root may give it any).
+    std::optional<gid_t> other;
+    if (::geteuid() == 0) other = 65534;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool ownGroup;
+        bool refused;
+    };
+    for (const Case c :
+         {Case{"open-to-all", 0777, true, true}, Case{"open-to-a-group", 0775, false, true},
+          Case{"open-to-its-own-group", 0775, true, false}, Case{"private", 0700, true, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.ownGroup && !ownIsPrivate && c.mode == 0775) continue;  // no private group here
+        if (!c.ownGroup && !other) continue;
+        const fs::path folder = dir_ / c.name;
+        fs::create_directory(folder);
+        if (!c.ownGroup) {
+            ASSERT_EQ(::chown(folder.c_str(), uid_t(-1), *other), 0);
+        }
+        ::chmod(folder.c_str(), c.mode);
+        for (const char* runtime : {"runtime-a", ""}) {
+            useRuntime(runtime);
+            const auto claim =
+                SingleInstance::claim(store_file::identity(folder / "Brevant.conf"), {}, 300ms);
+            if (!c.refused) {
+                EXPECT_EQ(claim->outcome(), SingleInstance::Outcome::Holder) << claim->refusal();
+                continue;
+            }
+            EXPECT_EQ(claim->outcome(), SingleInstance::Outcome::Refused);
+            EXPECT_NE(claim->refusal().find("chmod 700 " + folder.string()), std::string::npos)
+                << claim->refusal();
+        }
+        ::chmod(folder.c_str(), 0700);
+    }
+}
+
+// A store held by a process of another user (root's start on a user's store, or a
+// name taken first by someone else): the start is refused, saying so, and hands that
+// process nothing.
+TEST_F(SingleInstancePosix, AClaimHeldByAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "runs a holder as another user: needs root";
+    const file_system::Path store = store_file::identity(dir_ / "Brevant.conf");
+    int held[2], done[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const auto holder = SingleInstance::claim(store, {}, 1s);
+        const char outcome = holder->outcome() == SingleInstance::Outcome::Holder ? 'h' : '-';
+        char ignored;
+        if (::write(held[1], &outcome, 1) != 1 || ::read(done[0], &ignored, 1) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    char outcome = 0;
+    ASSERT_EQ(::read(held[0], &outcome, 1), 1);
+    const auto later =
+        SingleInstance::claim(store, {channel::Request::Kind::Add, "http://x.example/"}, 1s);
+    EXPECT_EQ(::write(done[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const int fd : {held[0], held[1], done[0], done[1]}) ::close(fd);
+    ASSERT_EQ(outcome, 'h') << "the other user's start did not hold the store";
+    EXPECT_EQ(later->outcome(), SingleInstance::Outcome::Refused);
+    EXPECT_NE(later->refusal().find("a process of another user"), std::string::npos)
+        << later->refusal();
+}
+
+// Whatever the holder's handler takes, the caller hears what became of its request:
+// told that it was carried out exactly when it was.
+TEST_F(SingleInstancePosix, WhatTheCallerIsToldAgreesWithWhatTheHolderDid) {
+    const auto callerWaits = 500ms;
+    for (const auto handling : {0ms, 300ms, 450ms, 700ms, 1500ms}) {
+        SCOPED_TRACE("a handler of " + std::to_string(handling.count()) + " ms");
+        const fs::path folder = dir_ / ("handler-" + std::to_string(handling.count()));
+        fs::create_directory(folder);
+        const file_system::Path store = store_file::identity(folder / "Brevant.conf");
+        const auto holder = SingleInstance::claim(store, {}, 1s);
+        ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
+        Answering answering(*holder, handling);
+        const auto later = SingleInstance::claim(
+            store, {channel::Request::Kind::Add, "http://slow.example/"}, callerWaits);
+        answering.finish();
+        const bool told = later->outcome() == SingleInstance::Outcome::Answered &&
+                          later->answer() == channel::Answer::Added;
+        const bool carriedOut = !answering.texts().empty();
+        EXPECT_EQ(told, carriedOut) << "told " << told << ", carried out " << carriedOut;
     }
 }
 

@@ -44,15 +44,15 @@ public:
     ~HolderWindow() { DestroyWindow(hwnd_); }
     static inline std::vector<channel::Request> asked;
     static inline SingleInstance* holder = nullptr;
+    static inline std::chrono::milliseconds handling{};  // how long each request takes
 
 private:
     static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_COPYDATA) {
-            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            if (data->dwData != os::windows::kRequestTag) return FALSE;
-            const channel::Reply reply = holder->answerRequest(
-                std::string_view(static_cast<const char*>(data->lpData), data->cbData),
+            return os::windows::answerCopiedRequest(
+                *holder, wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam),
                 [](const channel::Request& request) -> channel::Reply {
+                    std::this_thread::sleep_for(handling);
                     asked.push_back(request);
                     switch (request.kind) {
                         case channel::Request::Kind::Add: return {channel::Answer::Added, {}};
@@ -64,9 +64,6 @@ private:
                     }
                     return {channel::Answer::ComingForward, {}};
                 });
-            if (!reply.text.empty() && wParam != 0)
-                os::windows::sendReplyText(reinterpret_cast<HWND>(wParam), reply);
-            return static_cast<LRESULT>(reply.answer);
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -164,6 +161,28 @@ TEST(SingleInstance, AHungHolderIsGivenUpOnAtTheDeadline) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     EXPECT_TRUE(HolderWindow::asked.empty()) << "a request given up on was carried out";
+}
+
+// Whatever the holder's handler takes, the start hears what became of its request:
+// told that it was carried out exactly when it was.
+TEST(SingleInstance, WhatTheStartIsToldAgreesWithWhatTheHolderDid) {
+    for (const auto handling : {0ms, 700ms, 1500ms}) {
+        SCOPED_TRACE("a handler of " + std::to_string(handling.count()) + " ms");
+        const fs::path store = storeNamed(L"brevant slow ");
+        const auto holder = SingleInstance::claim(store, kComeForward, 1s);
+        ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
+        HolderWindow window(store);
+        HolderWindow::holder = holder.get();
+        HolderWindow::asked.clear();
+        HolderWindow::handling = handling;
+        const auto later =
+            claimElsewhere(store, 500ms, {channel::Request::Kind::Add, "http://slow.example/"});
+        HolderWindow::handling = {};
+        const bool told = later->outcome() == SingleInstance::Outcome::Answered &&
+                          later->answer() == channel::Answer::Added;
+        const bool carriedOut = !HolderWindow::asked.empty();
+        EXPECT_EQ(told, carriedOut) << "told " << told << ", carried out " << carriedOut;
+    }
 }
 
 TEST(SingleInstance, AnEndedHolderHoldsNothingAndStoresAreApart) {

@@ -176,5 +176,23 @@ TEST_F(StoreFileTest, TwoSpellingsOfOneFileHaveOneIdentity) {
     EXPECT_EQ(store_file::identity(later).parent(), store_file::identity(file_).parent());
 }
 
+// A store whose folder is not made yet has the identity it will have once it is made,
+// whatever name of the folder above it is used (here its short 8.3 name).
+TEST_F(StoreFileTest, AFolderNotMadeYetHasOneIdentityByEveryNameAndOnceMade) {
+    const fs::path above = dir_ / L"a long folder name";
+    fs::create_directories(above);
+    wchar_t shortName[MAX_PATH];
+    const DWORD n = GetShortPathNameW(above.c_str(), shortName, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || fs::path(shortName).filename() == above.filename())
+        GTEST_SKIP() << "this file system gives no short names";
+    const fs::path byLongName = above / L"Brevant" / L"Brevant.conf";
+    const fs::path byShortName = fs::path(shortName) / L"Brevant" / L"Brevant.conf";
+    const file_system::Path before = store_file::identity(byLongName);
+    EXPECT_EQ(store_file::identity(byShortName), before);
+    ASSERT_TRUE(store_file::replace(byLongName, "[Settings]\n").ok());
+    EXPECT_EQ(store_file::identity(byLongName), before);
+    EXPECT_EQ(store_file::identity(byShortName), before);
+}
+
 }  // namespace
 }  // namespace platform
