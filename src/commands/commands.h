@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_list.h"
 #include "platform/forms/forms.h"
 #include "platform/startup/command_line.h"
@@ -39,8 +40,9 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments);
 std::string usageText(platform::HelpLayout layout = platform::HelpLayout::Terminal);
 std::string versionText();
 
-// The longest text --add hands over.
-inline constexpr std::size_t kLongestAddedText = platform::channel::kLongestText;
+// The longest text --add hands over: the longest row.
+inline constexpr std::size_t kLongestAddedText = bookmarks::LongestEntry;
+static_assert(kLongestAddedText <= platform::channel::kLongestText);
 
 // What a start says when it did not reach the Brevant holding its store (a line, and a
 // box when nothing can make sure that it is the only copy); the lines of a command that

@@ -1,6 +1,6 @@
-// screenshot: saves the whole screen of $DISPLAY as a PNG.
+// screenshot: saves the whole screen of $DISPLAY, or a part of it, as a PNG.
 //
-//   screenshot OUT.png
+//   screenshot OUT.png [X Y WIDTH HEIGHT]
 //
 // Exits 0 when the file was written, 1 otherwise.
 
@@ -13,16 +13,18 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: screenshot OUT.png\n");
+    if (args.size() != 2 && args.size() != 6) {
+        std::fprintf(stderr, "usage: screenshot OUT.png [X Y WIDTH HEIGHT]\n");
         return 2;
     }
+    int part[4] = {0, 0, -1, -1};
+    for (int i = 0; i < 4 && args.size() == 6; ++i) part[i] = args[2 + i].toInt();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
         std::fprintf(stderr, "screenshot: no screen\n");
         return 1;
     }
-    const QPixmap shot = screen->grabWindow(0);
+    const QPixmap shot = screen->grabWindow(0, part[0], part[1], part[2], part[3]);
     if (shot.isNull()) {
         std::fprintf(stderr, "screenshot: grabbing the screen failed\n");
         return 1;
