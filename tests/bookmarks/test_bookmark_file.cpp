@@ -184,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "<DT><A HREF=\"data:text/html,hi\">data</A>\n"
                         "<DT><A HREF=\"about:config\">about</A>\n"
                         "<DT><A HREF=\"chrome://settings/\">chrome</A>\n"
-                        "<DT><A HREF=\"www.no-scheme.test\">no scheme</A>\n"
+                        "<DT><A HREF=\"www.no-scheme.test\">www</A>\n"
+                        "<DT><A HREF=\"no-scheme.test\">bare host</A>\n"
                         "<DT><A HREF=\"mailto:a@b.test\">mail</A>\n"
                         "<DT><A HREF=\"FTP://files.test/\">ftp</A>\n</DL><p>\n",
                  BookmarkFileKind::Netscape,
-                 {"mailto:a@b.test", "FTP://files.test/"},
+                 // "www." is an address, as a launch reads it: it is completed.
+                 {"http://www.no-scheme.test", "mailto:a@b.test", "FTP://files.test/"},
                  6},
         ReadCase{"duplicatesAreKeptForTheListToDecide",
                  Head + "<DL><p>\n<DT><A HREF=\"http://www.a.test/\">1</A>\n<DT><H3>F</H3>\n"
@@ -236,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "  http://www.a.test/x  \r\n\r\n\thttps://b.test/\t\nwww.c.test\n"
                  "javascript:void(0)\nmailto:d@e.test\nfile:///etc/hosts\nftp://f.test",
                  BookmarkFileKind::PlainText,
-                 {"http://www.a.test/x", "https://b.test/", "mailto:d@e.test", "file:///etc/hosts",
-                  "ftp://f.test"},
-                 2},
+                 {"http://www.a.test/x", "https://b.test/", "http://www.c.test", "mailto:d@e.test",
+                  "file:///etc/hosts", "ftp://f.test"},
+                 1},
         ReadCase{"plainTextOldMacLineEnds",
                  "http://a.test/\rhttp://b.test/\r\r",
                  BookmarkFileKind::PlainText,

@@ -70,7 +70,9 @@ TEST(LaunchRule, AnAddressIsWhatTheDesktopOpensAsOne) {
         SCOPED_TRACE(c.text);
         const std::optional<std::string> opened = openedAddress(c.text);
         EXPECT_EQ(opened, c.opened);
-        if (opened) EXPECT_EQ(browserForm(*opened), c.held);
+        if (opened) {
+            EXPECT_EQ(browserForm(*opened), c.held);
+        }
     }
 }
 
