@@ -7,7 +7,11 @@
 # into a running one it adds in the file's order as drops would, skips rows already
 # there, never lets the list pass sixty, says so in one line (status 1 when some did
 # not fit), shows no box and saves nothing until Save List; --export then writes
-# the rows not saved too.
+# the rows not saved too. --export writes each row as the address it opens (a row
+# that opens none is left out and counted), and --import of that file gives every
+# row back; the store and the files beside it are never exported onto. Without a
+# display --export works all the same, and with standard output closed it says so
+# at once.
 # The cases are in tests/scenarios/import_export.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
