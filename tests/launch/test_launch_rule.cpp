@@ -53,7 +53,7 @@ TEST(LaunchRule, AnAddressIsWhatTheDesktopOpensAsOne) {
         {"http://bücher.test/straße?q=\"'<>`#f g", "http://bücher.test/straße?q=\"'<>`#f g",
          "http://bücher.test/stra%C3%9Fe?q=%22%27%3C%3E`#f%20g"},
         {"https://a.test/it's/{x}", "https://a.test/it's/{x}", "https://a.test/it's/%7Bx%7D"},
-        {"file:///tmp/a b.txt", "file:///tmp/a b.txt", "file:///tmp/a%20b.txt"},
+        {"file:///srv/notes/a b.txt", "file:///srv/notes/a b.txt", "file:///srv/notes/a%20b.txt"},
         // No address: a path, words, a bare host name, a drive, a browser's own.
         {"example.com", std::nullopt, ""},
         {"notes about nothing", std::nullopt, ""},
