@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # brevant --import end to end: a 20 MB bookmark file of 10,000 links with their
 # icons (made by bookmark_read_bench), read by the start, handed to the running
-# Brevant in one request, planned and answered. Each round times the start from exec
+# Brevant in one request, planned and answered; then a file of another shape, 16 MB
+# of one link whose address is "&a" again and again (entities without their ';',
+# which a reader that looks ahead for the ';' at each '&' reads in quadratic time). Each round times the start from exec
 # to its exit (the running Brevant's answer printed) and reads its peak memory, beside
 # `cat FILE > /dev/null` of the same file; the running Brevant's peak memory is read
 # before the first round and after the last. It runs on a private X server with a
@@ -43,6 +45,19 @@ for ((i = 0; i < rounds; i++)); do
   ((i > 0)) || cp "$work/out" "$work/first"
   peaks+=("$(tail -n 1 "$work/rss")")
 done
+# The other shape: its rounds, timed the same way.
+ampersands=$work/ampersands.html
+{
+  printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><A HREF="http://a.test/'
+  head -c $((8 * 1024 * 1024)) /dev/zero | sed 's/\x0/\&a/g'
+  printf '">A</A>\n</DL><p>\n'
+} >"$ampersands"
+amp_times=()
+for ((i = 0; i < rounds; i++)); do
+  start=$(date +%s%N)
+  "$brevant" --import "$ampersands" >"$work/amp_out" 2>&1 || true
+  amp_times+=($((($(date +%s%N) - start) / 1000)))
+done
 after=$(hwm)
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 ms() { awk -v u="$1" 'BEGIN { printf "%.1f", u / 1000 }'; }
@@ -54,3 +69,4 @@ echo "brevant --import, exec to exit:  median $(ms "$(median "${times[@]}")") ms
 echo "cat FILE > /dev/null:            median $(ms "$(median "${cats[@]}")") ms"
 echo "the start's peak memory:         $(mb "$(median "${peaks[@]}")") MB ($(awk -v k="$(median "${peaks[@]}")" -v b="$bytes" 'BEGIN { printf "%.2f", k * 1024 / b }') x the file)"
 echo "the running Brevant's peak:      $(mb "$before") MB before, $(mb "$after") MB after (growth $(awk -v a="$after" -v b="$before" -v f="$bytes" 'BEGIN { printf "%.2f", (a - b) * 1024 / f }') x the file)"
+echo "16 MB of \"&a\" in one link:       median $(ms "$(median "${amp_times[@]}")") ms ($(stat -c %s "$ampersands") bytes; $(tail -n 1 "$work/amp_out"))"

@@ -8,6 +8,7 @@ set(BREVANT_GUIDE_PAGES
   guide.css
   index.html
   keyboard.html
+  launchbar.png
   launching.html
   list-file.html
   menu.html

@@ -13,6 +13,7 @@
 
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_file.h"
+#include "platform/launch/launch_rule.h"
 #include "platform/text.h"
 
 namespace {
@@ -45,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = bookmarks::readBookmarkFile(input);
     require(read.notOpenable >= 0, "a count below zero");
     for (const auto& address : read.addresses) {
-        require(bookmarks::isOpenableAddress(address), "an address Brevant does not open");
+        require(platform::launch_rule::openedAddress(address) == address,
+                "an address that a launch would not hand the desktop as it is");
+        require(address.size() <= bookmarks::LongestEntry, "an address longer than a row");
         require(validUtf8(address), "an address that is not UTF-8");
         require(address.front() != ' ' && address.back() != ' ', "an address not trimmed");
         if (read.kind == bookmarks::BookmarkFileKind::Netscape)
@@ -67,18 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(validUtf8(file), "a written file that is not UTF-8");
     // One link a line, for Chromium's line reader: the head's five lines, the end's one.
     std::size_t links = 0, lines = 0;
-    for (const auto& row : rows) links += row.empty() ? 0 : 1;
+    for (const auto& row : rows) links += bookmarks::exportedAddress(row) ? 1 : 0;
     for (const char c : file) lines += c == '\n' ? 1 : 0;
     require(lines == links + 6, "a link that is not on a line of its own");
     require(file.find('\r') == std::string::npos, "a carriage return in the written file");
 
+    // What is written is read back, each address as it was written: every row that
+    // exported one comes back, opening what it opened.
     bool allPlain = true;
     std::vector<std::string> expected;
     for (const auto& row : rows) {
         if (row.empty()) continue;
         allPlain = allPlain && plainRow(row);
-        const std::string address = bookmarks::expandEntry(row);
-        if (bookmarks::isOpenableAddress(address)) expected.push_back(address);
+        if (const auto address = bookmarks::exportedAddress(row)) expected.push_back(*address);
     }
     if (allPlain) {
         const auto back = bookmarks::readBookmarkFile(file);

@@ -59,9 +59,10 @@ BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils
 # among them, for the monitors); clang with libFuzzer for the fuzzers, and
 # llvm-symbolizer for readable sanitizer reports;
 # the browsers that import the bookmark file Brevant writes, and jq to read Chromium's.
+# man, groff and col show the manual page as a terminal does.
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
   x11-xserver-utils desktop-file-utils appstream clang libclang-rt-14-dev llvm-14 firefox-esr
-  chromium jq)
+  chromium jq man-db groff-base bsdextrautils)
 
 # The Windows build: brevant.exe cross-built with mingw-w64 (scripts/build-windows).
 # g++ builds the tool that draws its icon on this machine.

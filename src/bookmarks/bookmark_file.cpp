@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bookmarks/bookmark_entry.h"
+#include "platform/launch/launch_rule.h"
 #include "platform/text.h"
 
 namespace bookmarks {
@@ -95,6 +96,7 @@ constexpr std::array<NamedEntity, 10> NamedEntities{{{"amp", U'&'},
                                                      {"LT", U'<'},
                                                      {"GT", U'>'},
                                                      {"QUOT", U'"'}}};
+constexpr std::size_t kLongestEntityName = 4;
 
 char32_t numericCharacter(char32_t value) {
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
@@ -139,14 +141,16 @@ std::string decodeEntities(std::string_view s) {
             i = j;
             continue;
         }
-        const std::size_t semicolon = s.find(';', i);
+        // Only a ';' within the longest name ends one: looking further would read the
+        // rest of the text again at every '&' (quadratic in a run of "&a&a&a...").
+        const std::size_t length = s.substr(i, kLongestEntityName + 1).find(';');
         bool decoded = false;
-        if (semicolon != npos && semicolon - i <= 4) {
-            const std::string_view name = s.substr(i, semicolon - i);
+        if (length != npos) {
+            const std::string_view name = s.substr(i, length);
             for (const auto& entity : NamedEntities) {
                 if (entity.name == name) {
                     appendUtf8(out, entity.codePoint);
-                    i = semicolon + 1;
+                    i += length + 1;
                     decoded = true;
                     break;
                 }
@@ -232,16 +236,23 @@ std::size_t readAttributes(std::string_view s, std::size_t i, Take&& take) {
     }
 }
 
-void takeAddress(std::string_view raw, Charset charset, ImportedAddresses& result) {
+// An address of the file, as its link or line gives it (trimmed, in UTF-8).
+void takeAddress(std::string_view text, ImportedAddresses& result) {
+    std::optional<std::string> address =
+        text.empty() ? std::nullopt : platform::launch_rule::openedAddress(text);
+    if (!address)
+        ++result.notOpenable;
+    else if (address->size() > LongestEntry)
+        ++result.tooLong;
+    else
+        result.addresses.push_back(std::move(*address));
+}
+
+void takeLink(std::string_view raw, Charset charset, ImportedAddresses& result) {
     std::string address = decodeEntities(toUtf8(raw, charset));
     // Tabs and line breaks inside an address are no part of it (a URL parser drops them).
     std::erase_if(address, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
-    const std::string_view kept = trimmed(address);
-    if (kept.empty() || !isOpenableAddress(kept)) {
-        ++result.notOpenable;
-        return;
-    }
-    result.addresses.emplace_back(kept);
+    takeAddress(trimmed(address), result);
 }
 
 void readNetscape(std::string_view s, bool charsetFixed, ImportedAddresses& result) {
@@ -280,7 +291,7 @@ void readNetscape(std::string_view s, bool charsetFixed, ImportedAddresses& resu
                 }
             });
             // A link cut short by the end of the file counts if its address is whole.
-            if (haveHref) takeAddress(href, charset, result);
+            if (haveHref) takeLink(href, charset, result);
         } else if (equalsNoCase(name, "meta")) {
             Charset declared = charset;
             i = readAttributes(s, i, [&](std::string_view attribute, std::string_view value) {
@@ -304,11 +315,7 @@ void readPlainText(std::string_view s, ImportedAddresses& result) {
         const std::string_view line = trimmed(s.substr(i, end - i));
         i = end + 1;
         if (line.empty()) continue;
-        const std::string address = toUtf8(line, Charset::Utf8);
-        if (isOpenableAddress(address))
-            result.addresses.push_back(address);
-        else
-            ++result.notOpenable;
+        takeAddress(toUtf8(line, Charset::Utf8), result);
     }
 }
 
@@ -356,13 +363,12 @@ std::string escapeHtml(std::string_view s) {
 
 }  // namespace
 
-bool isOpenableAddress(std::string_view address) {
-    const std::size_t colon = address.find(':');
-    if (colon == npos || colon == 0) return false;
-    const std::string_view scheme = address.substr(0, colon);
-    return equalsNoCase(scheme, "http") || equalsNoCase(scheme, "https") ||
-           equalsNoCase(scheme, "ftp") || equalsNoCase(scheme, "file") ||
-           equalsNoCase(scheme, "mailto");
+std::optional<std::string> exportedAddress(const std::string& row) {
+    const std::optional<std::string> address =
+        platform::launch_rule::openedAddress(toUtf8(expandEntry(row), Charset::Utf8));
+    // A launch refuses a program: it is no place to go back to.
+    if (!address || platform::launch_rule::namesProgram(*address)) return std::nullopt;
+    return platform::launch_rule::browserForm(*address);
 }
 
 ImportedAddresses readBookmarkFile(std::string_view bytes) {
@@ -401,8 +407,9 @@ std::string writeBookmarkFile(const std::vector<std::string>& rows, std::int64_t
         "<DL><p>\n";
     const std::string date = std::to_string(addDate);
     for (const std::string& row : rows) {
-        if (row.empty()) continue;
-        const std::string address = escapeHtml(toUtf8(expandEntry(row), Charset::Utf8));
+        const std::optional<std::string> exported = exportedAddress(row);
+        if (!exported) continue;
+        const std::string address = escapeHtml(*exported);
         out += "    <DT><A HREF=\"";
         out += address;
         out += "\" ADD_DATE=\"";

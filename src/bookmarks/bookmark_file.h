@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,15 @@ enum class BookmarkFileKind {
 
 struct ImportedAddresses {
     BookmarkFileKind kind = BookmarkFileKind::PlainText;
-    // The addresses Brevant can open (http, https, ftp, file, mailto), in UTF-8, in
-    // the file's order, trimmed; duplicates are kept (the list decides).
+    // The addresses (platform/launch/launch_rule.h: what a launch opens as an address),
+    // as the desktop is handed them ("www." completed), in UTF-8, in the file's order,
+    // trimmed; duplicates are kept (the list decides).
     std::vector<std::string> addresses;
-    // Links and lines skipped as not openable: another scheme (javascript:, place:,
-    // data:, about:, chrome: ...), no scheme, or a link without an address.
+    // Links and lines skipped as no address: a path or words, a browser's own page or
+    // code (javascript:, place:, data:, about:, chrome: ...), a link without an address.
     int notOpenable = 0;
+    // Addresses skipped for being longer than a row may be (LongestEntry).
+    int tooLong = 0;
 };
 
 // Tells a bookmark file from a list of addresses and reads either. A bookmark file
@@ -40,15 +44,16 @@ struct ImportedAddresses {
 // valid UTF-8 is read as windows-1252; UTF-16 with a byte-order mark is read too.
 ImportedAddresses readBookmarkFile(std::string_view bytes);
 
-// Whether Brevant opens an address of this scheme: http, https, ftp, file, mailto
-// (any case).
-bool isOpenableAddress(std::string_view address);
+// The address an export writes for a row: the address a double-click on it hands the
+// desktop, in the form a browser holds it (launch_rule::browserForm), in UTF-8; nothing
+// for a row that the desktop would not open as an address (a path, words, a program).
+std::optional<std::string> exportedAddress(const std::string& row);
 
 // The list as a bookmark file that Chromium's line reader and Firefox's importer both
 // take whole: upper-case tags, double-quoted attributes, one link a line, each row
-// written as its full address (the expansion of the compact form) also as the link's
-// text, & < > " escaped. addDate: seconds since 1970, as browsers write ADD_DATE.
-// Empty rows are left out. LF line ends; text that is not UTF-8 is read as windows-1252.
+// written as its exported address, also as the link's text, & < > " escaped; rows
+// without one are left out. addDate: seconds since 1970, as browsers write ADD_DATE.
+// LF line ends.
 std::string writeBookmarkFile(const std::vector<std::string>& rows, std::int64_t addDate);
 
 }  // namespace bookmarks

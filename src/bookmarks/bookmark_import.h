@@ -13,19 +13,23 @@ namespace bookmarks {
 struct ImportPlan {
     std::vector<std::string> rows;  // the compact rows to append, in the file's order
     int added = 0;                  // rows.size()
-    int alreadyInList = 0;          // in the list before, or added earlier in this import
+    int alreadyInList = 0;          // in the list before this import
+    int repeated = 0;               // not in the list before, but earlier in this file
     int didNotFit = 0;              // new rows past the capacity (each row counted once)
-    int notOpenable = 0;            // skipped: not web addresses
+    int notOpenable = 0;            // skipped: no address
+    int tooLong = 0;                // skipped: longer than a row may be
 };
 
 // existingRows: the list as the user sees it (saved or not); capacity: how many rows
-// the list holds at most.
+// the list holds at most. An address is in the list when a row there opens it (as a
+// browser holds it: "www.a.test/a b" opens "http://www.a.test/a%20b").
 ImportPlan planImport(const std::vector<std::string>& existingRows, int capacity,
                       const ImportedAddresses& imported);
 
 // The line that tells the user, e.g. "Added 57 addresses; 2 were already in the list;
-// 14 did not fit (the list holds 60); 3 skipped (not web addresses). Save List keeps
-// them." Clauses with a count of zero are left out.
+// 1 was a repeat within the file; 14 did not fit (the list holds 60); 3 skipped (not
+// web addresses); 1 skipped (longer than 1 MB). Save List keeps them." Clauses with a
+// count of zero are left out.
 std::string importSummary(const ImportPlan& plan, int capacity);
 
 }  // namespace bookmarks

@@ -46,12 +46,14 @@ platform::Taken BookmarkList::place(const std::string& text) {
     // A text of line breaks and blanks alone becomes empty: an empty row would end
     // the stored list at the next start, so it is dropped as an empty text is.
     if (entry.empty()) return platform::Taken::NoText;
+    if (entry.size() > LongestEntry) return platform::Taken::TooLong;
     rows().AddItem(entry);
     return platform::Taken::Added;
 }
 
 void BookmarkList::tell(platform::Taken taken) {
     if (taken == platform::Taken::ListFull) platform::MsgBox(CapacityMessage);
+    if (taken == platform::Taken::TooLong) platform::MsgBox(TooLongMessage);
 }
 
 platform::Taken BookmarkList::add(const std::string& text) {
@@ -68,7 +70,7 @@ std::vector<std::string> BookmarkList::all() {
 
 void BookmarkList::append(const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
-        if (entry.empty() || count() >= Capacity) continue;
+        if (entry.empty() || entry.size() > LongestEntry || count() >= Capacity) continue;
         rows().AddItem(entry);
     }
 }

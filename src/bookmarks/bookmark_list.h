@@ -22,6 +22,8 @@ namespace bookmarks {
 
 inline constexpr int Capacity = 60;
 inline constexpr const char* CapacityMessage = "The maximum limit of sixty items has been reached!";
+inline constexpr const char* TooLongMessage =
+    "The text is longer than 1 MB, more than a row of the list holds; it was not added.";
 
 // How the list looks: what is set changes, what is empty stays as it is.
 struct Appearance {

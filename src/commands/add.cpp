@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands/commands.h"
+#include "platform/launch/launch_rule.h"
 #include "platform/startup/start_up.h"
 #include "platform/store/file_system.h"
 
@@ -14,21 +15,10 @@ using platform::channel::Answer;
 using platform::channel::Reply;
 using platform::channel::Request;
 
-// Whether text begins with a URL's scheme ("http:", "x-y+z:"), of two letters at
-// least: "C:" is a drive.
-bool hasScheme(std::string_view text) {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (text.empty() || !letter(text[0])) return false;
-    std::size_t i = 1;
-    while (i < text.size() && (letter(text[i]) || (text[i] >= '0' && text[i] <= '9') ||
-                               text[i] == '+' || text[i] == '-' || text[i] == '.'))
-        ++i;
-    return i >= 2 && i < text.size() && text[i] == ':';
-}
-
-// An address given as an argument: a file's path becomes its file:// address.
+// An address given as an argument: a file's path becomes its file:// address; an
+// address (platform/launch/launch_rule.h) stays as it is.
 std::string addressOf(const std::string& argument) {
-    if (argument.empty() || hasScheme(argument)) return argument;
+    if (argument.empty() || platform::launch_rule::openedAddress(argument)) return argument;
     namespace os = platform::file_system;
     const os::Found found = os::lookAt(os::Path::fromText(argument));
     if (found.error != 0 || found.kind == os::Kind::Missing) return argument;
@@ -62,9 +52,8 @@ struct Tally {
 int tellAdded(const Tally& tally, std::size_t texts, const std::string& running,
               const platform::Voice& voice) {
     if (tally.added == texts) {
-        voice.say(texts == 1 ? "The text was added to the list of " + running + "."
-                             : "The " + std::to_string(texts) +
-                                   " texts were added to the list of " + running + ".");
+        voice.say(texts == 1 ? "The text was added to the list."
+                             : "The " + std::to_string(texts) + " texts were added to the list.");
         return 0;
     }
     if (tally.full == texts) {
@@ -131,6 +120,8 @@ Reply answerAdd(const std::string& text, bookmarks::BookmarkList& list) {
         case platform::Taken::Added: return {Answer::Added, {}};
         case platform::Taken::ListFull: return {Answer::ListFull, {}};
         case platform::Taken::NoText: break;
+        // Not from a start: it hands over no text longer than a row.
+        case platform::Taken::TooLong: return {Answer::Error, {}};
     }
     return {Answer::NoText, {}};
 }

@@ -49,6 +49,16 @@ int setOrTell(const CommandLine& line, const platform::Start& start) {
     return line.texts.front() == "on" ? turnOn(start.voice) : turnOff(start.voice);
 }
 
+// Each system's own words: its --help shows only those.
+#ifdef _WIN32
+constexpr std::string_view kTurnOnHelp =
+    "start Brevant when you sign in (the value Brevant of the Run key of HKEY_CURRENT_USER, "
+    "which the installer's choice writes)";
+#else
+constexpr std::string_view kTurnOnHelp =
+    "start Brevant when you sign in (an entry in the autostart folder of $XDG_CONFIG_HOME)";
+#endif
+
 }  // namespace
 
 const Command autostartSetting{
@@ -56,9 +66,7 @@ const Command autostartSetting{
     .longName = "--autostart",
     .value = "on|off",
     .valueOptional = true,
-    .help = {{"--autostart=on",
-              "start Brevant when you sign in (Linux: an entry in the autostart folder of "
-              "$XDG_CONFIG_HOME; Windows: the Run value the installer's choice writes)"},
+    .help = {{"--autostart=on", kTurnOnHelp},
              {"--autostart=off", "do not start Brevant when you sign in"},
              {"--autostart",
               "print \"on\" or \"off\" (with the reason when the system's start-up settings "

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_list.h"
 #include "platform/forms/forms.h"
 #include "platform/startup/command_line.h"
@@ -39,8 +40,9 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments);
 std::string usageText(platform::HelpLayout layout = platform::HelpLayout::Terminal);
 std::string versionText();
 
-// The longest text --add hands over.
-inline constexpr std::size_t kLongestAddedText = platform::channel::kLongestText;
+// The longest text --add hands over: the longest row.
+inline constexpr std::size_t kLongestAddedText = bookmarks::LongestEntry;
+static_assert(kLongestAddedText <= platform::channel::kLongestText);
 
 // What a start says when it did not reach the Brevant holding its store: one line on
 // standard error, never a box; the lines of a command that was not carried out end in

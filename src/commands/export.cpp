@@ -56,7 +56,13 @@ bool readSavedRows(const platform::Start& start, std::vector<std::string>& rows)
 }
 
 // Why the file cannot be written, before anything is: "" when it can.
-std::string refusal(const os::Path& path) {
+std::string refusal(const os::Path& path, const os::Path& store) {
+    switch (platform::store_file::ownership(store, path)) {
+        case platform::store_file::Owned::Store: return "it is the file Brevant keeps its list in";
+        case platform::store_file::Owned::Beside:
+            return "it is a file Brevant keeps beside its list";
+        case platform::store_file::Owned::No: break;
+    }
     const os::Found found = os::lookAt(path);
     const bool missing =
         found.error == 0 ? found.kind == os::Kind::Missing : os::nothingThere(found.error);
@@ -73,7 +79,7 @@ int exportTo(const CommandLine& line, const platform::Start& start) {
     const bool toOutput = name == "-";
     const os::Path path = os::Path::fromText(name);
     if (!toOutput) {
-        if (const std::string why = refusal(path); !why.empty()) {
+        if (const std::string why = refusal(path, start.store); !why.empty()) {
             start.voice.complain("brevant: cannot export to " + name + ": " + why +
                                  "; nothing was written.");
             return 1;
@@ -103,23 +109,35 @@ int exportTo(const CommandLine& line, const platform::Start& start) {
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     const std::string file = bookmarks::writeBookmarkFile(rows, now);
-    const std::string count =
-        std::to_string(rows.size()) + (rows.size() == 1 ? " address" : " addresses");
+    std::size_t written = 0;
+    std::size_t leftOut = 0;
+    for (const std::string& row : rows) {
+        if (row.empty()) continue;
+        ++(bookmarks::exportedAddress(row) ? written : leftOut);
+    }
+    const std::string what =
+        std::to_string(written) + (written == 1 ? " address to " : " addresses to ") +
+        (toOutput ? std::string("standard output") : name) + " as a bookmark file" +
+        (leftOut == 0 ? std::string()
+                      : "; " + std::to_string(leftOut) + (leftOut == 1 ? " row" : " rows") +
+                            " left out (not an address)") +
+        ".";
     if (toOutput) {
         if (!start.voice.writeOutput || !start.voice.writeOutput(file)) {
             start.voice.complain(
                 "brevant: standard output cannot be written; nothing was written.");
             return 1;
         }
-        start.voice.complain("Exported " + count + " to standard output as a bookmark file.");
+        start.voice.complain("Exported " + what);
         return 0;
     }
-    if (const platform::Status written = platform::store_file::replace(path, file); !written.ok()) {
+    if (const platform::Status replaced = platform::store_file::replace(path, file);
+        !replaced.ok()) {
         start.voice.complain("brevant: cannot export to " + name + ": " +
-                             written.error().description + "; nothing was written.");
+                             replaced.error().description + "; nothing was written.");
         return 1;
     }
-    start.voice.say("Exported " + count + " to " + name + " as a bookmark file.");
+    start.voice.say("Exported " + what);
     return 0;
 }
 

@@ -77,24 +77,29 @@ Bytes readFile(const std::string& name, const platform::Start& start) {
 }
 
 // The counts the running Brevant answers: added, already in the list, did not fit, not
-// openable, and the list's capacity.
+// openable, the list's capacity, and repeats within the file (last: a Brevant of an
+// earlier version leaves it out).
 std::string countsText(const bookmarks::ImportPlan& plan, int capacity) {
     return std::to_string(plan.added) + " " + std::to_string(plan.alreadyInList) + " " +
            std::to_string(plan.didNotFit) + " " + std::to_string(plan.notOpenable) + " " +
-           std::to_string(capacity);
+           std::to_string(capacity) + " " + std::to_string(plan.repeated);
 }
 
 bool readCounts(const std::string& text, bookmarks::ImportPlan& plan, int& capacity) {
     const char* at = text.data();
     const char* const end = text.data() + text.size();
+    const auto skipBlanks = [&] {
+        while (at != end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+    };
     for (int* count :
          {&plan.added, &plan.alreadyInList, &plan.didNotFit, &plan.notOpenable, &capacity}) {
-        while (at != end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+        skipBlanks();
         const std::from_chars_result read = std::from_chars(at, end, *count);
         if (read.ec != std::errc()) return false;
         at = read.ptr;
     }
-    return true;
+    skipBlanks();
+    return at == end || std::from_chars(at, end, plan.repeated).ec == std::errc();
 }
 
 int importFrom(const CommandLine& line, const platform::Start& start) {
@@ -140,13 +145,10 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
         }
     }
     plan.notOpenable += imported.notOpenable;
-    const std::string summary = bookmarks::importSummary(plan, capacity);
-    if (plan.didNotFit > 0 || imported.addresses.empty()) {
-        start.voice.complain(summary);
-        return 1;
-    }
-    start.voice.say(summary);
-    return 0;
+    plan.tooLong += imported.tooLong;
+    // The line is the command's answer, whatever the status: on standard output.
+    start.voice.say(bookmarks::importSummary(plan, capacity));
+    return plan.didNotFit > 0 || imported.addresses.empty() ? 1 : 0;
 }
 
 std::string checkFile(const CommandLine& line) {

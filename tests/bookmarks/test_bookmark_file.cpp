@@ -3,6 +3,7 @@
 // exact file the writer makes of the list.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -183,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "<DT><A HREF=\"data:text/html,hi\">data</A>\n"
                         "<DT><A HREF=\"about:config\">about</A>\n"
                         "<DT><A HREF=\"chrome://settings/\">chrome</A>\n"
-                        "<DT><A HREF=\"www.no-scheme.test\">no scheme</A>\n"
+                        "<DT><A HREF=\"www.no-scheme.test\">www</A>\n"
+                        "<DT><A HREF=\"no-scheme.test\">bare host</A>\n"
                         "<DT><A HREF=\"mailto:a@b.test\">mail</A>\n"
                         "<DT><A HREF=\"FTP://files.test/\">ftp</A>\n</DL><p>\n",
                  BookmarkFileKind::Netscape,
-                 {"mailto:a@b.test", "FTP://files.test/"},
+                 // "www." is an address, as a launch reads it: it is completed.
+                 {"http://www.no-scheme.test", "mailto:a@b.test", "FTP://files.test/"},
                  6},
         ReadCase{"duplicatesAreKeptForTheListToDecide",
                  Head + "<DL><p>\n<DT><A HREF=\"http://www.a.test/\">1</A>\n<DT><H3>F</H3>\n"
@@ -235,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "  http://www.a.test/x  \r\n\r\n\thttps://b.test/\t\nwww.c.test\n"
                  "javascript:void(0)\nmailto:d@e.test\nfile:///etc/hosts\nftp://f.test",
                  BookmarkFileKind::PlainText,
-                 {"http://www.a.test/x", "https://b.test/", "mailto:d@e.test", "file:///etc/hosts",
-                  "ftp://f.test"},
-                 2},
+                 {"http://www.a.test/x", "https://b.test/", "http://www.c.test", "mailto:d@e.test",
+                  "file:///etc/hosts", "ftp://f.test"},
+                 1},
         ReadCase{"plainTextOldMacLineEnds",
                  "http://a.test/\rhttp://b.test/\r\r",
                  BookmarkFileKind::PlainText,
@@ -276,6 +279,37 @@ TEST(BookmarkFileIcons, AFiveMegabyteIconIsSkippedWholeAndTheLinksAroundItAreKep
     const std::size_t cut = file.rfind(icon) + icon.size() / 2;
     EXPECT_EQ(readBookmarkFile(std::string_view(file).substr(0, cut)).addresses,
               (Addresses{"http://before.test/", "http://big.test/"}));
+}
+
+// Entities are decoded in one pass: a run of '&' without a ';' reads in about the time
+// of any other text of its size (reading on to the next ';' at each '&' took seconds
+// for a megabyte, and minutes for the 16 MB an import takes).
+TEST(BookmarkFileEntities, ARunOfAmpersandsWithoutSemicolonsIsReadInOnePass) {
+    std::string href = "http://a.test/";
+    for (int i = 0; i < 1000 * 1000; ++i) href += "&a";
+    const std::string file = Head + "<DL><p>\n<DT><A HREF=\"" + href + "\">A</A>\n;\n";
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto read = readBookmarkFile(file);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(2))
+        << "2 MB of \"&a\" took " << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_EQ(read.tooLong, 1) << "2 MB is longer than a row may be";
+}
+
+// No address longer than a row may be (what --add hands over at most) is taken,
+// whichever file brings it; it is counted as skipped.
+TEST(BookmarkFileLongAddress, AnAddressLongerThanARowIsSkippedAndCounted) {
+    const std::string longest = "http://a.test/" + std::string(1024 * 1024 - 14, 'x');
+    const std::string tooLong = longest + "x";
+    for (const std::string& file : {Head + "<DL><p>\n<DT><A HREF=\"" + tooLong +
+                                        "\">A</A>\n<DT><A HREF=\"" + longest + "\">B</A>\n",
+                                    tooLong + "\n" + longest + "\n"}) {
+        const auto read = readBookmarkFile(file);
+        EXPECT_EQ(read.addresses, Addresses{longest});
+        EXPECT_EQ(read.tooLong, 1);
+        EXPECT_EQ(read.notOpenable, 0);
+    }
 }
 
 // --- the writer ---------------------------------------------------------------
@@ -331,41 +365,69 @@ INSTANTIATE_TEST_SUITE_P(
                   "<DT><A HREF=\"https://a.test/\" ADD_DATE=\"42\">https://a.test/</A>"},
         WriteCase{"markerFurtherOnStays", "ftp://a.test/|/x",
                   "<DT><A HREF=\"ftp://a.test/|/x\" ADD_DATE=\"42\">ftp://a.test/|/x</A>"},
-        WriteCase{"ampersandQuoteAndAngles", "/a.test/?q=\"x\"&r=<y>",
-                  "<DT><A HREF=\"http://a.test/?q=&quot;x&quot;&amp;r=&lt;y&gt;\" "
-                  "ADD_DATE=\"42\">http://a.test/?q=&quot;x&quot;&amp;r=&lt;y&gt;</A>"},
+        // What a double-click opens, as a browser writes it: the opener gets
+        // "http://www." before a "www." row, the browser encodes what may not stand in
+        // an address and drops tabs and line breaks.
+        WriteCase{"wwwShorthandAsTheOpenerGetsIt", "www.example.net/some page",
+                  "<DT><A HREF=\"http://www.example.net/some%20page\" "
+                  "ADD_DATE=\"42\">http://www.example.net/some%20page</A>"},
+        WriteCase{"ftpShorthand", "ftp.example.net/pub",
+                  "<DT><A HREF=\"ftp://ftp.example.net/pub\" "
+                  "ADD_DATE=\"42\">ftp://ftp.example.net/pub</A>"},
+        WriteCase{"newsAddress", "news:comp.lang.c",
+                  "<DT><A HREF=\"news:comp.lang.c\" ADD_DATE=\"42\">news:comp.lang.c</A>"},
+        WriteCase{"sshAddress", "ssh://host.example/",
+                  "<DT><A HREF=\"ssh://host.example/\" ADD_DATE=\"42\">ssh://host.example/</A>"},
+        WriteCase{"quoteAndAnglesEncodedAmpersandEscaped", "/a.test/?q=\"x\"&r=<y>",
+                  "<DT><A HREF=\"http://a.test/?q=%22x%22&amp;r=%3Cy%3E\" "
+                  "ADD_DATE=\"42\">http://a.test/?q=%22x%22&amp;r=%3Cy%3E</A>"},
         WriteCase{"entityLookalikeIsEscaped", "|a.test/&amp;",
                   "<DT><A HREF=\"http://www.a.test/&amp;amp;\" "
                   "ADD_DATE=\"42\">http://www.a.test/&amp;amp;</A>"},
-        WriteCase{"nonAsciiAsUtf8", "|bücher.test/straße",
-                  "<DT><A HREF=\"http://www.bücher.test/straße\" "
-                  "ADD_DATE=\"42\">http://www.bücher.test/straße</A>"},
+        WriteCase{"nonAsciiEncodedButTheHostName", "|bücher.test/straße",
+                  "<DT><A HREF=\"http://www.bücher.test/stra%C3%9Fe\" "
+                  "ADD_DATE=\"42\">http://www.bücher.test/stra%C3%9Fe</A>"},
         WriteCase{"notUtf8ReadAsWindows1252", "/caf\xE9.test",
                   "<DT><A HREF=\"http://café.test\" ADD_DATE=\"42\">http://café.test</A>"},
-        WriteCase{
-            "lineBreakKeepsTheLinkOnItsLine", "/a.test/x\ny",
-            "<DT><A HREF=\"http://a.test/x&#10;y\" ADD_DATE=\"42\">http://a.test/x&#10;y</A>"},
+        WriteCase{"tabAndLineBreakDropped", "/a.test/x\ny\tz",
+                  "<DT><A HREF=\"http://a.test/xyz\" ADD_DATE=\"42\">http://a.test/xyz</A>"},
         WriteCase{"twoThousandCharacters", "|long.test/" + LongPath,
                   "<DT><A HREF=\"http://www.long.test/" + LongPath + "\" ADD_DATE=\"42\">" +
                       "http://www.long.test/" + LongPath + "</A>"},
+        // Rows the desktop would not open as an address are left out: a bare host name
+        // (a file's name to the opener), words, a browser's own script.
+        WriteCase{"bareHostLeftOut", "example.com", ""},
+        WriteCase{"wordsLeftOut", "notes about nothing", ""},
+        WriteCase{"scriptLeftOut", "javascript:alert(1)", ""},
         WriteCase{"emptyRowLeftOut", "", ""}));
 
 // What the writer makes, the reader takes back: an export imported into an empty list
-// gives the same rows (those of addresses Brevant opens), in the same order.
-TEST(BookmarkFileWrite, ReadingTheWrittenFileGivesTheRowsBack) {
-    const std::vector<std::string> rows{"|a.test/x",
-                                        "/b.test/?q=\"1\"&r=<2>",
-                                        "https://c.test/ü",
-                                        "mailto:x@y.test",
-                                        "|long.test/" + LongPath,
-                                        "notes about nothing",
-                                        "/b.test/?q=\"1\"&r=<2>"};
-    const auto read = readBookmarkFile(writeBookmarkFile(rows, 1));
+// gives a row for every address written, in the same order, each opening what its
+// row opened (exported again, the same file).
+TEST(BookmarkFileWrite, ReadingTheWrittenFileGivesEveryRowBackOpeningTheSame) {
+    const std::vector<std::string> rows{
+        "|a.test/x",
+        "/b.test/?q=\"1\"&r=<2>",
+        "https://c.test/ü",
+        "mailto:x@y.test",
+        "|long.test/" + LongPath,
+        "www.example.net/some page",
+        "news:comp.lang.c",
+        "ssh://host.example/",
+        "magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a",
+        "/tab.test/a\tb",
+        "notes about nothing",
+        "example.com",
+        "/b.test/?q=\"1\"&r=<2>"};
+    const std::string written = writeBookmarkFile(rows, 1);
+    const auto read = readBookmarkFile(written);
     EXPECT_EQ(read.kind, BookmarkFileKind::Netscape);
-    EXPECT_EQ(read.notOpenable, 1);
+    EXPECT_EQ(read.notOpenable, 0);
     const auto plan = bookmarks::planImport({}, 60, read);
-    EXPECT_EQ(plan.rows, (std::vector<std::string>{rows[0], rows[1], rows[2], rows[3], rows[4]}));
-    EXPECT_EQ(plan.alreadyInList, 1);
+    EXPECT_EQ(plan.added, 10) << "every row written but the repeated one";
+    std::vector<std::string> once = rows;
+    once.pop_back();
+    EXPECT_EQ(writeBookmarkFile(plan.rows, 1), writeBookmarkFile(once, 1));
 }
 
 }  // namespace

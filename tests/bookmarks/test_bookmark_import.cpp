@@ -86,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"http://www.a.test/", "http://b.test/", "http://www.a.test/"},
                  0,
                  {"|a.test/", "/b.test/"},
-                 1,
                  0,
-                 "Added 2 addresses; 1 was already in the list. Save List keeps them."},
+                 0,
+                 "Added 2 addresses; 1 was a repeat within the file. Save List keeps them."},
         PlanCase{"sameAddressOtherCaseIsAnotherRow",
                  {"|a.test/"},
                  {"HTTP://WWW.A.TEST/"},
@@ -148,8 +148,28 @@ TEST(BookmarkImportPlan, TenThousandAddressesFillTheListOnceAndAreCountedOnce) {
     ASSERT_EQ(plan.rows.size(), 50u);
     EXPECT_EQ(plan.rows.front(), "|site10.test/");
     EXPECT_EQ(plan.rows.back(), "|site59.test/");
-    EXPECT_EQ(plan.alreadyInList, 10 + 60) << "the first ten in the first round, then sixty";
+    EXPECT_EQ(plan.alreadyInList, 10 + 10) << "the first ten, in each round";
     EXPECT_EQ(plan.didNotFit, 5000 - 60) << "an address that did not fit is counted once";
+    EXPECT_EQ(bookmarks::importSummary(plan, 60),
+              "Added 50 addresses; 20 were already in the list; 50 were repeats within the "
+              "file; 4940 did not fit (the list holds 60). Save List keeps them.");
+}
+
+// A repeat within the file is told apart from a row the list held before it.
+TEST(BookmarkImportPlan, RepeatsWithinTheFileAreCountedApartFromRowsAlreadyInTheList) {
+    bookmarks::ImportedAddresses imported;
+    imported.addresses = {"http://a.test/",    "http://a.test/",     "http://b.test/",
+                          "http://b.test/",    "http://www.c.test/", "http://www.c.test/",
+                          "http://www.c.test/"};
+    const auto plan = bookmarks::planImport({"/b.test/"}, 60, imported);
+    EXPECT_EQ(plan.rows, (Rows{"/a.test/", "|c.test/"}));
+    EXPECT_EQ(plan.alreadyInList, 2);
+    EXPECT_EQ(bookmarks::importSummary(plan, 60),
+              "Added 2 addresses; 2 were already in the list; 3 were repeats within the file. "
+              "Save List keeps them.");
+    EXPECT_EQ(bookmarks::importSummary(
+                  bookmarks::planImport({}, 60, {{}, {"http://a.test/", "http://a.test/"}, 0}), 60),
+              "Added 1 address; 1 was a repeat within the file. Save List keeps it.");
 }
 
 }  // namespace

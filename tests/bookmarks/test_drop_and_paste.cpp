@@ -265,6 +265,10 @@ TEST_P(BookmarkPaste, ClipboardTextIsAddedLikeADrop) {
     EXPECT_EQ(run.desktop().clipboard, c.clipboard) << "pasting leaves the clipboard as it was";
 }
 
+const std::string kLongestRow = "https://long.test/" + std::string(1024 * 1024 - 18, 'x');
+const std::string kTooLongMessage =
+    "The text is longer than 1 MB, more than a row of the list holds; it was not added.";
+
 INSTANTIATE_TEST_SUITE_P(
     Clipboards, BookmarkPaste,
     ::testing::Values(
@@ -275,6 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"onlyBlanks", 2, "  ", std::nullopt, {}},
         PasteCase{"fullListNoTextSaysNothing", 60, std::nullopt, std::nullopt, {}},
         PasteCase{"fullListWithText", 60, "http://x.com", std::nullopt, {kCapacityMessage}},
+        // A row holds at most what --add hands over, 1 MB, however the text comes in.
+        PasteCase{"asLongAsARowMayBe", 1, kLongestRow, kLongestRow, {}},
+        PasteCase{"longerThanARowMayBe", 1, kLongestRow + "x", std::nullopt, {kTooLongMessage}},
         PasteCase{"ownerDidNotAnswer", 2, "http://x.com", std::nullopt, {kNoAnswerMessage}, true},
         PasteCase{"fullListOwnerDidNotAnswer",
                   60,

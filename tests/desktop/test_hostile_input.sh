@@ -53,18 +53,20 @@ printf 'http://emoji.example/\xf0\x9f\x98\x80\xf0\x9f\x91\x8d\xf0\x9f\x8f\xb3\xe
 for case in big nul invalid rtl emoji; do
   drag_text_to 60 300 text-file "$work/$case.txt"
   _session_alive "$BREVANT_PID" || fail "drop $case: Brevant ended"
+  # A row holds at most 1 MB (what --add hands over): 10 MB is refused, and said so.
+  [[ $case != big ]] || box_says "The text is longer than 1 MB, more than a row of the list holds"
   responsive
   log "ok: drop $case handled, window responds"
 done
 take_screenshot strange_drops
-[[ $(stat -c %s "$(STORE_FILE)") -gt 10000000 ]] || fail "the big entry was not saved"
-expect_eq "rtl entry" "|$(printf '\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d').example/$(printf '\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7')" "$(stored 3)"
+[[ $(stat -c %s "$(STORE_FILE)") -lt 1048576 ]] || fail "the 10 MB text was saved"
+expect_eq "rtl entry" "|$(printf '\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d').example/$(printf '\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7')" "$(stored 2)"
 
 # The saved file with all of it loads again.
 session_stop "$BREVANT_PID"
 start_bar
 responsive
-expect_eq "rtl entry after a restart" "|$(printf '\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d').example/$(printf '\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7')" "$(stored 3)"
+expect_eq "rtl entry after a restart" "|$(printf '\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d').example/$(printf '\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7')" "$(stored 2)"
 
 # --- a thousand rapid commands ---------------------------------------------
 args=()

@@ -7,7 +7,11 @@
 # into a running one it adds in the file's order as drops would, skips rows already
 # there, never lets the list pass sixty, says so in one line (status 1 when some did
 # not fit), shows no box and saves nothing until Save List; --export then writes
-# the rows not saved too.
+# the rows not saved too. --export writes each row as the address it opens (a row
+# that opens none is left out and counted), and --import of that file gives every
+# row back; the store and the files beside it are never exported onto. Without a
+# display --export works all the same, and with standard output closed it says so
+# at once.
 # The cases are in tests/scenarios/import_export.cases, which the wine test reads too.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -21,9 +25,12 @@ session_start --wm
 
 cd "$SESSION_DIR"
 make_import_files
+case_value store "$(STORE_FILE)"
+case_value lock "$(dirname "$(STORE_FILE)")/.Brevant.conf.lock"
+ln -s "$(STORE_FILE)" mine.conf
 
 # None running: bad inputs, and --export of the saved list; nothing starts.
-write_store $'[Settings]\n0=|one.test/\n1=/two.test/x\n2=https://three.test/&<>\n'
+write_store $'[Settings]\n0=|one.test/\n1=/two.test/x\n2=https://three.test/&<>\n3=www.example.net/some page\n4=news:comp.lang.c\n5=example.com\n6=/tab.test/a\\tb\n'
 before=$(cat "$(STORE_FILE)")
 each_case import_export "none running" 4 cli_case
 expect_eq "the store" "$before" "$(cat "$(STORE_FILE)")"
@@ -34,6 +41,29 @@ cmp saved.html <(sed 's/ADD_DATE="[0-9]*"/ADD_DATE="0"/' "$SPAWNED_OUT") >/dev/n
   cmp <(sed 's/ADD_DATE="[0-9]*"//' saved.html) <(sed 's/ADD_DATE="[0-9]*"//' "$SPAWNED_OUT") ||
   fail "standard output holds another file than saved.html"
 [[ ! -e no ]] || fail "--export made a folder"
+expect_eq "mine.conf, the link to the store" "$(STORE_FILE)" "$(readlink mine.conf)"
+
+# Without a display, the saved list is exported all the same (cron, ssh, a console):
+# no toolkit is started for a command that shows no window.
+printf '#!/bin/sh\nexec env -u DISPLAY -u WAYLAND_DISPLAY "%s" "$@"\n' "$BREVANT_BIN" >no_display
+chmod +x no_display
+BREVANT_BIN=$PWD/no_display run_cli 0 "^Exported 6 addresses to nodisplay\.html" "^$" \
+  --export nodisplay.html
+cmp <(sed 's/ADD_DATE="[0-9]*"//' saved.html) <(sed 's/ADD_DATE="[0-9]*"//' nodisplay.html) ||
+  fail "without a display, --export wrote another file than saved.html"
+BREVANT_BIN=$PWD/no_display run_cli 0 "^<!DOCTYPE NETSCAPE" "^Exported 6 addresses to standard output" \
+  --export -
+
+# Standard output closed: no file the start opens takes its place, and it says so at once.
+session_spawn closed bash -c 'exec "$0" --export - >&-' "$BREVANT_BIN"
+wait_until 2 _session_not_alive "$SPAWNED_PID" ||
+  fail "brevant --export - with standard output closed did not end within 2 s"
+status=0
+wait "$SPAWNED_PID" || status=$?
+expect_eq "brevant --export - with standard output closed: status" 1 "$status"
+says "^brevant: standard output cannot be written; nothing was written\.$" "$SPAWNED_ERR" ||
+  fail "brevant --export - with standard output closed said: $(cat "$SPAWNED_ERR")"
+expect_eq "the store" "$before" "$(cat "$(STORE_FILE)")"
 
 # --import with none running: one Brevant starts, takes the file, and the start returns.
 each_case import_export "starts one" 4 cli_case
@@ -66,8 +96,8 @@ stored_case() {
   expect_eq "row $1${2:+ ($2)}" "$3" "$(stored $(($1 - 1)))"
 }
 each_case import_export stored 3 stored_case
-run_cli 0 "^Exported 60 addresses to full\.html" "^$" --export full.html
-expect_eq "addresses exported" 60 "$(hrefs full.html | wc -l)"
+run_cli 0 "^Exported 59 addresses to full\.html as a bookmark file; 1 row left out" "^$" --export full.html
+expect_eq "addresses exported" 59 "$(hrefs full.html | wc -l)"
 take_screenshot imported
 _session_alive "$holder" || fail "the running Brevant ended"
 cases_done import_export

@@ -1,7 +1,7 @@
-# The installed menu entry: desktop-file-validate accepts it without errors or
-# warnings (hints are shown but allowed), it has the keys the application menu
-# and autostart rely on, and its Exec (taking links, %U) and Icon name what was
-# installed.
+# The installed menu entry: desktop-file-validate accepts it without an error, a
+# warning or a hint (such as one about two main categories), it has the keys the
+# application menu and autostart rely on, and its Exec (taking links, %U) and Icon
+# name what was installed.
 set -euo pipefail
 
 entry="$PREFIX/$DATADIR/applications/org.brevant.Brevant.desktop"
@@ -11,12 +11,10 @@ if ! out=$(desktop-file-validate "$entry" 2>&1); then
   echo "desktop-file-validate rejects the entry:"
   echo "$out"
   fail=1
-elif grep -qE ': (error|warning): ' <<<"$out"; then
+elif grep -qE ': (error|warning|hint): ' <<<"$out"; then
   echo "desktop-file-validate complains:"
   echo "$out"
   fail=1
-elif [ -n "$out" ]; then
-  echo "$out"
 fi
 
 # The value of a key in the [Desktop Entry] group.
@@ -43,7 +41,8 @@ expect GenericName "Bookmark Launchbar"
 expect Exec "brevant %U"
 expect Icon brevant
 expect Terminal false
-expect Categories "Network;Utility;"
+# One main category, so that menus show it once (under Internet).
+expect Categories "Network;"
 expect Keywords "bookmarks;links;launcher;"
 expect StartupNotify false
 [ -n "$(value Comment)" ] || { echo "no Comment"; fail=1; }

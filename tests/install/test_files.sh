@@ -20,6 +20,7 @@ for page in index adding bookmarks launching menu windows about-window list-file
   need "$DOCDIR/guide/$page.html"
 done
 need "$DOCDIR/guide/guide.css"
+need "$DOCDIR/guide/launchbar.png"
 need "$DOCDIR/copyright"
 need "$DOCDIR/changelog.gz"
 read -ra sizes <<<"$ICON_SIZES"

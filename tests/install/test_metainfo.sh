@@ -1,7 +1,8 @@
 # The installed AppStream metadata: appstreamcli accepts it, offline and with the
 # addresses it names checked (pedantic notes shown, warnings and errors not allowed), under the same id as
-# the menu entry it launches, with this version as its newest release; and the
-# manual page and the Debian changelog name this version too.
+# the menu entry it launches, with this version as its newest release, whose notes
+# name the commands it brought; and the manual page and the Debian changelog name
+# this version too.
 set -euo pipefail
 
 id=org.brevant.Brevant
@@ -32,6 +33,12 @@ launchable=$(element launchable)
   { echo "provides no installed binary brevant"; fail=1; }
 newest=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$newest" = "$VERSION" ] || { echo "newest release is '$newest', not $VERSION"; fail=1; }
+
+# The newest release's notes name the commands it brought.
+notes=$(sed -n '/<release /,/<\/release>/p' "$metainfo" | sed '/<\/release>/q')
+for option in --import --export --autostart; do
+  grep -qF -- "$option" <<<"$notes" || { echo "the release notes do not name $option"; fail=1; }
+done
 
 zcat "$PREFIX/$MANDIR/man1/brevant.1.gz" | grep -q "^\\.TH BREVANT 1 .*\"Brevant $VERSION\"" ||
   { echo "the manual page does not name version $VERSION"; fail=1; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,54 @@ struct RuleCase {
     std::string target;
     bool program;
 };
+
+// Which text is an address (the one rule of a launch, --import and --export), what the
+// desktop is handed for it, and the form a browser holds it in once opened.
+TEST(LaunchRule, AnAddressIsWhatTheDesktopOpensAsOne) {
+    using platform::launch_rule::browserForm;
+    using platform::launch_rule::openedAddress;
+    const struct {
+        std::string text;
+        std::optional<std::string> opened;
+        std::string held;  // "" when there is no address
+    } cases[] = {
+        {"https://a.test/x", "https://a.test/x", "https://a.test/x"},
+        {"www.example.net/some page", "http://www.example.net/some page",
+         "http://www.example.net/some%20page"},
+        {"WWW.a.test:8080/p", "http://WWW.a.test:8080/p", "http://WWW.a.test:8080/p"},
+        {"ftp.a.test/pub", "ftp://ftp.a.test/pub", "ftp://ftp.a.test/pub"},
+        {"news:comp.lang.c", "news:comp.lang.c", "news:comp.lang.c"},
+        {"ssh://host.example/", "ssh://host.example/", "ssh://host.example/"},
+        {"magnet:?xt=urn:btih:c12f&dn=a b", "magnet:?xt=urn:btih:c12f&dn=a b",
+         "magnet:?xt=urn:btih:c12f&dn=a%20b"},
+        {"mailto:x@y.test?subject=hi there", "mailto:x@y.test?subject=hi there",
+         "mailto:x@y.test?subject=hi%20there"},
+        {"http://a.test/a\tb\nc", "http://a.test/a\tb\nc", "http://a.test/abc"},
+        {"http://bücher.test/straße?q=\"'<>`#f g", "http://bücher.test/straße?q=\"'<>`#f g",
+         "http://bücher.test/stra%C3%9Fe?q=%22%27%3C%3E`#f%20g"},
+        {"https://a.test/it's/{x}", "https://a.test/it's/{x}", "https://a.test/it's/%7Bx%7D"},
+        {"file:///srv/notes/a b.txt", "file:///srv/notes/a b.txt", "file:///srv/notes/a%20b.txt"},
+        // No address: a path, words, a bare host name, a drive, a browser's own.
+        {"example.com", std::nullopt, ""},
+        {"notes about nothing", std::nullopt, ""},
+        {"C:\\Users\\me\\a.txt", std::nullopt, ""},
+        {"/usr/share/doc", std::nullopt, ""},
+        {"javascript:alert(1)", std::nullopt, ""},
+        {"JavaScript:alert(1)", std::nullopt, ""},
+        {"place:sort=8", std::nullopt, ""},
+        {"data:text/html,x", std::nullopt, ""},
+        {"about:blank", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<std::string> opened = openedAddress(c.text);
+        EXPECT_EQ(opened, c.opened);
+        if (opened) {
+            EXPECT_EQ(browserForm(*opened), c.held);
+        }
+    }
+}
 
 // Windows' rule is by name alone, so it is checked on every system.
 TEST(LaunchRule, WindowsProgramsAreKnownByTheirExtension) {

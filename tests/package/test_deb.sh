@@ -44,7 +44,7 @@ unpacked="$SESSION_DIR/unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 dfv_out=$(desktop-file-validate "$unpacked/usr/share/applications/$id.desktop" 2>&1) ||
   fail "desktop-file-validate rejects the entry:"$'\n'"$dfv_out"
-! grep -qE ': (error|warning): ' <<<"$dfv_out" || fail "desktop-file-validate: $dfv_out"
+! grep -qE ': (error|warning|hint): ' <<<"$dfv_out" || fail "desktop-file-validate: $dfv_out"
 # Offline and online alike: it names no address that nothing serves.
 for net in --no-net ""; do
   appstreamcli validate $net "$unpacked/usr/share/metainfo/$id.metainfo.xml" >&2 ||

@@ -172,6 +172,7 @@ make_import_files() {
   printf 'http://www.a.test/x\n\0\1\2binary' >binary.bin
   truncate -s 65M huge.txt
   : >empty.txt
+  { printf 'http://long.test/'; head -c 15M /dev/zero | tr '\0' a; echo; } >long.txt
   printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n<DT><H3>Folder</H3>\r\n<DL><p>\r\n<DT><A HREF="https://www.Brevant.test/a?b=1&amp;c=2" ADD_DATE="1">A</A>\r\n</DL><p>\r\n<DT><A HREF="javascript:alert(1)">js</A>\r\n<dt><a href=http://two.test/>two</a>\r\n</DL><p>\r\n' >firefox.html
 }
 

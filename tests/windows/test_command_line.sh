@@ -7,7 +7,8 @@
 # box); with none running, --add starts a Brevant process of its own and returns
 # once the text is handed over. Addresses without an option are added each as --add
 # adds it. Printed lines go to a console when there is one to print to (here files);
-# without one, into a box, where --help reads as paragraphs and one option a line.
+# without one, into a box, where --help reads as paragraphs and one option a line,
+# in a box that fits a screen of 768 pixels and speaks of Windows alone.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
@@ -51,6 +52,11 @@ boxed_case() {
     printf '%s\n' "$box_text" >"$SESSION_DIR/logs/box${args//[^a-z]/_}.txt"
     take_screenshot "box${args//[^a-z]/_}"
     if grep -E '[^ ]  +[^ ]' <<<"$box_text"; then fail "columns made of spaces in the box of brevant $args"; fi
+    if grep -E 'Linux|XDG' <<<"$box_text"; then fail "the box of brevant $args speaks of Linux"; fi
+    # Whole on a screen of 768 pixels, with its title bar and a taskbar.
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$(wait_for_named Brevant 5)" | grep -E '^(WIDTH|HEIGHT)=')"
+    ((HEIGHT <= 680)) || fail "the box of brevant $args is ${WIDTH}x$HEIGHT pixels: too high for a screen of 768"
   fi
   grep -qxF -- "$line" <<<"$box_text" ||
     fail "the box of brevant $args has no line of its own '$line': $box_text"

@@ -20,8 +20,9 @@ LIST_X=60 LIST_Y=300
 
 cd "$SESSION_DIR"
 make_import_files
+case_value store "C:\\users\\$(id -un)\\AppData\\Roaming\\Brevant\\Brevant.conf"
 
-write_store $'[Settings]\n0=|one.test/\n1=/two.test/x\n2=https://three.test/&<>\n'
+write_store $'[Settings]\n0=|one.test/\n1=/two.test/x\n2=https://three.test/&<>\n3=www.example.net/some page\n4=news:comp.lang.c\n5=example.com\n6=/tab.test/a\\tb\n'
 before=$(cat "$(STORE_FILE)")
 each_case import_export "none running" 4 cli_case
 expect_eq "the store" "$before" "$(cat "$(STORE_FILE)")"
@@ -55,8 +56,8 @@ stored_case() {
   expect_eq "row $1${2:+ ($2)}" "$3" "$(stored $(($1 - 1)))"
 }
 each_case import_export stored 3 stored_case
-run_cli 0 "^Exported 60 addresses to full\.html" "^$" --export full.html
-expect_eq "addresses exported" 60 "$(hrefs full.html | wc -l)"
+run_cli 0 "^Exported 59 addresses to full\.html as a bookmark file; 1 row left out" "^$" --export full.html
+expect_eq "addresses exported" 59 "$(hrefs full.html | wc -l)"
 take_screenshot imported
 expect_eq "Brevants running" "$holder" "$(brevant_pids)"
 cases_done import_export

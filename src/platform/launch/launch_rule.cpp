@@ -74,6 +74,28 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Schemes of a browser's own pages and code, which no opener takes to a place.
+constexpr std::array<std::string_view, 13> kBrowsersOwnSchemes = {
+    "about",         "blob",  "chrome", "chrome-extension", "data",        "edge",    "javascript",
+    "moz-extension", "opera", "place",  "resource",         "view-source", "vbscript"};
+
+bool isBrowsersOwn(std::string_view address) {
+    const std::string scheme = asciiLower(address.substr(0, address.find(':')));
+    return std::find(kBrowsersOwnSchemes.begin(), kBrowsersOwnSchemes.end(), scheme) !=
+           kBrowsersOwnSchemes.end();
+}
+
+// The schemes whose addresses a browser parses as web addresses ("special" ones).
+bool isWebScheme(std::string_view scheme) {
+    for (std::string_view web : {"http", "https", "ftp", "file", "ws", "wss"})
+        if (equalsNoCase(scheme, web)) return true;
+    return false;
+}
+
+char hexDigit(unsigned value) {
+    return "0123456789ABCDEF"[value & 0xF];
+}
+
 // The final component of a path, either slash.
 std::string_view finalComponent(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -136,6 +158,55 @@ bool withoutExtension(std::string_view path) {
 }
 
 }  // namespace
+
+std::optional<std::string> openedAddress(std::string_view text) {
+    // Before the scheme test: "www.example.com:8080" would read as one.
+    if (startsWithNoCase(text, "www.")) return "http://" + std::string(text);
+    if (startsWithNoCase(text, "ftp.")) return "ftp://" + std::string(text);
+    if (!hasScheme(text) || isBrowsersOwn(text)) return std::nullopt;
+    return std::string(text);
+}
+
+std::string browserForm(std::string_view address) {
+    std::string text;
+    for (const char c : address)
+        if (c != '\t' && c != '\n' && c != '\r') text += c;
+    const auto outer = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && outer(text[first])) ++first;
+    while (last > first && outer(text[last - 1])) --last;
+    const std::string_view kept = std::string_view(text).substr(first, last - first);
+
+    const std::size_t colon = hasScheme(kept) ? kept.find(':') : std::string_view::npos;
+    const bool web = colon != std::string_view::npos && isWebScheme(kept.substr(0, colon));
+    std::size_t at = colon == std::string_view::npos ? 0 : colon + 1;
+    // The host name is the browser's to write (in punycode): it is kept as it is.
+    const bool hierarchical = kept.substr(at, 2) == "//";
+    if (hierarchical) at = std::min(kept.size(), kept.find_first_of("/?#", at + 2));
+    std::string out(kept.substr(0, at));
+    enum class Part { Path, Query, Fragment } part = Part::Path;
+    for (; at < kept.size(); ++at) {
+        const auto c = static_cast<unsigned char>(kept[at]);
+        if (c == '?' && part == Part::Path) part = Part::Query;
+        if (c == '#' && part != Part::Fragment) part = Part::Fragment;
+        bool encoded = c < 0x20 || c >= 0x7F;
+        if (part != Part::Path || hierarchical)
+            encoded = encoded || c == ' ' || c == '"' || c == '<' || c == '>';
+        if (part == Part::Path && hierarchical)
+            encoded = encoded || c == '`' || c == '{' || c == '}';
+        if (part == Part::Query && web) encoded = encoded || c == '\'';
+        if (part == Part::Fragment) encoded = encoded || c == '`';
+        if (!encoded) {
+            out += char(c);
+            continue;
+        }
+        out += '%';
+        out += hexDigit(c >> 4);
+        out += hexDigit(c);
+    }
+    return out;
+}
 
 bool isWindowsProgram(std::string_view target) {
     target = trimmed(target);

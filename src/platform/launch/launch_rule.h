@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,24 @@ namespace platform::launch_rule {
 
 // What a refused target returns in place of the shell's answer: its "access denied".
 inline constexpr std::int32_t Refused = 5;
+
+// Which text is an address: the one rule of a launch, of --import and of --export.
+// An address begins with a scheme ("https:", "news:", "magnet:", "x-y+z:"; two
+// characters at least, so that "C:" stays a drive) or with "www." or "ftp." (any
+// case), which the desktop's openers take for "http://www." and "ftp://ftp.". A
+// scheme that names a browser's own pages or code (javascript:, data:, about:,
+// place:, chrome: ...) makes no address: nothing but that browser opens it. Any
+// other text (a bare host name such as "example.com", words) is a path to the
+// openers, a file's name in the working folder.
+// The address the desktop is handed for text, or nothing when text is no address.
+std::optional<std::string> openedAddress(std::string_view text);
+
+// An address as a browser holds it once it has opened it: tabs and line breaks
+// dropped (as its address parser drops them), and after the host name what may not
+// stand in an address percent-encoded, as its parser encodes it (controls, space,
+// '"', '<', '>', '`', '{', '}' and bytes beyond ASCII; "'" in a web address's
+// query). Two texts that a browser opens as one address have one such form.
+std::string browserForm(std::string_view address);
 
 // Windows' rule, by the name alone: a local or shared path (drive, relative, UNC, either
 // slash) or a "file:" address (percent-decoded) whose final component ends in an

@@ -96,6 +96,13 @@ std::string entryText(std::string_view exec) {
         "Comment=Starts Brevant when you sign in\n"
         "Exec=";
     text += exec;
+    // The program again, as a plain string: once it is gone, the session skips the
+    // entry without a word.
+    text += "\nTryExec=";
+    for (const char c : firstArgument(unescapedValue(exec))) {
+        if (c == '\\') text += '\\';
+        text += c;
+    }
     text +=
         "\n"
         "Icon=brevant\n"

@@ -12,7 +12,7 @@
 namespace platform {
 
 // What became of a text handed to the program to add to its list.
-enum class Taken { Added, ListFull, NoText };
+enum class Taken { Added, ListFull, NoText, TooLong };
 
 struct Program {
     std::function<void()> start;        // runs once, as the first event

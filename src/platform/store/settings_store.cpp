@@ -93,7 +93,16 @@ Status SettingsStore::commit() {
         }
         ini::Document merged = ini::Document::parse(std::move(contents.value().data));
         for (const PendingWrite& w : pending) merged.set(w.section, w.key, w.value);
-        if (Status status = store_file::replace(file_, merged.serialize()); !status.ok()) {
+        const std::string text = merged.serialize();
+        // Never a file that a start refuses to read: the list in it would be lost.
+        if (text.size() > store_file::MaxSize) {
+            loaded_ = false;
+            return Status::fail(err::DeviceIOError, "the settings would make " + file_.text() +
+                                                        " larger than " +
+                                                        std::to_string(store_file::MaxSize >> 20) +
+                                                        " MB, more than Brevant reads at start");
+        }
+        if (Status status = store_file::replace(file_, text); !status.ok()) {
             loaded_ = false;  // what is in memory again comes from the file as it is
             return status;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/store/file_system.h"
+#include "platform/text.h"
 
 namespace platform::store_file {
 namespace {
@@ -219,6 +220,31 @@ Path identity(const Path& file) {
         rest = folder.fileName() / rest;
     }
     return name;
+}
+
+namespace {
+
+// Whether two names are one to the system: Windows' names ignore case.
+bool sameName(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    return text::equalsNoCase(a, b);
+#else
+    return a == b;
+#endif
+}
+
+}  // namespace
+
+Owned ownership(const Path& store, const Path& file) {
+    const Path mine = identity(store);
+    const Path other = identity(file);
+    if (sameName(other.text(), mine.text())) return Owned::Store;
+    if (!sameName(other.parent().text(), mine.parent().text())) return Owned::No;
+    const std::string name = other.fileName().text();
+    const std::string beside = "." + mine.fileName().text() + ".";
+    return name.size() > beside.size() && sameName(name.substr(0, beside.size()), beside)
+               ? Owned::Beside
+               : Owned::No;
 }
 
 }  // namespace platform::store_file

@@ -59,4 +59,11 @@ void removeLeftovers(const file_system::Path& file);
 // give the same identity, and it does not change when the missing folders are made.
 file_system::Path identity(const file_system::Path& file);
 
+// Whether a path names one of a store's own files: the store itself (by any name: a
+// link to it, another way to its folder), or a file Brevant keeps beside it in its
+// folder (its lock, a save's temporary file: "." and the store's name and "."
+// begin their names). Nothing else may write over them.
+enum class Owned { No, Store, Beside };
+Owned ownership(const file_system::Path& store, const file_system::Path& file);
+
 }  // namespace platform::store_file

@@ -46,6 +46,23 @@ TEST(AutostartEntry, WrittenEntryReadsBackItsProgram) {
     }
 }
 
+// A session skips an entry whose TryExec names no program, silently, once Brevant
+// has been removed: it names the program as Exec does, as a plain string.
+TEST(AutostartEntry, TryExecNamesTheProgram) {
+    const struct {
+        const char* program;
+        std::string line;
+    } cases[] = {
+        {"brevant", "TryExec=brevant"},
+        {"/home/ann/My Tools/brevant", "TryExec=/home/ann/My Tools/brevant"},
+        {"/opt/a\\b/50%/$x/brevant", "TryExec=/opt/a\\\\b/50%/$x/brevant"},
+    };
+    for (const auto& c : cases) {
+        const std::string entry = entryText(execValue(c.program).value());
+        EXPECT_NE(entry.find("\n" + c.line + "\n"), std::string::npos) << entry;
+    }
+}
+
 TEST(AutostartEntry, TurnedOffByTheDesktopsSettings) {
     struct Case {
         const char* text;

@@ -46,6 +46,21 @@ TEST_F(SettingsStoreTest, WriteDoesNoIoUntilCommit) {
     EXPECT_EQ(slurp(file_), "[Settings]\n1=b\n0=a\n");
 }
 
+// A commit never writes a file that a start would refuse to read: the commit fails,
+// saying why, and the file stays as it was. (A control character takes three bytes
+// in the file: 90 MB of them make more than the 256 MB a start reads.)
+TEST_F(SettingsStoreTest, CommitRefusesAFileLargerThanAStartReads) {
+    spit(file_, "[Settings]\n0=kept\n");
+    SettingsStore store(file_);
+    store.write("Settings", "1", std::string(90u << 20, '\x01'));
+    const Status saved = store.commit();
+    ASSERT_FALSE(saved.ok()) << "a store of " << std::filesystem::file_size(file_) << " bytes";
+    EXPECT_NE(saved.error().description.find("larger than 256 MB"), std::string::npos)
+        << saved.error().description;
+    EXPECT_EQ(slurp(file_), "[Settings]\n0=kept\n");
+    EXPECT_EQ(namesIn(dir_), std::set<std::string>{"brevant.conf"});
+}
+
 TEST(SettingsStoreDefaultPath, StoreRemembersItsPath) {
     EXPECT_EQ(SettingsStore(file_system::Path::fromText("/some/where.conf")).path(),
               fs::path("/some/where.conf"));

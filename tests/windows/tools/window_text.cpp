@@ -1,8 +1,8 @@
 // window_text: prints what a window of another program says, for desktop tests
 // under wine (a message box's text cannot be copied there as on Windows).
 //
-//   window_text TITLE    the texts of the static controls of the visible top-level
-//                        window with exactly that title, one per line
+//   window_text TITLE    the texts of the static and edit controls of the visible
+//                        top-level window with exactly that title, one per line
 //   window_text --rows   the rows of the list boxes in Brevant's windows, shown or
 //                        hidden, one per line (the bar's list while the mini
 //                        window stands in for it)
@@ -34,9 +34,10 @@ std::wstring textOf(HWND w) {
     return text;
 }
 
-BOOL CALLBACK printStatic(HWND child, LPARAM) {
+BOOL CALLBACK printTexts(HWND child, LPARAM) {
     wchar_t kind[32];
-    if (GetClassNameW(child, kind, 32) && lstrcmpiW(kind, L"Static") == 0) {
+    if (GetClassNameW(child, kind, 32) &&
+        (lstrcmpiW(kind, L"Static") == 0 || lstrcmpiW(kind, L"Edit") == 0)) {
         const std::wstring text = textOf(child);
         if (!text.empty()) std::printf("%s\n", utf8(text).c_str());
     }
@@ -80,7 +81,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     HWND window = FindWindowW(nullptr, argv[1]);
     if (window == nullptr || !IsWindowVisible(window)) return 1;
-    EnumChildWindows(window, printStatic, 0);
+    EnumChildWindows(window, printTexts, 0);
     std::fflush(stdout);
     return 0;
 }

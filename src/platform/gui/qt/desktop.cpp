@@ -18,6 +18,7 @@
 #include "platform/gui/qt/dialogs.h"
 #include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/qt_backend.h"
+#include "platform/startup/standard_streams.h"
 #include "platform/startup/start_up.h"
 #include "platform/store/file_system.h"
 #include "platform/store/store_file.h"
@@ -35,22 +36,26 @@ bool set(const char* name) {
     return v != nullptr && *v != '\0';
 }
 
+// Whether there is a graphical session for a window: an X display, unless the user
+// chose another platform than X11 (QT_QPA_PLATFORM), whose choice stands.
+bool haveDisplay() {
+    if (set("QT_QPA_PLATFORM") && std::string(std::getenv("QT_QPA_PLATFORM")).rfind("xcb", 0) != 0)
+        return true;
+    return set("DISPLAY");
+}
+constexpr const char* kNoDisplay = "no graphical session (DISPLAY is not set)";
+
 // The program places its own windows and keeps them on top, which a Wayland
 // client can do only as layer surfaces: where the compositor has none, it runs
 // through XWayland unless the user chose a platform. Returns false, after saying
 // why, when there is no graphical session to use.
 bool chooseDisplay() {
     if (layer_shell::choose()) return true;
-    if (set("QT_QPA_PLATFORM")) {
-        const std::string chosen = std::getenv("QT_QPA_PLATFORM");
-        if (chosen.rfind("xcb", 0) != 0) return true;  // the user's choice stands
-    } else {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    if (!set("DISPLAY")) {
+    if (!set("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (!haveDisplay()) {
         std::fprintf(stderr,
-                     "brevant: no graphical session (DISPLAY is not set); run it on a desktop, "
-                     "or try it with: xvfb-run -a brevant\n");
+                     "brevant: %s; run it on a desktop, or try it with: xvfb-run -a brevant\n",
+                     kNoDisplay);
         return false;
     }
     return true;
@@ -133,6 +138,9 @@ private:
 // on /dev/null, no other descriptor of the caller's, and not a child of this one (the
 // middle process is waited for, so that nothing is left as a zombie).
 std::string startProgram() {
+    // A Wayland session may show it as layer surfaces, without an X display.
+    if (!haveDisplay() && !set("WAYLAND_DISPLAY"))
+        return "there is no graphical session to show it on: DISPLAY is not set";
     const std::string exe = file_system::programFile().text();
     if (exe.empty()) return std::string("its program file is not known: ") + std::strerror(errno);
     int report[2];  // the error of a failed exec; closed by a successful one
@@ -187,7 +195,8 @@ Voice voice() {
     v.complain = [](const std::string& text) { printLine(stderr, text); };
     v.refuse = [](const std::string& text) {
         printLine(stderr, "brevant: " + text);
-        showMessageBox(text, "Brevant");
+        // A command runs without the toolkit (it shows no window): the line alone.
+        if (QCoreApplication::instance() != nullptr) showMessageBox(text, "Brevant");
     };
     v.readInput = [](std::size_t most) -> std::optional<std::string> {
         std::string bytes;
@@ -203,6 +212,7 @@ Voice voice() {
         return bytes;
     };
     v.writeOutput = [](std::string_view bytes) {
+        if (standard_streams::wasClosed(1)) return false;
         std::size_t written = 0;
         while (written < bytes.size()) {
             const ssize_t n = ::write(1, bytes.data() + written, bytes.size() - written);
@@ -222,8 +232,13 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     const Asked asked =
         readArguments(std::vector<std::string>(argv + 1, argv + argc), program.commands, says);
     if (asked.exitStatus) return *asked.exitStatus;
-    if (!chooseDisplay()) return 2;
     const AppInfo info = appInfo();
+    const file_system::Path store = SettingsStore::defaultPath(info.title);
+    // A command that ends the start (--add, --import, --export, --autostart) shows no
+    // window: it needs no display, and the toolkit is not started for it.
+    if (asked.command != nullptr && asked.command->run != nullptr)
+        return asked.command->run(asked.line, Start{says, store, startProgram});
+    if (!chooseDisplay()) return 2;
 
     // The toolkit sees no argument of ours: all of them were read above.
     int toolkitArgc = 1;
@@ -233,7 +248,6 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     qInstallMessageHandler(g_toolkitHandler);
 
     // One run per store: a later start hands its request to the first instead.
-    const file_system::Path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
         claimStore(asked, Start{says, store, startProgram}, ended);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/forms/runtime.h"
+#include "platform/gui/win32/dialogs.h"
 #include "platform/gui/win32/drop_target.h"
 #include "platform/gui/win32/form_window.h"
 #include "platform/gui/win32/host.h"
@@ -189,7 +190,7 @@ Voice voice() {
         box(text, MB_ICONERROR);
     };
     v.explain = [](const std::string& printed, const std::string& boxed) {
-        if (!printLine(STD_OUTPUT_HANDLE, printed)) box(boxed, MB_ICONINFORMATION);
+        if (!printLine(STD_OUTPUT_HANDLE, printed)) gui::win32::showLongText(boxed, "Brevant");
     };
     v.readInput = [](std::size_t most) -> std::optional<std::string> {
         HANDLE from = GetStdHandle(STD_INPUT_HANDLE);

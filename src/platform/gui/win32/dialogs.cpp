@@ -136,7 +136,42 @@ INT_PTR CALLBACK promptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+INT_PTR CALLBACK longTextProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            SetDlgItemTextW(dialog, kTextId, reinterpret_cast<const wchar_t*>(lParam));
+            SetFocus(GetDlgItem(dialog, IDOK));
+            return FALSE;  // the focus is set
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
+}
+
 }  // namespace
+
+void showLongText(const std::string& text, const std::string& caption) {
+    // In dialog units, which follow the font and the scale: 300 by 220 are about 450 by
+    // 360 pixels at 100 %, 900 by 720 at 200 %, where the screen is twice as high too.
+    DialogTemplate t(wide(caption), 300, 220);
+    t.item(L"EDIT", L"", kTextId,
+           ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, 7, 7, 286, 184,
+           WS_EX_CLIENTEDGE);
+    t.item(L"BUTTON", L"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 123, 199, 54, 14);
+    // The edit control breaks lines at CR LF.
+    std::wstring lines;
+    for (const wchar_t c : wide(text)) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    const OtherWindowsDisabled modal;
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), nullptr, &longTextProc,
+                            reinterpret_cast<LPARAM>(lines.c_str()));
+}
 
 std::optional<std::string> askForText(const std::string& prompt, const std::string& title,
                                       const std::string& initial) {

@@ -1,5 +1,6 @@
 #include "platform/launch/desktop_opener.h"
 
+#include "platform/launch/launch_rule.h"
 #include "platform/text.h"
 
 #include <fcntl.h>
@@ -35,19 +36,6 @@ using text::hexValue;
 using text::isHexDigit;
 using text::percentDecoded;
 using text::startsWithNoCase;
-
-// "scheme:" at the start: a letter, then letters, digits, '+', '-' or '.'. Two characters
-// at least, so a drive letter ("C:") is not taken for a scheme.
-bool hasScheme(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 2 || !isAsciiLetter(text[0])) return false;
-    for (std::size_t i = 1; i < colon; ++i) {
-        const char c = text[i];
-        const bool digit = c >= '0' && c <= '9';
-        if (!isAsciiLetter(c) && !digit && c != '+' && c != '-' && c != '.') return false;
-    }
-    return true;
-}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -304,20 +292,17 @@ Request argumentFor(const std::string& target) {
     if (target.empty() || target.find('\0') != std::string::npos) {
         return failed(shell::FileNotFound);
     }
-    // Before the scheme test: "www.example.com:8080" would otherwise read as a scheme.
-    if (startsWithNoCase(target, "www.")) return Request{"http://" + target};
-    if (startsWithNoCase(target, "ftp.")) return Request{"ftp://" + target};
-
-    // URLs begin with a letter, so the opener cannot mistake one for an option.
-    if (hasScheme(target)) {
-        if (!startsWithNoCase(target, "file:")) return Request{target};
-        const std::optional<std::string> path = fileUrlPath(target);
-        if (!path) return Request{target};
+    // An address as the launch rule reads it ("www.…" completed); it begins with a
+    // letter, so the opener cannot mistake it for an option.
+    if (std::optional<std::string> address = launch_rule::openedAddress(target)) {
+        if (!startsWithNoCase(*address, "file:")) return Request{std::move(*address)};
+        const std::optional<std::string> path = fileUrlPath(*address);
+        if (!path) return Request{std::move(*address)};
         if (path->empty() || path->front() != '/' || path->find('\0') != std::string::npos) {
             return failed(shell::FileNotFound);
         }
         if (!exists(*path)) return failed(missingPathCode(*path));
-        return Request{target};
+        return Request{std::move(*address)};
     }
 
     if (!exists(target)) return failed(missingPathCode(target));

@@ -270,6 +270,11 @@ TEST_F(ShellOpenTest, MissingTargetsGiveFileOrPathNotFound) {
         {"file://" + work + "/no%20folder/missing.txt", shell::PathNotFound},
         {"file://", shell::FileNotFound},
         {"file:relative.txt", shell::FileNotFound},
+        // No address by the launch rule, so a path: a bare host name, a browser's own
+        // script or page, which no opener takes anywhere.
+        {"example.com", shell::FileNotFound},
+        {"javascript:alert(1)", shell::FileNotFound},
+        {"place:sort=8&maxResults=10", shell::FileNotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(printable(c.target));
