@@ -117,6 +117,7 @@ void LaunchbarWindow::onLoad() {
     setTopmost(true);
     (void)trayIcon.show(&pictures::bolt(), kTip);
     platform::OnTrayHostLost([this] { onTrayHostLost(); });
+    followStore();
 
     (void)setLeft(1);
     (void)setTop(1700);

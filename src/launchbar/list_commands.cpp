@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bookmarks/bookmark_entry.h"
+#include "bookmarks/store_layout.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/forms/services.h"
 
@@ -14,6 +15,12 @@ constexpr const char* kNoTextMessage =
 
 void LaunchbarWindow::loadList() {
     bookmarkList.load();
+}
+
+void LaunchbarWindow::followStore() {
+    // Without a watch on its folder, the list is read at start and merged at each Save.
+    (void)platform::FollowSettings(store_layout::Application, [this] { bookmarkList.follow(); });
+    bookmarkList.foldConflictCopies();
 }
 
 void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std::int16_t,
@@ -38,7 +45,7 @@ void LaunchbarWindow::pasteFromClipboard() {
 }
 
 void LaunchbarWindow::saveList() {
-    bookmarkList.save();
+    bookmarks::BookmarkList::tell(bookmarkList.save());
 }
 
 void LaunchbarWindow::removeSelected() {

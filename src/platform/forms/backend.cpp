@@ -9,4 +9,8 @@ bool Backend::fileExists(const std::string& path) const {
     return os::lookAt(os::Path::fromText(path)).kind == os::Kind::File;
 }
 
+bool Backend::watchFolder(const file_system::Path&, std::function<void()>) {
+    return false;
+}
+
 }  // namespace platform

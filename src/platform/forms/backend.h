@@ -9,6 +9,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/picture.h"
+#include "platform/store/path.h"
 
 namespace platform {
 
@@ -87,6 +88,12 @@ public:
     // Removes the icon; false when there is none of that key.
     virtual bool removeTrayIcon(TrayIconKey key) = 0;
     virtual ScreenMetrics screen() = 0;
+    // Watches a folder: changed runs from the event loop once a burst of changes to the
+    // files in it (made, written, renamed, removed) has been quiet for FolderQuietMs, or
+    // at the latest a second after the burst began. One folder at a time: a new watch
+    // replaces the last. False when the folder cannot be watched.
+    static constexpr int FolderQuietMs = 250;
+    virtual bool watchFolder(const file_system::Path& folder, std::function<void()> changed);
     // Whether a file the program looks for (its guide) is there.
     virtual bool fileExists(const std::string& path) const;
     // Ends the program: every window goes without running its handlers.

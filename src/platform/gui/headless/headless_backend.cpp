@@ -149,4 +149,16 @@ void HeadlessBackend::end() {
     log.push_back("end");
 }
 
+bool HeadlessBackend::watchFolder(const file_system::Path& folder, std::function<void()> changed) {
+    watchedFolder = folder;
+    folderChanged_ = std::move(changed);
+    return true;
+}
+
+bool HeadlessBackend::changeWatchedFolder() {
+    if (!folderChanged_) return false;
+    folderChanged_();
+    return true;
+}
+
 }  // namespace platform

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace platform {
 
+class QtFolderWatch;
+
 class QtBackend : public Backend {
 public:
     QtBackend();
@@ -43,6 +45,7 @@ public:
                       TrayPressHandler onPress) override;
     bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override;
+    bool watchFolder(const file_system::Path& folder, std::function<void()> changed) override;
     void end() override;
 
     // The program's notification icon, if one is shown.
@@ -57,6 +60,7 @@ private:
     TrayIcons tray_;
     std::unique_ptr<QObject> firstFrameWatch_;  // the icons appear after the first frame
     std::map<Control*, QTimer*> timers_;
+    std::unique_ptr<QtFolderWatch> folderWatch_;
 };
 
 }  // namespace platform
