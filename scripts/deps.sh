@@ -74,6 +74,10 @@ WINDOWS_TEST_PACKAGES=(googletest wine wine64 fonts-wine xvfb xauth xdotool tray
 # Optional: a real Wayland compositor's XWayland for the docked strip's test
 # (GNOME's Mutter, headless, in a session bus of its own).
 WAYLAND_TEST_PACKAGES=(mutter dbus-daemon xwayland)
+# Optional: a real sync tool for the test of one list on two machines (two Syncthing
+# instances on loopback, driven through their REST interface with curl; ss checks
+# that they talk to 127.0.0.1 alone).
+SYNC_TEST_PACKAGES=(syncthing curl iproute2)
 
 # Packaging (scripts/package): the Debian package's flags, libraries and checks.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)
