@@ -35,8 +35,10 @@ _file_has "$(side_store B)" https://a1.test/ || fail "B's Save erased A's row"
 side_shows A https://b1.test/ 3
 only_loopback
 
-# Both sides add while the link is paused; after it resumes and each side saves,
-# both lists hold every row.
+# Both sides add while the link is paused and save: after it resumes, Syncthing keeps
+# one version and the other as a conflict copy, which each side folds in and tells of
+# once. A Save on A, then (once A's file is there) on B: every row on both sides, the
+# copies gone.
 st_pause A B
 st_pause B A
 side_add A https://a2.test/
@@ -46,33 +48,29 @@ side_command B "Save List"
 st_resume A B
 st_resume B A
 wait_until 30 _sync_connected A B || fail "the link did not come back within 30s"
-# Whichever version Syncthing kept, the other comes as a conflict copy: each side
-# folds it in and says so once.
 for side in A B; do
   side_told_of_copy "$side" 30
 done
+all4=(https://a1.test/ https://b1.test/ https://a2.test/ https://b2.test/)
+for side in A B; do
+  for row in "${all4[@]}"; do side_shows "$side" "$row" 5; done
+done
 side_command A "Save List"
+wait_until 20 _stores_agree || fail "A's Save did not reach B within 20s"
 side_command B "Save List"
+wait_until 20 _stores_agree || fail "B's Save did not reach A within 20s"
 for side in A B; do
-  for row in https://a1.test/ https://b1.test/ https://a2.test/ https://b2.test/; do
-    side_shows "$side" "$row" 20
+  for row in "${all4[@]}"; do
+    _file_has "$(side_store "$side")" "$row" || fail "the store of $side lacks $row"
   done
 done
-for side in A B; do
-  side_command "$side" "Save List"
-done
-for side in A B; do
-  for row in https://a1.test/ https://b1.test/ https://a2.test/ https://b2.test/; do
-    store_gets "$side" "$row" 30
-  done
-done
-# The copies go once their rows are saved.
 _no_conflict_copy() { ! compgen -G "${SIDE_CONFIG[$1]}/Brevant/Brevant.sync-conflict-*" >/dev/null; }
-for side in A B; do
-  side_command "$side" "Save List"
-done
 wait_until 20 _no_conflict_copy A || fail "a conflict copy stays on A after its rows were saved"
 wait_until 20 _no_conflict_copy B || fail "a conflict copy stays on B after its rows were saved"
+for side in A B; do
+  [[ $(on_side "$side" xdotool search --onlyvisible --name '^Brevant$' 2>/dev/null | wc -l) == 0 ]] ||
+    fail "side $side shows a box"
+done
 only_loopback
 
 # Removed on A: gone from B's running list.
@@ -81,6 +79,7 @@ side_select A https://a2.test/
 side_command A "Remove Selected"
 side_command A "Save List"
 side_drops B https://a2.test/ 20
+wait_until 20 _stores_agree || fail "the removal did not reach B's store within 20s"
 only_loopback
 
 # Twenty rounds, alternate sides: add, save, wait for the other side to show it.

@@ -92,9 +92,19 @@ Status SettingsStore::commit() {
             loaded_ = false;
             return contents.error();
         }
-        ini::Document merged = ini::Document::parse(std::move(contents.value().data));
+        const bool existed = contents.value().exists;
+        std::string before = std::move(contents.value().data);
+        ini::Document merged = ini::Document::parse(before);
         for (const PendingWrite& w : pending) merged.set(w.section, w.key, w.value);
         std::string text = merged.serialize();
+        // A file that already says this is left alone: in a synced folder a new version
+        // of the same text would only travel, and meet another machine's save.
+        if (existed && text == before) {
+            lastText_ = std::move(text);
+            document_ = std::move(merged);
+            loaded_ = true;
+            return {};
+        }
         if (Status status = store_file::replace(file_, text); !status.ok()) {
             loaded_ = false;  // what is in memory again comes from the file as it is
             return status;

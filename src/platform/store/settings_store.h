@@ -45,7 +45,7 @@ public:
 
     // Merges the pending writes into the file as it is now and replaces the file atomically
     // (store_file::replace). Every line the writes do not concern stays byte for byte where
-    // it stood. No-op when nothing is pending. On failure (err::DeviceIOError, with a
+    // it stood. No-op when nothing is pending, and when the file already holds that text. On failure (err::DeviceIOError, with a
     // description in plain words) the old file is left as it was and the pending writes are
     // dropped: nothing of them is written later. A file that could not be read at first is
     // never replaced: its settings were never seen, and a save would lose them.

@@ -161,6 +161,9 @@ stored_rows() {
     s && $1 ~ /^[0-9]+$/ && $0 != $1 "=" { sub(/^[^=]*=/, ""); print }' "$1" 2>/dev/null
 }
 
+# Both sides' store files hold the same text.
+_stores_agree() { cmp -s "$(side_store A)" "$(side_store B)"; }
+
 _side_has() { side_rows "$1" | grep -qxF -- "$2"; }
 _side_lacks() { ! side_rows "$1" | grep -qxF -- "$2"; }
 _file_has() { stored_rows "$1" | grep -qxF -- "$2"; }
@@ -183,17 +186,23 @@ store_gets() {
     fail "the store of side $1 does not hold $2 within $3s"
 }
 
-# only_loopback: every socket of the two Syncthings talks to 127.0.0.1 alone.
+# only_loopback: every socket of the two Syncthings talks to 127.0.0.1 alone (and
+# each has its sockets: the check saw them).
+_st_tree() {
+  local child
+  printf '%s\n' "$1"
+  for child in $(pgrep -P "$1"); do _st_tree "$child"; done
+}
 only_loopback() {
-  local side pid peers
+  local side pids sockets addresses
   for side in A B; do
-    for pid in $(pgrep -P "${ST_PID[$side]}") "${ST_PID[$side]}"; do
-      peers=$(ss -Htanup 2>/dev/null | grep "pid=$pid," | awk '{print $5, $6}' |
-        tr ' ' '\n' | grep -vE '^(127\.0\.0\.1|\[::ffff:127\.0\.0\.1\]|\*|0\.0\.0\.0|\[::\]|):' |
-        grep -vE '^(\*|users:.*)?$' || true)
-      [[ -z $peers ]] || fail "syncthing $side talks to $peers"
-    done
+    pids=$(_st_tree "${ST_PID[$side]}" | sed 's/.*/pid=&,/')
+    sockets=$(ss -Htanup 2>/dev/null | grep -F "$pids") || fail "syncthing $side has no socket"
+    addresses=$(awk '{print $5; print $6}' <<<"$sockets" | sed -E 's/:[0-9*]+$//' |
+      grep -vxE '127\.0\.0\.1|\[::ffff:127\.0\.0\.1\]|\*|0\.0\.0\.0|\[::\]' || true)
+    [[ -z $addresses ]] || fail "syncthing $side talks to $(tr '\n' ' ' <<<"$addresses")"
   done
+  log "ok: the Syncthings talk to 127.0.0.1 alone"
 }
 
 # side_select SIDE URL: clicks that row of the side's list.
