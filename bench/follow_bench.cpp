@@ -16,7 +16,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,6 +86,13 @@ struct QtBar {
     LaunchbarWindow* bar = nullptr;
 };
 
+// Runs the event loop as the program does (it waits for events) for that long.
+void runFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 int latency(int argc, char** argv, int rounds) {
     const fs::path config = freshConfig("latency", true);
     QtBar run(argc, argv);
@@ -97,20 +105,21 @@ int latency(int argc, char** argv, int rounds) {
         std::ofstream(temporary, std::ios::binary) << storeText(rows);
         fs::rename(temporary, store);
         const auto renamed = Clock::now();
+        QTimer guard;  // wakes the wait below should nothing else come
+        guard.start(100);
         while (run.bar->list.rows().empty() || run.bar->list.rows().back() != wanted) {
             if (Clock::now() - renamed > std::chrono::seconds(5)) {
                 std::fprintf(stderr, "follow_bench: round %d: the list did not follow in 5 s\n",
                              round);
                 return 1;
             }
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            // Waits for the next event (the watch's, or the guard's).
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - renamed).count());
+        guard.stop();
         // Between rounds the folder is quiet, as between two saves of another machine.
-        QElapsedTimer quiet;
-        quiet.start();
-        while (quiet.elapsed() < 400)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        runFor(400);
     }
     const double total = median(ms);
     std::printf(
@@ -132,15 +141,9 @@ double cpuMs() {
 int idle(int argc, char** argv, bool follow, int seconds) {
     const fs::path config = freshConfig(follow ? "follow" : "still", follow);
     QtBar run(argc, argv);
-    // Settled after the start, then left alone.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    runFor(1000);  // settled after the start, then left alone
     const double before = cpuMs();
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < seconds * 1000LL)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
+    runFor(seconds * 1000);
     std::printf("idle %s seconds=%d cpu_ms=%.1f\n", follow ? "follow" : "still", seconds,
                 cpuMs() - before);
     fs::remove_all(config);
