@@ -247,6 +247,18 @@ TEST(Following, WithUnsavedChangesTheListBecomesTheMergeStillUnsaved) {
     EXPECT_EQ(storedList(run.program), (Rows{"b", "x", "d"}));
 }
 
+TEST(Following, AChangeThatComesDuringAHandlerIsTakenWhenItReturns) {
+    SharedRun run({"a"});
+    replaceFromOutside(run.program.storeFile(), storeTextOf({"a", "x"}));
+
+    run.program.fire([&] {
+        ASSERT_TRUE(run.desktop().changeWatchedFolder());
+        EXPECT_EQ(run.rows(), Rows{"a"}) << "never in the middle of a handler";
+    });
+
+    EXPECT_EQ(run.rows(), (Rows{"a", "x"}));
+}
+
 // A store that is, for a moment, not a store: the list stays, nothing is said, and the
 // next change that brings a whole store is followed.
 struct TransientCase {
