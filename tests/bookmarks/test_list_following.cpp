@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const auto& store) { write(store, "[Settings]\n0=a\n1=b\n2=htt"); }},
         TransientCase{"garbage",
                       [](const auto& store) {
-                          write(store, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n", 20));
+                          static constexpr char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n";
+                          write(store, std::string(png, sizeof png - 1));
                       }},
         TransientCase{"anotherProgramsSettings",
                       [](const auto& store) { write(store, "[General]\nx=1\n"); }},
