@@ -47,6 +47,7 @@ public:
     // Follows the list file as it changes from outside (another machine's Save arriving
     // through a sync tool), and takes the rows of conflict copies beside it.
     void followStore();
+    void watchStore();
     void applyAppearance(const bookmarks::Appearance& look);
     void onListDrop(platform::DataObject& data, std::int32_t& effect, std::int16_t buttons,
                     std::int16_t shift, platform::Single x, platform::Single y);
@@ -90,4 +91,5 @@ protected:
 
 private:
     bool docked_ = false;
+    bool watchingStore_ = false;
 };

@@ -18,9 +18,14 @@ void LaunchbarWindow::loadList() {
 }
 
 void LaunchbarWindow::followStore() {
-    // Without a watch on its folder, the list is read at start and merged at each Save.
-    (void)platform::FollowSettings(store_layout::Application, [this] { bookmarkList.follow(); });
+    watchStore();
     bookmarkList.foldConflictCopies();
+}
+
+void LaunchbarWindow::watchStore() {
+    // Without a watch on its folder, the list is read at start and merged at each Save.
+    watchingStore_ =
+        platform::FollowSettings(store_layout::Application, [this] { bookmarkList.follow(); });
 }
 
 void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std::int16_t,
@@ -46,6 +51,8 @@ void LaunchbarWindow::pasteFromClipboard() {
 
 void LaunchbarWindow::saveList() {
     bookmarks::BookmarkList::tell(bookmarkList.save());
+    // A store whose folder was not there at start is followed from its first Save on.
+    if (!watchingStore_) watchStore();
 }
 
 void LaunchbarWindow::removeSelected() {

@@ -247,6 +247,18 @@ TEST(Following, WithUnsavedChangesTheListBecomesTheMergeStillUnsaved) {
     EXPECT_EQ(storedList(run.program), (Rows{"b", "x", "d"}));
 }
 
+TEST(Following, AStoreWhoseFolderWasNotThereIsFollowedFromItsFirstSave) {
+    LaunchbarRun run;  // no store, no folder
+    ASSERT_FALSE(run.desktop().changeWatchedFolder());
+    run.program.fire([&] { run.bar->bookmarkList.append({"a"}); });
+    run.command(&LaunchbarWindow::saveList);
+
+    replaceFromOutside(run.program.storeFile(), storeTextOf({"a", "x"}));
+    ASSERT_TRUE(run.desktop().changeWatchedFolder());
+
+    EXPECT_EQ(run.rows(), (Rows{"a", "x"}));
+}
+
 TEST(Following, AChangeThatComesDuringAHandlerIsTakenWhenItReturns) {
     SharedRun run({"a"});
     replaceFromOutside(run.program.storeFile(), storeTextOf({"a", "x"}));

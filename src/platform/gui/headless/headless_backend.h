@@ -57,9 +57,9 @@ public:
     // Presses the program's icon as the user would; false when no icon takes presses.
     bool pressTrayIcon(TrayPress press);
 
-    // The folder the program watches, and its changes: changeWatchedFolder runs what the
-    // program gave, as a desktop does once a burst of changes has been quiet; false when
-    // no folder is watched.
+    // The folder the program watches (only one that exists), and its changes:
+    // changeWatchedFolder runs what the program gave, as a desktop does once a burst of
+    // changes has been quiet; false when no folder is watched.
     file_system::Path watchedFolder;
     bool changeWatchedFolder();
 
