@@ -6,13 +6,15 @@
 # after it resumes and each side saves; a row removed on one side goes on the other;
 # a conflict copy Syncthing makes is folded in and removed once a Save wrote its
 # rows; twenty rounds of adds and Saves on alternate sides lose no row. Nothing but
-# 127.0.0.1 is contacted. Skips where syncthing is not installed.
+# 127.0.0.1 is contacted. Skips where syncthing (or curl, or ss) is not installed.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-if ! command -v syncthing >/dev/null; then
-  echo "syncthing is not installed: skipped" >&2
-  exit 77
-fi
+for need in syncthing curl ss; do
+  if ! command -v "$need" >/dev/null; then
+    echo "$need is not installed: skipped" >&2
+    exit 77
+  fi
+done
 source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/lib/syncthing.sh"
