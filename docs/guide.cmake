@@ -13,4 +13,5 @@ set(BREVANT_GUIDE_PAGES
   list-file.html
   menu.html
   messages.html
+  several-machines.html
   windows.html)

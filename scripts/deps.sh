@@ -86,6 +86,10 @@ SWAY_TEST_PACKAGES=(sway grim waybar dbus-daemon)
 # Optional: a StatusNotifier tray for the icon's test (xfce4-panel's status
 # tray, in a session bus of its own; dbus-bin has dbus-send).
 STATUS_TRAY_TEST_PACKAGES=(xfce4-panel dbus-daemon dbus-bin)
+# Optional: a real sync tool for the test of one list on two machines (two Syncthing
+# instances on loopback, driven through their REST interface with curl; ss checks
+# that they talk to 127.0.0.1 alone).
+SYNC_TEST_PACKAGES=(syncthing curl iproute2)
 
 # Packaging (scripts/package): the Debian package's flags, libraries and checks.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file gzip lintian appstream desktop-file-utils)

@@ -11,6 +11,7 @@ target_sources(brevant_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_bookmark_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_drop_and_paste.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_list_editing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_list_following.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_list_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch/test_launch_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch/test_launch_rule.cpp

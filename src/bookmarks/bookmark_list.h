@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,32 @@ public:
     void clear();
 
     // Appends the stored entries, from slot "0" up to the first empty slot, as
-    // they are: no compact form, no capacity.
+    // they are: no compact form, no capacity. They are the base of the next merge.
     void load();
-    // Writes every slot: the rows, then empty strings past the last row.
-    void save();
+
+    // What a Save did.
+    struct Saved {
+        bool written = false;      // the store holds the list
+        int leftOver = 0;          // rows past the capacity, written to leftOverFile
+        std::string leftOverFile;  // its name, beside the store
+    };
+    // Writes the merge (list_merge.h) of the base, the store as it is now and the
+    // list, which then shows it: every slot, the rows, then empty strings past the last
+    // row. Rows the merge holds past sixty (or past what the list held, up to every
+    // slot) go to a bookmark file beside the store. Conflict copies whose rows were
+    // folded in are removed once the store holds them.
+    Saved save();
+    // Tells the user what needs telling about a Save (rows left over).
+    static void tell(const Saved& saved);
+
+    // The store changed from outside: the list becomes the store's when it has no
+    // unsaved change, else the merge of base, store and list (still unsaved); the
+    // selection stays on its row where that row is still there. A store that is not
+    // whole for the moment is left for its next change. Then conflict copies are folded.
+    void follow();
+    // Appends the rows of the sync tool's conflict copies beside the store that the
+    // list does not have, telling the user once per copy what it took and from where.
+    void foldConflictCopies();
 
     // The appearance the store holds, as start-up applies it: a missing colour is
     // white, a value that is no number is left out.
@@ -76,7 +99,16 @@ public:
 
 private:
     platform::ListBox& rows();
+    // The stored entries, from slot "0" up to the first empty slot.
+    std::vector<std::string> storedRows();
+    // Shows rows in place of the list's, the selection kept on its row.
+    void show(const std::vector<std::string>& shown);
     platform::ListBox* rows_ = nullptr;
+    // The rows last read from or written to the store.
+    std::vector<std::string> base_;
+    // Conflict copies already told of, and those folded in and not yet saved.
+    std::set<std::string> toldCopies_;
+    std::set<std::string> foldedCopies_;
 };
 
 }  // namespace bookmarks

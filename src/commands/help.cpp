@@ -32,19 +32,22 @@ constexpr std::string_view kExitStatus =
     "written or the running Brevant did not answer, 2 for a usage error or a file that cannot "
     "be read.";
 
-// Where this copy keeps its list, for --help: the file itself, and the rule that chose it.
-// In a box a paragraph is one line, which the box wraps.
+// Where this copy keeps its list, for --help: the file itself, the rule that chose it, and
+// that its folder may be synced. In a box a paragraph is one line, which the box wraps.
 std::string whereTheListIs(HelpLayout layout) {
     namespace store_file = platform::store_file;
     const std::string store = store_file::defaultPath("Brevant").text();
     const bool box = layout == HelpLayout::Box;
     const std::string space = box ? " " : "\n";
+    const std::string synced =
+        "A sync tool may keep that folder in step between machines:" + space +
+        "Brevant follows the file and merges at Save.\n";
     if (store_file::portable())
         return "\nThe list is kept beside the program, as a file named \"portable\"" + space +
-               "lies there:\n  " + store + "\n";
+               "lies there:\n  " + store + "\n" + synced;
     return "\nThe list is kept in\n  " + store +
            "\nA copy started from a folder that holds a file named \"portable\" keeps" + space +
-           "its list in that folder instead, as Brevant.conf.\n";
+           "its list in that folder instead, as Brevant.conf.\n" + synced;
 }
 
 int explain(const CommandLine&, const platform::Start& start) {

@@ -118,6 +118,7 @@ void LaunchbarWindow::onLoad() {
     (void)trayIcon.show(&pictures::bolt(), kTip);
     platform::OnTrayHostLost([this] { onTrayHostLost(); });
     platform::OnScreensChanged([this] { onScreensChanged(); });
+    followStore();
 
     // On the primary monitor.
     const platform::Monitor primary = platform::Screen::PrimaryMonitor(*this);

@@ -45,6 +45,10 @@ public:
 
     // The bookmark list: load, add, save and editing commands.
     void loadList();
+    // Follows the list file as it changes from outside (another machine's Save arriving
+    // through a sync tool), and takes the rows of conflict copies beside it.
+    void followStore();
+    void watchStore();
     void applyAppearance(const bookmarks::Appearance& look);
     void onListDrop(platform::DataObject& data, std::int32_t& effect, std::int16_t buttons,
                     std::int16_t shift, platform::Single x, platform::Single y);
@@ -94,4 +98,5 @@ private:
 
     bool docked_ = false;
     std::string dockedOn_;  // the name of the monitor the strip is docked on
+    bool watchingStore_ = false;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bookmarks/bookmark_entry.h"
+#include "bookmarks/store_layout.h"
 #include "launchbar/launchbar_window.h"
 #include "platform/forms/services.h"
 
@@ -14,6 +15,17 @@ constexpr const char* kNoTextMessage =
 
 void LaunchbarWindow::loadList() {
     bookmarkList.load();
+}
+
+void LaunchbarWindow::followStore() {
+    watchStore();
+    bookmarkList.foldConflictCopies();
+}
+
+void LaunchbarWindow::watchStore() {
+    // Without a watch on its folder, the list is read at start and merged at each Save.
+    watchingStore_ =
+        platform::FollowSettings(store_layout::Application, [this] { bookmarkList.follow(); });
 }
 
 void LaunchbarWindow::onListDrop(platform::DataObject& data, std::int32_t&, std::int16_t,
@@ -38,7 +50,9 @@ void LaunchbarWindow::pasteFromClipboard() {
 }
 
 void LaunchbarWindow::saveList() {
-    bookmarkList.save();
+    bookmarks::BookmarkList::tell(bookmarkList.save());
+    // A store whose folder was not there at start is followed from its first Save on.
+    if (!watchingStore_) watchStore();
 }
 
 void LaunchbarWindow::removeSelected() {

@@ -16,7 +16,7 @@ need "$DATADIR/applications/org.brevant.Brevant.desktop"
 need "$DATADIR/metainfo/org.brevant.Brevant.metainfo.xml"
 need "$MANDIR/man1/brevant.1.gz"
 for page in index adding bookmarks launching menu windows about-window list-file command-line keyboard \
-  messages; do
+  messages several-machines; do
   need "$DOCDIR/guide/$page.html"
 done
 need "$DOCDIR/guide/guide.css"

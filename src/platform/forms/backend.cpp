@@ -18,4 +18,8 @@ std::vector<Monitor> Backend::monitors(const Form&) {
     return {only};
 }
 
+bool Backend::watchFolder(const file_system::Path&, std::function<void()>) {
+    return false;
+}
+
 }  // namespace platform

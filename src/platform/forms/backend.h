@@ -11,6 +11,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/monitors.h"
 #include "platform/forms/picture.h"
+#include "platform/store/path.h"
 
 namespace platform {
 
@@ -92,6 +93,12 @@ public:
     // The monitors, in twips, in the coordinates form's position is given in. By
     // default one monitor at 0,0 of the size screen() gives.
     virtual std::vector<Monitor> monitors(const Form& form);
+    // Watches a folder: changed runs from the event loop once a burst of changes to the
+    // files in it (made, written, renamed, removed) has been quiet for FolderQuietMs, or
+    // at the latest a second after the burst began. One folder at a time: a new watch
+    // replaces the last. False when the folder cannot be watched.
+    static constexpr int FolderQuietMs = 250;
+    virtual bool watchFolder(const file_system::Path& folder, std::function<void()> changed);
     // Whether a file the program looks for (its guide) is there.
     virtual bool fileExists(const std::string& path) const;
     // Ends the program: every window goes without running its handlers.

@@ -5,6 +5,7 @@
 
 #include "platform/launch/shell_failures.h"
 #include "platform/store/file_system.h"
+#include "platform/store/store_file.h"
 
 namespace platform {
 
@@ -42,7 +43,12 @@ void Runtime::dispatch(const std::function<void()>& handler) {
         // A handler's failure never takes the program down.
     }
     --depth_;
-    if (depth_ == 0) commitStores();
+    if (depth_ != 0) return;
+    commitStores();
+    if (storeChangeWaits_) {
+        storeChangeWaits_ = false;
+        dispatch(storeChanged_);
+    }
 }
 
 void Runtime::end() {
@@ -86,21 +92,38 @@ SettingsStore& Runtime::store(const std::string& application) {
 }
 
 void Runtime::commitStores() {
-    for (auto& [name, s] : stores_) {
-        if (const std::optional<Error> problem = s->takeReadProblem()) {
-            backend_->messageBox(app_.title + " could not read its settings: " +
-                                     problem->description + ".\n\nThe list starts empty, and " +
-                                     app_.title + " will not save over that file.",
-                                 app_.title);
-        }
-        // A failed commit has already dropped its writes: nothing of them is written later.
-        if (const Status saved = s->commit(); !saved.ok()) {
-            backend_->messageBox(app_.title +
-                                     " could not save its settings: " + saved.error().description +
-                                     ".\n\nThe file " + s->path().text() + " was left as it was.",
-                                 app_.title);
-        }
+    for (auto& [name, s] : stores_) (void)commitStore(*s);
+}
+
+bool Runtime::commitStore(SettingsStore& s) {
+    if (const std::optional<Error> problem = s.takeReadProblem()) {
+        backend_->messageBox(app_.title + " could not read its settings: " + problem->description +
+                                 ".\n\nThe list starts empty, and " + app_.title +
+                                 " will not save over that file.",
+                             app_.title);
     }
+    // A failed commit has already dropped its writes: nothing of them is written later.
+    if (const Status saved = s.commit(); !saved.ok()) {
+        backend_->messageBox(app_.title +
+                                 " could not save its settings: " + saved.error().description +
+                                 ".\n\nThe file " + s.path().text() + " was left as it was.",
+                             app_.title);
+        return false;
+    }
+    return true;
+}
+
+bool Runtime::followStore(const std::string& application, std::function<void()> handler) {
+    storeChanged_ = std::move(handler);
+    const file_system::Path folder = store_file::identity(store(application).path()).parent();
+    return backend_->watchFolder(folder, [this] {
+        if (ended_) return;
+        if (depth_ > 0) {
+            storeChangeWaits_ = true;
+        } else {
+            dispatch(storeChanged_);
+        }
+    });
 }
 
 Single Runtime::nextRandom() {

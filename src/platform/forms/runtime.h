@@ -117,6 +117,14 @@ public:
 
     SettingsStore& store(const std::string& application);
     void commitStores();
+    // Commits one store now; false, after telling the user, when it could not be saved.
+    bool commitStore(SettingsStore& store);
+
+    // Follows the settings file of an application: handler runs as an event when the
+    // file's folder changed. A change that comes while a handler runs (a modal loop
+    // among them) is taken when the outermost handler returns. False when the folder
+    // cannot be watched.
+    bool followStore(const std::string& application, std::function<void()> handler);
 
     Single nextRandom();
 
@@ -127,6 +135,8 @@ private:
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
     std::map<std::type_index, std::function<std::unique_ptr<Form>()>> makers_;
     std::map<std::string, std::unique_ptr<SettingsStore>> stores_;
+    std::function<void()> storeChanged_;
+    bool storeChangeWaits_ = false;
     int depth_ = 0;
     int waitingDepth_ = -1;  // the handler depth that waits in a modal loop
     bool ended_ = false;

@@ -128,6 +128,23 @@ void SaveSetting(const std::string& application, const std::string& section, con
     if (!rt.inHandler()) rt.commitStores();
 }
 
+bool FollowSettings(const std::string& application, std::function<void()> changed) {
+    return Runtime::current().followStore(application, std::move(changed));
+}
+
+SettingsStore::Reload ReloadSettings(const std::string& application, const std::string& section) {
+    return Runtime::current().store(application).reload(section);
+}
+
+bool CommitSettings(const std::string& application) {
+    auto& rt = Runtime::current();
+    return rt.commitStore(rt.store(application));
+}
+
+file_system::Path SettingsFile(const std::string& application) {
+    return Runtime::current().store(application).path();
+}
+
 void OnTrayHostLost(std::function<void()> handler) {
     Runtime::current().onTrayHostLost = std::move(handler);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/forms/backend.h"
+#include "platform/store/settings_store.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -69,6 +70,19 @@ std::string GetSetting(const std::string& application, const std::string& sectio
                        const std::string& key);
 void SaveSetting(const std::string& application, const std::string& section, const std::string& key,
                  const std::string& value);
+
+// Follows an application's settings file: changed runs as an event whenever the
+// folder that holds the file changed (a sync tool or an editor replaced the file,
+// another file came or went), once a burst of changes is over. False when the
+// folder cannot be watched.
+bool FollowSettings(const std::string& application, std::function<void()> changed);
+// Reads an application's settings file again (SettingsStore::reload).
+SettingsStore::Reload ReloadSettings(const std::string& application, const std::string& section);
+// Writes what was saved to an application's settings now, not when the command
+// returns; false, after telling the user, when the file could not be written.
+bool CommitSettings(const std::string& application);
+// The file that holds an application's settings.
+file_system::Path SettingsFile(const std::string& application);
 
 // Runs handler when the desktop's notification area goes away (its icons with it).
 void OnTrayHostLost(std::function<void()> handler);

@@ -257,6 +257,10 @@ const std::string* Document::find(std::string_view section, std::string_view key
     return ref.added ? &found.added[ref.index].second : &lines_[ref.index].value;
 }
 
+bool Document::hasSection(std::string_view section) const {
+    return index_.count(fold(section)) != 0;
+}
+
 void Document::set(std::string_view section, std::string_view key, std::string_view value) {
     const auto [it, newSection] = index_.try_emplace(fold(section), sections_.size());
     if (newSection) sections_.push_back({std::string(section), npos, {}, {}});

@@ -17,6 +17,8 @@ public:
     std::string serialize() const;
     // The value of a key, or null. A repeated key reads as its last value.
     const std::string* find(std::string_view section, std::string_view key) const;
+    // Whether the file has a header of that section.
+    bool hasSection(std::string_view section) const;
     // Creates or replaces a value; the key takes the spelling given here.
     void set(std::string_view section, std::string_view key, std::string_view value);
 

@@ -37,6 +37,7 @@ void SettingsStore::ensureLoaded() {
         readProblem_ = contents.error();
     }
     firstReadDone_ = true;
+    lastText_ = data;
     document_ = ini::Document::parse(std::move(data));
     for (const PendingWrite& w : pending_) document_.set(w.section, w.key, w.value);
     loaded_ = true;
@@ -91,9 +92,11 @@ Status SettingsStore::commit() {
             loaded_ = false;
             return contents.error();
         }
-        ini::Document merged = ini::Document::parse(std::move(contents.value().data));
+        const bool existed = contents.value().exists;
+        std::string before = std::move(contents.value().data);
+        ini::Document merged = ini::Document::parse(before);
         for (const PendingWrite& w : pending) merged.set(w.section, w.key, w.value);
-        const std::string text = merged.serialize();
+        std::string text = merged.serialize();
         // Never a file that a start refuses to read: the list in it would be lost.
         if (text.size() > store_file::MaxSize) {
             loaded_ = false;
@@ -102,10 +105,19 @@ Status SettingsStore::commit() {
                                                         std::to_string(store_file::MaxSize >> 20) +
                                                         " MB, more than Brevant reads at start");
         }
+        // A file that already says this is left alone: in a synced folder a new version
+        // of the same text would only travel, and meet another machine's save.
+        if (existed && text == before) {
+            lastText_ = std::move(text);
+            document_ = std::move(merged);
+            loaded_ = true;
+            return {};
+        }
         if (Status status = store_file::replace(file_, text); !status.ok()) {
             loaded_ = false;  // what is in memory again comes from the file as it is
             return status;
         }
+        lastText_ = std::move(text);
         document_ = std::move(merged);
         loaded_ = true;
         return {};
@@ -115,6 +127,24 @@ Status SettingsStore::commit() {
         return Status::fail(err::DeviceIOError, std::string("Not enough memory to save ") +
                                                     file_.text() + " (" + e.what() + ")");
     }
+}
+
+SettingsStore::Reload SettingsStore::reload(std::string_view section) {
+    Result<store_file::Contents> contents = store_file::read(file_);
+    if (!contents || !contents.value().exists) return Reload::NotReady;
+    std::string& data = contents.value().data;
+    if (loaded_ && data == lastText_) return Reload::Unchanged;
+    if (data.empty() || (data.back() != '\n' && data.back() != '\r')) return Reload::NotReady;
+    ini::Document document = ini::Document::parse(data);
+    if (!document.hasSection(section)) return Reload::NotReady;
+    lastText_ = std::move(data);
+    document_ = std::move(document);
+    for (const PendingWrite& w : pending_) document_.set(w.section, w.key, w.value);
+    loaded_ = true;
+    firstReadDone_ = true;
+    // Its settings have been seen now: a save no longer loses them.
+    readProblem_.reset();
+    return Reload::Changed;
 }
 
 void SettingsStore::removeLeftovers() {

@@ -45,11 +45,23 @@ public:
 
     // Merges the pending writes into the file as it is now and replaces the file atomically
     // (store_file::replace). Every line the writes do not concern stays byte for byte where
-    // it stood. No-op when nothing is pending. On failure (err::DeviceIOError, with a
+    // it stood. No-op when nothing is pending, and when the file already holds that text. On failure (err::DeviceIOError, with a
     // description in plain words) the old file is left as it was and the pending writes are
     // dropped: nothing of them is written later. A file that could not be read at first is
     // never replaced: its settings were never seen, and a save would lose them.
     Status commit();
+
+    // What reading the file again after a change from outside found.
+    enum class Reload {
+        Unchanged,  // the text last read or written here: nothing changed
+        Changed,    // another settings file: what is in memory is now that file
+        NotReady,   // missing, unreadable, or not whole (below): what is in memory stays
+    };
+    // Reads the file again. A file that is not yet whole (half-written, or garbage for a
+    // moment) is one without a header of section, or whose last line has no line break:
+    // every writer of this file ends it with one, and a sync tool renames a finished file
+    // into place. Pending writes stay on top of what is read.
+    Reload reload(std::string_view section);
 
     // Removes what an interrupted commit of this file left behind.
     void removeLeftovers();
@@ -69,6 +81,7 @@ private:
     std::optional<Error> readProblem_;  // the first read failed: never replace the file
     bool readProblemTaken_ = false;
     ini::Document document_;
+    std::string lastText_;  // the file as last read or written here
     // Writes since the last commit, one per key, in first-written order.
     std::vector<PendingWrite> pending_;
     std::unordered_map<std::string, std::size_t> pendingIndex_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/runtime.h"
+#include "platform/store/file_system.h"
 
 namespace platform {
 
@@ -147,6 +148,20 @@ void HeadlessBackend::end() {
     endCalled = true;
     timers_.clear();
     log.push_back("end");
+}
+
+bool HeadlessBackend::watchFolder(const file_system::Path& folder, std::function<void()> changed) {
+    // As the desktops: a folder that is not there cannot be watched.
+    if (file_system::lookAt(folder).kind != file_system::Kind::Folder) return false;
+    watchedFolder = folder;
+    folderChanged_ = std::move(changed);
+    return true;
+}
+
+bool HeadlessBackend::changeWatchedFolder() {
+    if (!folderChanged_) return false;
+    folderChanged_();
+    return true;
 }
 
 }  // namespace platform

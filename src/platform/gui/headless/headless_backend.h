@@ -59,6 +59,12 @@ public:
     // Presses the program's icon as the user would; false when no icon takes presses.
     bool pressTrayIcon(TrayPress press);
 
+    // The folder the program watches (only one that exists), and its changes:
+    // changeWatchedFolder runs what the program gave, as a desktop does once a burst of
+    // changes has been quiet; false when no folder is watched.
+    file_system::Path watchedFolder;
+    bool changeWatchedFolder();
+
     // Timers: advance the clock, running due ticks in time order.
     void advance(int milliseconds);
     long now() const { return now_; }
@@ -89,6 +95,7 @@ public:
         return monitorList.empty() ? Backend::monitors(form) : monitorList;
     }
     bool fileExists(const std::string& path) const override { return files.count(path) != 0; }
+    bool watchFolder(const file_system::Path& folder, std::function<void()> changed) override;
     void end() override;
 
 private:
@@ -99,6 +106,7 @@ private:
     };
     void modalWait();
     std::vector<Armed> timers_;
+    std::function<void()> folderChanged_;
     long now_ = 0;
 };
 

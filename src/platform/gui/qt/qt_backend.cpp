@@ -14,6 +14,7 @@
 #include "platform/forms/runtime.h"
 #include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/dialogs.h"
+#include "platform/gui/qt/folder_watch.h"
 #include "platform/gui/qt/form_widget.h"
 #include "platform/gui/qt/layer_shell.h"
 #include "platform/gui/qt/move_loop.h"
@@ -206,6 +207,15 @@ ScreenMetrics QtBackend::screen() {
 std::vector<Monitor> QtBackend::monitors(const Form& form) {
     std::vector<Monitor> all = monitorsInTwips();
     return all.empty() ? Backend::monitors(form) : all;
+}
+
+bool QtBackend::watchFolder(const file_system::Path& folder, std::function<void()> changed) {
+    folderWatch_.reset();
+    auto watch =
+        std::make_unique<QtFolderWatch>(folder.native(), FolderQuietMs, std::move(changed));
+    if (!watch->watching()) return false;
+    folderWatch_ = std::move(watch);
+    return true;
 }
 
 void QtBackend::end() {

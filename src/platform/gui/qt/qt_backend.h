@@ -17,6 +17,8 @@ class QWidget;
 
 namespace platform {
 
+class QtFolderWatch;
+
 class QtBackend : public Backend {
 public:
     QtBackend();
@@ -44,6 +46,7 @@ public:
     bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override;
     std::vector<Monitor> monitors(const Form& form) override;
+    bool watchFolder(const file_system::Path& folder, std::function<void()> changed) override;
     void end() override;
 
     // The program's notification icon, if one is shown.
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<QObject> firstFrameWatch_;  // the icons appear after the first frame
     std::unique_ptr<QObject> screenWatch_;      // tells the runtime of changed monitors
     std::map<Control*, QTimer*> timers_;
+    std::unique_ptr<QtFolderWatch> folderWatch_;
 };
 
 }  // namespace platform

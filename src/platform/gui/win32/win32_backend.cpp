@@ -5,6 +5,7 @@
 #include "platform/forms/runtime.h"
 #include "platform/gui/win32/clipboard.h"
 #include "platform/gui/win32/dialogs.h"
+#include "platform/gui/win32/folder_watch.h"
 #include "platform/gui/win32/form_window.h"
 #include "platform/gui/win32/host.h"
 #include "platform/gui/win32/icons.h"
@@ -29,6 +30,7 @@ Win32Backend::Win32Backend()
 }
 
 Win32Backend::~Win32Backend() {
+    folderWatch_.reset();
     tray_->hideAll();
     timers_->stopAll();
     windows_.clear();
@@ -142,7 +144,17 @@ std::vector<Monitor> Win32Backend::monitors(const Form& form) {
     return all.empty() ? Backend::monitors(form) : all;
 }
 
+bool Win32Backend::watchFolder(const file_system::Path& folder, std::function<void()> changed) {
+    folderWatch_.reset();
+    auto watch = std::make_unique<FolderWatch>(
+        *host_, folder.native(), static_cast<UINT>(FolderQuietMs), std::move(changed));
+    if (!watch->watching()) return false;
+    folderWatch_ = std::move(watch);
+    return true;
+}
+
 void Win32Backend::end() {
+    folderWatch_.reset();
     tray_->hideAll();
     timers_->stopAll();
     for (auto& window : windows_) ShowWindow(window->hwnd(), SW_HIDE);

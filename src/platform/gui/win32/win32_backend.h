@@ -10,6 +10,7 @@
 
 namespace platform::gui::win32 {
 
+class FolderWatch;
 class FormWindow;
 class Host;
 class Timers;
@@ -42,6 +43,7 @@ public:
     bool removeTrayIcon(TrayIconKey key) override;
     ScreenMetrics screen() override;
     std::vector<Monitor> monitors(const Form& form) override;
+    bool watchFolder(const file_system::Path& folder, std::function<void()> changed) override;
     void end() override;
 
     Host& host() { return *host_; }
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<TrayIcons> tray_;
     std::vector<std::unique_ptr<FormWindow>> windows_;
+    std::unique_ptr<FolderWatch> folderWatch_;  // before the host it posts to goes
 };
 
 }  // namespace platform::gui::win32
