@@ -398,7 +398,8 @@ ImportedAddresses readBookmarkFile(std::string_view bytes) {
     return result;
 }
 
-std::string writeBookmarkFile(const std::vector<std::string>& rows, std::int64_t addDate) {
+std::string writeBookmarkFile(const std::vector<std::string>& rows, std::int64_t addDate,
+                              bool keepOtherRows) {
     std::string out =
         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
@@ -408,7 +409,10 @@ std::string writeBookmarkFile(const std::vector<std::string>& rows, std::int64_t
     const std::string date = std::to_string(addDate);
     for (const std::string& row : rows) {
         const std::optional<std::string> exported = exportedAddress(row);
-        if (!exported) continue;
+        if (!exported) {
+            if (keepOtherRows) out += "    <DT>" + escapeHtml(row) + "\n";
+            continue;
+        }
         const std::string address = escapeHtml(*exported);
         out += "    <DT><A HREF=\"";
         out += address;

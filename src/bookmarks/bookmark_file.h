@@ -52,8 +52,10 @@ std::optional<std::string> exportedAddress(const std::string& row);
 // The list as a bookmark file that Chromium's line reader and Firefox's importer both
 // take whole: upper-case tags, double-quoted attributes, one link a line, each row
 // written as its exported address, also as the link's text, & < > " escaped; rows
-// without one are left out. addDate: seconds since 1970, as browsers write ADD_DATE.
-// LF line ends.
-std::string writeBookmarkFile(const std::vector<std::string>& rows, std::int64_t addDate);
+// without one are left out, or kept as a line of text (keepOtherRows: a file that must
+// lose no row, which browsers then show but do not import). addDate: seconds since
+// 1970, as browsers write ADD_DATE. LF line ends.
+std::string writeBookmarkFile(const std::vector<std::string>& rows, std::int64_t addDate,
+                              bool keepOtherRows = false);
 
 }  // namespace bookmarks

@@ -174,7 +174,8 @@ BookmarkList::Saved BookmarkList::save() {
     const os::Path storeFile = platform::SettingsFile(store_layout::Application);
     if (!merged.leftOver.empty()) {
         const os::Path file = leftOverPath(storeFile);
-        const std::string html = writeBookmarkFile(merged.leftOver, std::time(nullptr));
+        const std::string html = writeBookmarkFile(merged.leftOver, std::time(nullptr),
+                                                   /*keepOtherRows=*/true);
         if (platform::store_file::replace(file, html).ok()) {
             saved.leftOver = static_cast<int>(merged.leftOver.size());
             saved.leftOverFile = file.text();

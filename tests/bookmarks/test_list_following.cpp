@@ -208,8 +208,9 @@ TEST(SaveMerges, RowsPastSixtyGoToALeftOverBookmarkFileAndSaveSaysSo) {
     for (int i = 2; i < 8; ++i) addresses.push_back("here" + std::to_string(i));
     const auto read = bookmarks::readBookmarkFile(html);
     EXPECT_EQ(read.kind, bookmarks::BookmarkFileKind::Netscape);
+    // Words, not addresses: kept in the file as text, so that no row is lost.
     for (const std::string& row : addresses)
-        EXPECT_NE(html.find(">" + row + "</A>"), std::string::npos) << row;
+        EXPECT_NE(html.find("<DT>" + row + "\n"), std::string::npos) << row;
     ASSERT_EQ(run.desktop().messages.size(), 1u);
     const std::string& said = run.desktop().messages[0];
     EXPECT_NE(said.find("6 rows"), std::string::npos) << said;

@@ -11,11 +11,15 @@ LIST_X=60 LIST_Y=300
 work=$SESSION_DIR/hostile
 mkdir -p "$work"
 
-# responsive: the menu opens and "Save List" reaches the disk within a few seconds.
+# responsive [changed]: the menu opens and closes on "Save List" (menu_pick fails
+# when it never shows); with "changed", the list changed since the last Save and the
+# Save reaches the disk within a few seconds. (A Save of an unchanged list leaves
+# the file alone.)
 responsive() {
   local before
   before=$(stat -c %Y.%i "$(STORE_FILE)" 2>/dev/null || echo none)
   menu_pick "$MENU_SAVE"
+  [[ ${1:-} == changed ]] || return 0
   wait_until 10 bash -c "[[ \$(stat -c %Y.%i '$(STORE_FILE)' 2>/dev/null) != '$before' ]]" ||
     fail "no save within 10 s: the window does not respond"
 }
@@ -54,8 +58,12 @@ for case in big nul invalid rtl emoji; do
   drag_text_to 60 300 text-file "$work/$case.txt"
   _session_alive "$BREVANT_PID" || fail "drop $case: Brevant ended"
   # A row holds at most 1 MB (what --add hands over): 10 MB is refused, and said so.
-  [[ $case != big ]] || box_says "The text is longer than 1 MB, more than a row of the list holds"
-  responsive
+  if [[ $case == big ]]; then
+    box_says "The text is longer than 1 MB, more than a row of the list holds"
+    responsive
+  else
+    responsive changed
+  fi
   log "ok: drop $case handled, window responds"
 done
 take_screenshot strange_drops

@@ -2,7 +2,7 @@
 # Brevant's icon in waybar's tray (a StatusNotifier host and watcher) on headless
 # sway, with a session bus of the test's own: the bolt shows; a left press on it
 # shows the mini window in place of the bar; a right press hides everything but
-# the icon; a left press brings the mini window back. The session: lib/sway.sh.
+# the icon; once waybar's own menu is closed, a left press brings the mini window back. The session: lib/sway.sh.
 # Skips (77) where sway, grim or waybar is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -54,7 +54,10 @@ bare 60 300 || fail "right press: the bar is shown"
 log "ok: a right press hid everything but the icon"
 screenshot icon_only
 
-# A left press brings the mini window back.
+# waybar pops up the item's menu itself on a right press, which Brevant takes as the
+# press; the menu it draws stays open, empty, until a press elsewhere closes it (the
+# guide says so). Then a left press brings the mini window back.
+pointer move 640 512 click
 pointer move 1268 1008 click
 expect_box "left press after the right: the mini window" 0 0 46 32
 log "PASS"

@@ -146,7 +146,7 @@ side_command() {
   local side=$1
   shift
   DISPLAY=${SIDE_DISPLAY[$side]} xdotool windowactivate --sync "${SIDE_BAR[$side]}" 2>/dev/null || true
-  DISPLAY=${SIDE_DISPLAY[$side]} menu_named "$@"
+  DISPLAY=${SIDE_DISPLAY[$side]} BREVANT_PID=${SIDE_PID[$side]} menu_named "$@"
 }
 
 # side_rows SIDE: that side's running list, one address a line.
