@@ -106,7 +106,8 @@ Path firefoxPlaces(const Path& root) {
         else
             listed.push_back(folder);
     }
-    if (listed.size() == 1 || candidates.empty()) candidates.insert(candidates.end(), listed.begin(), listed.end());
+    if (listed.size() == 1 || candidates.empty())
+        candidates.insert(candidates.end(), listed.begin(), listed.end());
     for (const Path& folder : candidates)
         if (isFile(under(folder, "places.sqlite"))) return under(folder, "places.sqlite");
     return {};
@@ -182,7 +183,9 @@ ProfileData findProfileData(Browser browser, const UserFolders& folders) {
         if (folders.windows) {
             places.push_back(under(folders.roaming, "Mozilla/Firefox"));
         } else {
+            // The older place first: Firefox keeps using it where it exists.
             places.push_back(under(folders.home, ".mozilla/firefox"));
+            places.push_back(under(folders.config, "mozilla/firefox"));
             places.push_back(under(folders.home, "snap/firefox/common/.mozilla/firefox"));
             places.push_back(under(folders.home, ".var/app/org.mozilla.firefox/.mozilla/firefox"));
         }
@@ -190,16 +193,21 @@ ProfileData findProfileData(Browser browser, const UserFolders& folders) {
         const Path base = folders.windows ? folders.local : folders.config;
         switch (browser) {
             case Browser::Chromium:
-                places.push_back(folders.windows ? under(base, "Chromium/User Data"): under(base, "chromium"));
+                places.push_back(folders.windows ? under(base, "Chromium/User Data")
+                                                 : under(base, "chromium"));
                 break;
             case Browser::Chrome:
-                places.push_back(folders.windows ? under(base, "Google/Chrome/User Data"): under(base, "google-chrome"));
+                places.push_back(folders.windows ? under(base, "Google/Chrome/User Data")
+                                                 : under(base, "google-chrome"));
                 break;
             case Browser::Edge:
-                places.push_back(folders.windows ? under(base, "Microsoft/Edge/User Data"): under(base, "microsoft-edge"));
+                places.push_back(folders.windows ? under(base, "Microsoft/Edge/User Data")
+                                                 : under(base, "microsoft-edge"));
                 break;
             case Browser::Brave:
-                places.push_back(folders.windows ? under(base, "BraveSoftware/Brave-Browser/User Data"): under(base, "BraveSoftware/Brave-Browser"));
+                places.push_back(folders.windows
+                                     ? under(base, "BraveSoftware/Brave-Browser/User Data")
+                                     : under(base, "BraveSoftware/Brave-Browser"));
                 break;
             case Browser::Firefox: break;
         }
@@ -216,8 +224,8 @@ ProfileData findProfileData(Browser browser, const UserFolders& folders) {
     for (const std::string& place : found.lookedIn) where += (where.empty() ? "" : ", ") + place;
     const std::string title(browserTitle(browser));
     if (!anyFolder)
-        found.problem = title + " is not installed for this user, or has never run (looked in " +
-                        where + ")";
+        found.problem =
+            title + " is not installed for this user, or has never run (looked in " + where + ")";
     else if (browser == Browser::Firefox)
         found.problem = "no Firefox profile with a places.sqlite in " + where;
     else

@@ -1,9 +1,13 @@
 #include "bookmarks/firefox_places.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,8 +33,8 @@ std::string fileUri(const std::string& path) {
     if (!path.starts_with('/')) uri += "./";
     for (const unsigned char c : path) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/';
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
         if (plain) {
             uri += static_cast<char>(c);
         } else {
@@ -39,7 +43,7 @@ std::string fileUri(const std::string& path) {
             uri += hex[c & 0xF];
         }
     }
-    return uri + "?immutable=1";
+    return uri;
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -56,8 +60,60 @@ struct Row {
 };
 
 std::string damaged(sqlite3* db) {
-    return std::string("it cannot be read as Firefox's places.sqlite (") + sqlite3_errmsg(db) +
-           ")";
+    return std::string("it cannot be read as Firefox's places.sqlite (") + sqlite3_errmsg(db) + ")";
+}
+
+std::string headOf(const std::filesystem::path& file, std::size_t size) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(size, '\0');
+    in.read(head.data(), std::streamsize(size));
+    head.resize(std::size_t(in.gcount()));
+    return head;
+}
+
+// A copy of a database and its write-ahead log in a private folder of its own, taken
+// away with it: what a running Firefox has written only to its log is read from the
+// copy, and the original files are only read. A log restarted during the copy (its
+// header changed: a checkpoint then a new write) makes the copy be taken again.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const std::filesystem::path& database) {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "brevant-places-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        const fs::path log = database.string() + "-wal";
+        for (int attempt = 0; attempt < 3 && file_.empty(); ++attempt) {
+            const std::string logHead = headOf(log, 32);
+            std::error_code error;
+            fs::copy_file(database, folder_ / "places.sqlite", fs::copy_options::overwrite_existing,
+                          error);
+            if (!error)
+                fs::copy_file(log, folder_ / "places.sqlite-wal",
+                              fs::copy_options::overwrite_existing, error);
+            if (error) return;
+            if (headOf(folder_ / "places.sqlite-wal", 32) == logHead)
+                file_ = folder_ / "places.sqlite";
+        }
+    }
+    ~PrivateCopy() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    // The copy to open, or empty when none could be made.
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+};
+
+bool hasLog(const std::filesystem::path& database) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(database.string() + "-wal", error);
+    return !error && size > 0;
 }
 
 }  // namespace
@@ -68,9 +124,24 @@ bool looksLikeSqlite(std::string_view firstBytes) {
 
 BrowserBookmarks readFirefoxPlaces(const platform::file_system::Path& file) {
     BrowserBookmarks out;
+    // Without a log, the file itself, as immutable: no lock taken, nothing written beside
+    // it. With one (Firefox running, or ended without a checkpoint): a private copy of both.
+    std::optional<PrivateCopy> copy;
+    std::string uri = fileUri(file.native());
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    if (hasLog(file.native())) {
+        copy.emplace(file.native());
+        if (copy->file().empty()) {
+            out.problem = "its write-ahead log (places.sqlite-wal) could not be copied to read it";
+            return out;
+        }
+        uri = fileUri(copy->file().string());
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI;
+    } else {
+        uri += "?immutable=1";
+    }
     sqlite3* opened = nullptr;
-    const int status = sqlite3_open_v2(fileUri(file.native()).c_str(), &opened,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int status = sqlite3_open_v2(uri.c_str(), &opened, flags, nullptr);
     const Database db(opened);
     if (status != SQLITE_OK) {
         out.problem = damaged(db.get());
@@ -126,10 +197,11 @@ BrowserBookmarks readFirefoxPlaces(const platform::file_system::Path& file) {
     }
 
     // Each root depth first; a folder met twice (a database that loops) is walked once.
-    constexpr std::array<std::pair<const char*, const char*>, 4> Roots{{{"toolbar_____", "Toolbar"},
-                                                                        {"menu________", "Menu"},
-                                                                        {"unfiled_____", "Other"},
-                                                                        {"mobile______", "Mobile"}}};
+    constexpr std::array<std::pair<const char*, const char*>, 4> Roots{
+        {{"toolbar_____", "Toolbar"},
+         {"menu________", "Menu"},
+         {"unfiled_____", "Other"},
+         {"mobile______", "Mobile"}}};
     std::unordered_set<sqlite3_int64> walked;
     for (const auto& [guid, name] : Roots) {
         const auto root = byGuid.find(guid);

@@ -16,10 +16,11 @@ bool looksLikeSqlite(std::string_view firstBytes);
 // Whether this build reads places.sqlite (Windows builds have no SQLite).
 extern const bool CanReadFirefoxPlaces;
 
-// Reads the database read-only and as immutable: it is never written, and a running
-// Firefox's lock does not stand in the way (what only its write-ahead log holds yet is
-// not seen). problem tells a damaged database, another SQLite database, or a build that
-// cannot read it.
+// The file is never written, and a running Firefox's lock does not stand in the way: it
+// is opened read-only as immutable (SQLite takes no lock and writes nothing beside it),
+// or, when a write-ahead log lies beside it (places.sqlite-wal: Firefox running, whose
+// newest bookmarks are there alone), a private copy of both is read and removed. problem
+// tells a damaged database, another SQLite database, or a build that cannot read it.
 BrowserBookmarks readFirefoxPlaces(const platform::file_system::Path& file);
 
 }  // namespace bookmarks

@@ -112,16 +112,17 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
         bytes.problem = browser.problem;
     if (bytes.problem.empty() && browser.outcome == BrowserImport::Outcome::NotBrowserData &&
         line.qualifier)
-        bytes.problem = "--folder picks a folder of a browser's own bookmarks (firefox, "
-                        "chromium, places.sqlite, Bookmarks), and this is not one";
+        bytes.problem =
+            "--folder picks a folder of a browser's own bookmarks (firefox, "
+            "chromium, places.sqlite, Bookmarks), and this is not one";
     if (!bytes.problem.empty()) {
         start.voice.complain("brevant: cannot import " + shown + ": " + bytes.problem +
                              "; nothing was added.");
         return 2;
     }
-    const bookmarks::ImportedAddresses imported =
-        browser.outcome == BrowserImport::Outcome::Read ? std::move(browser.imported)
-                                                        : bookmarks::readBookmarkFile(bytes.data);
+    const bookmarks::ImportedAddresses imported = browser.outcome == BrowserImport::Outcome::Read
+                                                      ? std::move(browser.imported)
+                                                      : bookmarks::readBookmarkFile(bytes.data);
     if (imported.kind == bookmarks::BookmarkFileKind::NotText) {
         start.voice.complain("brevant: cannot import " + shown +
                              ": it is neither a bookmark file nor a list of addresses (not "

@@ -25,8 +25,8 @@ BrowserImport chosen(const BrowserBookmarks& data, const std::optional<std::stri
     bool found = false;
     result.imported = bookmarks::addressesIn(data, folder.value_or(""), found);
     if (!found)
-        return failed("it has no folder \"" + *folder + "\" (its top folders: " +
-                      bookmarks::topFolderNames(data) + ")");
+        return failed("it has no folder \"" + *folder +
+                      "\" (its top folders: " + bookmarks::topFolderNames(data) + ")");
     result.outcome = BrowserImport::Outcome::Read;
     return result;
 }
@@ -73,8 +73,9 @@ BrowserImport importBrowserByName(const std::string& name,
 
 BrowserImport importBrowserBytes(std::string_view bytes, const std::optional<std::string>& folder) {
     if (bookmarks::looksLikeSqlite(bytes))  // standard input: SQLite reads files only
-        return failed("it is an SQLite database (such as Firefox's places.sqlite); give its file's "
-                      "name instead of standard input");
+        return failed(
+            "it is an SQLite database (such as Firefox's places.sqlite); give its file's "
+            "name instead of standard input");
     if (!bookmarks::looksLikeJsonObject(bytes)) return {};
     return chosen(bookmarks::readChromiumBookmarks(bytes), folder);
 }

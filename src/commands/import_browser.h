@@ -27,7 +27,8 @@ struct BrowserImport {
 };
 
 // Before a file is read: a browser's name, or a file that is an SQLite database.
-BrowserImport importBrowserByName(const std::string& name, const std::optional<std::string>& folder);
+BrowserImport importBrowserByName(const std::string& name,
+                                  const std::optional<std::string>& folder);
 
 // Once the file's bytes are read: Chromium's Bookmarks (a JSON object).
 BrowserImport importBrowserBytes(std::string_view bytes, const std::optional<std::string>& folder);
