@@ -50,7 +50,8 @@ want_packages() {
 }
 
 # What building and running the program needs.
-BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils)
+BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils nlohmann-json3-dev
+  libsqlite3-dev)
 # What the tests need on top: the test framework, a private X server with a
 # window manager and a tray host, tools that drive and read the desktop; clang
 # with libFuzzer for the fuzzers, and llvm-symbolizer for readable sanitizer reports;
@@ -60,7 +61,7 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
 
 # The Windows build: brevant.exe cross-built with mingw-w64 (scripts/build-windows).
 # g++ builds the tool that draws its icon on this machine.
-WINDOWS_BUILD_PACKAGES=(make cmake g++ g++-mingw-w64-x86-64-posix)
+WINDOWS_BUILD_PACKAGES=(make cmake g++ g++-mingw-w64-x86-64-posix nlohmann-json3-dev)
 # What ships beside it (scripts/package-windows): the help file, compiled with
 # chmcmd (Free Pascal's utilities), and the installer, made with NSIS.
 WINDOWS_PACKAGE_PACKAGES=(fp-utils nsis)

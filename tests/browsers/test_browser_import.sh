@@ -62,6 +62,9 @@ cd "$work"
 # The program sees the test's home: its store and the browsers' profiles are there.
 export HOME=$home XDG_CONFIG_HOME=$home/.config
 
+# unescape: an attribute's text as written in HTML, as text.
+unescape() { sed -e 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&#39;/'"'"'/g; s/&amp;/\&/g'; }
+
 # openable FILE: the lines of FILE that are web addresses Brevant opens.
 openable() { grep -aiE '^(https?|ftp|file|mailto):' "$1" || true; }
 
@@ -90,7 +93,8 @@ imported() {
   [[ -z ${LINE_PATTERN:-} ]] || [[ $said =~ $LINE_PATTERN ]] ||
     fail "brevant --import $*: said \"$said\", not like \"$LINE_PATTERN\""
   log "--import $*: $said"
-  "$BREVANT_BIN" --export - | tr -d '\r' | sed -nE 's/^ *<DT><A HREF="([^"]*)".*/\1/p' >"$what.rows"
+  "$BREVANT_BIN" --export - | tr -d '\r' | sed -nE 's/^ *<DT><A HREF="([^"]*)".*/\1/p' |
+    unescape >"$what.rows"
 }
 
 # refused ARG...: status 2, one line that names the file, and the list as it was.
@@ -131,7 +135,7 @@ run_firefox() {
   firefox_quit
   # Its own export, as the menu's "Export Bookmarks to HTML" writes it; the list's
   # order: the toolbar, the menu, the other bookmarks.
-  firefox_export_sections "$profile/bookmarks.html" >sections.txt
+  firefox_export_sections "$profile/bookmarks.html" | unescape >sections.txt
   for section in toolbar menu unfiled; do
     sed -n "s/^$section\t//p" sections.txt >"$section.all"
     openable "$section.all" >"$section.expected"
@@ -165,7 +169,7 @@ run_firefox() {
 }
 
 run_chromium() {
-  make_chromium_profile "$home/.config/chromium" "$fixture" "$work"
+  CHROMIUM_HOME=$home chromium_first_run_import "$home/.config/chromium" "$fixture" "$work" 11
   local bookmarks=$home/.config/chromium/Default/Bookmarks
   jq -r '.roots | (.bookmark_bar, .other, .synced) | .. | objects | select(.type? == "url") | .url' \
     "$bookmarks" >chromium.all
