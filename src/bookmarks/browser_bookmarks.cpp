@@ -119,6 +119,10 @@ bool within(const FolderPath& folder, const std::vector<std::string_view>& parts
 
 }  // namespace
 
+const char* const FirefoxInstead =
+    "Brevant does not read: import Firefox's own places.sqlite (brevant --import firefox), or "
+    "an HTML file exported from its Library";
+
 bool looksLikeJsonObject(std::string_view bytes) {
     const std::string_view text = withoutMarkAndBlanks(bytes);
     return !text.empty() && text.front() == '{';
@@ -137,7 +141,12 @@ BrowserBookmarks readChromiumBookmarks(std::string_view bytes) {
     }
     const auto roots = document.is_object() ? document.find("roots") : document.end();
     if (!document.is_object() || roots == document.end() || !roots->is_object()) {
-        out.problem = "it is JSON, but not Chromium's Bookmarks file (it has no \"roots\")";
+        const std::string* guid = document.is_object() ? stringAt(document, "guid") : nullptr;
+        if (guid != nullptr && *guid == "root________")
+            out.problem = std::string("it is a backup of Firefox's bookmarks (JSON), which ") +
+                          FirefoxInstead;
+        else
+            out.problem = "it is JSON, but not Chromium's Bookmarks file (it has no \"roots\")";
         return out;
     }
     constexpr std::array<std::pair<const char*, const char*>, 3> Roots{

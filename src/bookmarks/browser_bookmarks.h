@@ -30,6 +30,9 @@ struct BrowserBookmarks {
     std::string problem;                 // why the data cannot be read (a clause), or ""
 };
 
+// The end of a line about Firefox data Brevant does not read: what to import instead.
+extern const char* const FirefoxInstead;
+
 // Whether bytes are JSON text holding an object (after a byte-order mark and blanks).
 bool looksLikeJsonObject(std::string_view bytes);
 

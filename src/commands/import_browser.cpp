@@ -76,6 +76,14 @@ BrowserImport importBrowserBytes(std::string_view bytes, const std::optional<std
         return failed(
             "it is an SQLite database (such as Firefox's places.sqlite); give its file's "
             "name instead of standard input");
+    // Other browsers' data, told by its first bytes: what to do instead.
+    if (bytes.starts_with(std::string_view("mozLz40\0", 8)))
+        return failed(std::string("it is a compressed backup of Firefox's bookmarks, which ") +
+                      bookmarks::FirefoxInstead);
+    if (bytes.starts_with("bplist00"))
+        return failed(
+            "it is a binary property list, such as Safari's Bookmarks.plist; in "
+            "Safari, choose File, Export, Bookmarks, and import that file");
     if (!bookmarks::looksLikeJsonObject(bytes)) return {};
     return chosen(bookmarks::readChromiumBookmarks(bytes), folder);
 }

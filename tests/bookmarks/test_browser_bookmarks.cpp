@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"{\"roots\": {\"bookmark_bar\": {\"children\": [\xff]}}}", "broken JSON"},
         BrokenCase{"{\"name\": \"a settings file\"}", "not Chromium's Bookmarks"},
         BrokenCase{"{\"roots\": []}", "not Chromium's Bookmarks"},
+        // Firefox's own backup (Library, Backup): what to import instead.
+        BrokenCase{R"({"guid": "root________", "title": "", "children": []})",
+                   "brevant --import firefox"},
         // Nested past any folder: read without a deep stack, the depth left out.
         BrokenCase{"{\"roots\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
                    "not Chromium's Bookmarks"}));

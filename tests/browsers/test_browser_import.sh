@@ -11,8 +11,9 @@
 #   under its lock, with the newest bookmarks still in its write-ahead log. After a clean
 #   quit, its own export (bookmarks.html) is what the list must hold, from
 #   `--import firefox`, `--import PROFILE/places.sqlite` and, folder by folder, `--folder`.
-#   Another SQLite database of the profile (cookies.sqlite) and a damaged copy of
-#   places.sqlite: status 2, one line, the list unchanged.
+#   Another SQLite database of the profile (cookies.sqlite), Firefox's compressed
+#   backups of its bookmarks and a damaged copy of places.sqlite: status 2, one line,
+#   the list unchanged.
 # chromium: Debian's chromium, under Xvfb, imports the same file at its first run into
 #   its Default profile (machine-wide /etc/chromium/initial_preferences, under the lock
 #   the round-trip test takes); its Bookmarks, read with jq, is what the list must hold,
@@ -162,6 +163,10 @@ run_firefox() {
   cp "$places" damaged.sqlite
   printf '%*s' 200000 '' | tr ' ' '\245' | dd of=damaged.sqlite bs=4096 seek=1 conv=notrunc status=none
   refused damaged.sqlite
+  local backup
+  for backup in "$profile"/bookmarkbackups/*.jsonlz4; do
+    [[ -f $backup ]] && refused "$backup"
+  done
   refused firefox --folder Toolbar/Nowhere
   local empty=$work/empty-home
   mkdir -p "$empty"
