@@ -12,6 +12,7 @@
 #include "bookmarks/browser_bookmarks.h"
 #include "bookmarks/browser_profiles.h"
 #include "bookmarks/firefox_places.h"
+#include "commands/import_browser.h"
 
 namespace bookmarks {
 namespace {
@@ -131,6 +132,33 @@ TEST(ChromiumBookmarks, IsToldFromOtherTextByItsFirstCharacter) {
     EXPECT_FALSE(looksLikeJsonObject("<!DOCTYPE NETSCAPE-Bookmark-file-1>"));
     EXPECT_FALSE(looksLikeJsonObject("https://a.test/\n"));
     EXPECT_FALSE(looksLikeJsonObject(""));
+}
+
+// --import tells a file's kind by its first bytes, whatever its name.
+TEST(BrowserData, IsToldByContentAndOtherBrowsersDataSaysWhatToDo) {
+    using Outcome = commands::BrowserImport::Outcome;
+    struct Case {
+        std::string bytes;
+        Outcome outcome;
+        std::string problem;  // a part of it
+    };
+    const std::vector<Case> cases{
+        {std::string(ChromiumFile), Outcome::Read, ""},
+        {"<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>", Outcome::NotBrowserData, ""},
+        {"https://a.test/\n", Outcome::NotBrowserData, ""},
+        {std::string("mozLz40\0\x10\x20", 10), Outcome::Failed, "brevant --import firefox"},
+        {"bplist00\xd1\x01\x02", Outcome::Failed, "Safari"},
+        // Standard input: SQLite reads files only.
+        {std::string("SQLite format 3\0\x10", 17), Outcome::Failed, "give its file's name"},
+    };
+    for (const Case& c : cases) {
+        const commands::BrowserImport read = commands::importBrowserBytes(c.bytes, std::nullopt);
+        EXPECT_EQ(read.outcome, c.outcome) << c.bytes.substr(0, 20);
+        EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+    }
+    const commands::BrowserImport picked =
+        commands::importBrowserBytes(std::string(ChromiumFile), "Toolbar/Work/Deeper");
+    EXPECT_EQ(picked.imported.addresses, std::vector<std::string>{"http://deep.test/x"});
 }
 
 // A home of the test's own with files written in it.
