@@ -190,6 +190,11 @@ run_chromium() {
   same file all.expected
   LINE_PATTERN="" imported bar chromium --folder "Bookmarks bar"
   same bar bar.expected
+  # Chromium's first-run import puts the file's toolbar in the bar, the rest in a folder
+  # "Imported" there.
+  printf '%s\n' "https://work.test/reports?a=1&b=2" "https://deep.test/x" >work.expected
+  LINE_PATTERN="" imported work chromium --folder Toolbar/Imported/Work
+  same work work.expected
 
   head -c "$(($(wc -c <"$bookmarks") / 2))" "$bookmarks" >Truncated
   refused Truncated
