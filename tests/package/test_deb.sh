@@ -76,6 +76,7 @@ file "$unpacked/usr/bin/brevant" | grep -q ', stripped' || fail "/usr/bin/brevan
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qw xdg-utils <<<"$depends" || fail "Depends lacks xdg-utils: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries: $depends"
+grep -qw 'libsqlite3-0' <<<"$depends" || fail "Depends lacks SQLite (places.sqlite): $depends"
 
 # --- installed ------------------------------------------------------------
 
