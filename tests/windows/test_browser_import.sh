@@ -40,23 +40,21 @@ rows() {
   "$BREVANT_BIN" --export - 2>/dev/null | tr -d '\r' | sed -nE 's/^ *<DT><A HREF="([^"]*)".*/\1/p' |
     sed -e 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&amp;/\&/g'
 }
-end_holder() {
-  local pid
-  for pid in $(pgrep -f 'brevant\.exe' || true); do session_stop "$pid"; done
-  wineserver -w >/dev/null 2>&1 </dev/null &
-  wait_until 20 test -z "$(pgrep -f 'brevant\.exe' || true)" || fail "a Brevant did not end"
-}
-
-for source in edge chromium "$edge/Default/Bookmarks"; do
-  said "$source"
-  expect_eq "brevant --import $source: status ($SAID)" 0 "$STATUS"
-  [[ $SAID == *"Added $(wc -l <expected.txt) addresses"* ]] || fail "brevant --import $source said: $SAID"
-  diff -u expected.txt <(rows) || fail "the list from --import $source is not Chromium's bookmarks in its order"
-  log "--import $source: $SAID"
-  end_holder
-done
-
+# Into an empty list: Chromium's order. Then the same links from the others (Chromium's
+# last used profile, not its Default; the file itself): all already in the list.
+n=$(wc -l <expected.txt)
 said edge
+expect_eq "brevant --import edge: status ($SAID)" 0 "$STATUS"
+[[ $SAID == "From Microsoft Edge's bookmarks in C:"*"Edge"*"Default"*"Bookmarks: Added $n addresses; 1 skipped (not a web address). Save List keeps them." ]] ||
+  fail "brevant --import edge said: $SAID"
+diff -u expected.txt <(rows) || fail "the list from --import edge is not Chromium's bookmarks in its order"
+log "--import edge: $SAID"
+for source in chromium "$edge/Default/Bookmarks"; do
+  said "$source"
+  [[ $SAID == *"No address added; $n were already in the list; 1 skipped (not a web address)." ]] ||
+    fail "brevant --import $source said: $SAID"
+  log "--import $source: $SAID"
+done
 printf 'SQLite format 3\0rest of a database' >places.sqlite
 for refused in places.sqlite firefox brave; do
   before=$(rows)
