@@ -21,7 +21,8 @@ trap 'kill "$holder" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for ((i = 0; i < 100; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(<"$work/display") XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+DISPLAY=:$(<"$work/display")
+export DISPLAY XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$brevant" >/dev/null 2>&1 &
 holder=$!
@@ -44,10 +45,12 @@ echo "10,000 links in 100 folders; $rounds rounds; load: $(cut -d' ' -f1-3 /proc
 # shellcheck disable=SC2086 # the times are words
 html=$(median ${times[html]})
 for kind in "${kinds[@]}"; do
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2086 # the times are words
   m=$(median ${times[$kind]})
+  # shellcheck disable=SC2086
+  slowest=$(printf '%s\n' ${times[$kind]} | sort -n | tail -1)
   printf '%-7s %-10s median %7s ms, slowest %7s ms, %s x the HTML file; says: %s\n' "$kind" \
     "($(size "${files[$kind]}"))" "$(ms "$m")" \
-    "$(ms "$(printf '%s\n' ${times[$kind]} | sort -n | tail -1)")" \
+    "$(ms "$slowest")" \
     "$(awk -v a="$m" -v b="$html" 'BEGIN { printf "%.2f", a / b }')" "$(tail -n 1 "$work/$kind.out")"
 done
