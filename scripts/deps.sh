@@ -51,9 +51,11 @@ want_packages() {
 
 # What building and running the program needs; on Wayland compositors with layer
 # surfaces (sway), Qt's private headers and its Wayland platform, and the Wayland
-# client library with its protocol scanner and the standard protocols.
+# client library with its protocol scanner and the standard protocols; the JSON and
+# SQLite libraries that read the browsers' own bookmark data.
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libx11-dev xdg-utils
-  qt6-base-private-dev qt6-wayland libwayland-dev wayland-protocols)
+  qt6-base-private-dev qt6-wayland libwayland-dev wayland-protocols nlohmann-json3-dev
+  libsqlite3-dev)
 # What the tests need on top: the test framework, a private X server with a
 # window manager and a tray host, tools that drive and read the desktop (xrandr
 # among them, for the monitors); clang with libFuzzer for the fuzzers, and
@@ -66,7 +68,7 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool trayer xclip openbox x11-utils
 
 # The Windows build: brevant.exe cross-built with mingw-w64 (scripts/build-windows).
 # g++ builds the tool that draws its icon on this machine.
-WINDOWS_BUILD_PACKAGES=(make cmake g++ g++-mingw-w64-x86-64-posix)
+WINDOWS_BUILD_PACKAGES=(make cmake g++ g++-mingw-w64-x86-64-posix nlohmann-json3-dev)
 # What ships beside it (scripts/package-windows): the help file, compiled with
 # chmcmd (Free Pascal's utilities), and the installer, made with NSIS.
 WINDOWS_PACKAGE_PACKAGES=(fp-utils nsis)

@@ -9,6 +9,7 @@ target_sources(brevant_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_bookmark_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_bookmark_import.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_bookmark_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_browser_bookmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_drop_and_paste.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_list_editing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_list_following.cpp

@@ -10,6 +10,7 @@
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/bookmark_import.h"
 #include "commands/commands.h"
+#include "commands/import_browser.h"
 #include "platform/startup/start_up.h"
 #include "platform/store/file_system.h"
 
@@ -105,13 +106,28 @@ bool readCounts(const std::string& text, bookmarks::ImportPlan& plan, int& capac
 int importFrom(const CommandLine& line, const platform::Start& start) {
     const std::string& name = line.texts.front();
     const std::string shown = name == "-" ? "standard input" : name;
-    const Bytes bytes = readFile(name, start);
+    // A browser's name or its own bookmark data (import_browser.h), else a bookmark file.
+    BrowserImport browser = importBrowserByName(name, line.qualifier);
+    Bytes bytes;
+    if (browser.outcome == BrowserImport::Outcome::NotBrowserData) {
+        bytes = readFile(name, start);
+        if (bytes.problem.empty()) browser = importBrowserBytes(bytes.data, line.qualifier);
+    }
+    if (bytes.problem.empty() && browser.outcome == BrowserImport::Outcome::Failed)
+        bytes.problem = browser.problem;
+    if (bytes.problem.empty() && browser.outcome == BrowserImport::Outcome::NotBrowserData &&
+        line.qualifier)
+        bytes.problem =
+            "--folder picks a folder of a browser's own bookmarks (firefox, "
+            "chromium, places.sqlite, Bookmarks), and this is not one";
     if (!bytes.problem.empty()) {
         start.voice.complain("brevant: cannot import " + shown + ": " + bytes.problem +
                              "; nothing was added.");
         return 2;
     }
-    const bookmarks::ImportedAddresses imported = bookmarks::readBookmarkFile(bytes.data);
+    const bookmarks::ImportedAddresses imported = browser.outcome == BrowserImport::Outcome::Read
+                                                      ? std::move(browser.imported)
+                                                      : bookmarks::readBookmarkFile(bytes.data);
     if (imported.kind == bookmarks::BookmarkFileKind::NotText) {
         start.voice.complain("brevant: cannot import " + shown +
                              ": it is neither a bookmark file nor a list of addresses (not "
@@ -146,8 +162,10 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
     }
     plan.notOpenable += imported.notOpenable;
     plan.tooLong += imported.tooLong;
+    std::string summary = bookmarks::importSummary(plan, capacity);
+    if (!browser.source.empty()) summary = "From " + browser.source + ": " + summary;
     // The line is the command's answer, whatever the status: on standard output.
-    start.voice.say(bookmarks::importSummary(plan, capacity));
+    start.voice.say(summary);
     return plan.didNotFit > 0 || imported.addresses.empty() ? 1 : 0;
 }
 
@@ -161,11 +179,16 @@ const Command importFile{
     .action = CommandLine::Action::Import,
     .longName = "--import",
     .value = "FILE",
+    .qualifier = "--folder",
     .missing = "--import needs a file to import (\"-\" for standard input)",
     .help = {{"--import FILE",
-              "add the addresses of a browser's bookmark file (bookmarks.html), or of a list of "
-              "addresses one a line, to the running Brevant's list as drops would; nothing is "
-              "saved until \"Save List\""}},
+              "add the addresses of a browser's bookmark file (bookmarks.html, Chromium's "
+              "Bookmarks, Firefox's places.sqlite), or of a list of addresses one a line, to the "
+              "running Brevant's list as drops would; nothing is saved until \"Save List\""},
+             {"--import BROWSER [--folder NAME]",
+              "the same from the bookmarks of the default profile of BROWSER (firefox, chromium, "
+              "chrome, edge or brave): the toolbar first, then the menu and the other bookmarks; "
+              "--folder takes one folder alone, such as Toolbar or Menu/Work"}},
     .check = checkFile,
     .run = importFrom,
 };

@@ -40,6 +40,8 @@ esac
 source "$here/../desktop/lib/session.sh"
 # shellcheck source=tests/browsers/lib/marionette.sh
 source "$here/lib/marionette.sh"
+# shellcheck source=tests/browsers/lib/profiles.sh
+source "$here/lib/profiles.sh"
 
 # The rows of the list, and the address each browser stores for it: hosts in
 # punycode, what a URL may not hold percent-encoded.
@@ -97,48 +99,11 @@ show_round_trip() {  # the first few addresses that went in and came out
   log "  row |long.test/p...p (2000 characters)  ->  ${got[i]:0:30}... (${#got[i]} characters)"
 }
 
-_pids_of_profile() {  # the browser's processes, found by its own profile folder
-  pgrep -f -- "$1" || true
-}
-
-end_profile_processes() {
-  local pid
-  for pid in $(_pids_of_profile "$1"); do
-    kill -TERM "$pid" 2>/dev/null || true
-  done
-  wait_until 20 _no_profile_processes "$1" && return 0
-  for pid in $(_pids_of_profile "$1"); do
-    kill -KILL "$pid" 2>/dev/null || true
-  done
-}
-
-_no_profile_processes() {
-  [[ -z $(_pids_of_profile "$1") ]]
-}
-
 run_firefox() {
   local profile=$work/firefox-profile
   mkdir -p "$profile"
   cp "$work/written.html" "$profile/bookmarks.html"
-  cat >"$profile/user.js" <<'EOF'
-user_pref("browser.places.importBookmarksHTML", true);
-user_pref("browser.bookmarks.autoExportHTML", true);
-user_pref("marionette.port", 0);
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("browser.startup.page", 0);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("startup.homepage_welcome_url", "");
-user_pref("app.update.enabled", false);
-user_pref("app.update.auto", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("datareporting.healthreport.uploadEnabled", false);
-user_pref("toolkit.telemetry.enabled", false);
-user_pref("network.captive-portal-service.enabled", false);
-user_pref("network.connectivity-service.enabled", false);
-user_pref("browser.safebrowsing.update.enabled", false);
-user_pref("extensions.update.enabled", false);
-EOF
+  firefox_user_js "$profile"
   session_on_exit end_profile_processes "$profile"
   MOZ_HEADLESS=1 HOME=$work session_spawn firefox \
     firefox-esr --profile "$profile" --no-remote -marionette about:blank
@@ -159,66 +124,10 @@ EOF
   show_round_trip
 }
 
-# Chromium's machine-wide first-run file, put back as it was at the end.
-prefs_file=/etc/chromium/initial_preferences
-
-restore_initial_preferences() {
-  if [[ -e $work/initial_preferences.saved ]]; then
-    cp -p "$work/initial_preferences.saved" "$prefs_file"
-  else
-    rm -f "$prefs_file"
-  fi
-}
-
-bookmarks=""  # Chromium's Bookmarks file
-_chromium_urls() {
-  jq '[.. | objects | select(.type? == "url")] | length' "$bookmarks" 2>/dev/null || echo 0
-}
-_chromium_has_bookmarks() {
-  [[ -s $bookmarks ]] && (($(_chromium_urls) > 0))
-}
-
 run_chromium() {
   local data=$work/chromium-data
-  mkdir -p "$data"
-  # One run at a time touches the file: other tests may be waiting on the lock.
-  exec {lock}>"/run/lock/brevant-chromium-initial-preferences.lock" ||
-    fail "cannot open the lock for $prefs_file"
-  flock -w 600 "$lock" || fail "waited 600 s for another run's use of $prefs_file"
-  # A file left by a run of this test that was killed names its import in a session
-  # folder of ours: that one is not put back.
-  if [[ -e $prefs_file ]] && ! grep -q '/brevant-desktop\.[^/]*/work/written\.html' "$prefs_file"; then
-    cp -p "$prefs_file" "$work/initial_preferences.saved"
-  fi
-  session_on_exit restore_initial_preferences
-  jq -n --arg file "$work/written.html" '{
-    distribution: {import_bookmarks_from_file: $file, skip_first_run_ui: true,
-      make_chrome_default_for_user: false, suppress_first_run_default_browser_prompt: true},
-    browser: {has_seen_welcome_page: true, check_default_browser: false}}' >"$prefs_file"
-  session_on_exit end_profile_processes "$data"
-  HOME=$work session_spawn chromium \
-    chromium --no-sandbox --user-data-dir="$data" --disable-gpu --password-store=basic \
-    --disable-sync --no-default-browser-check --disable-component-update \
-    --disable-background-networking --no-pings about:blank
-  bookmarks=$data/Default/Bookmarks
-  wait_until 180 _chromium_has_bookmarks || fail "Chromium wrote no imported bookmark within 180 s"
-  # Then until it holds them all, or its file has not changed for 10 s: a link its
-  # reader dropped is told as a difference below, not as a wait that runs out.
-  local deadline=$((SECONDS + 120)) last="" since=$SECONDS now
-  while ((SECONDS < deadline)); do
-    (($(_chromium_urls) >= ${#held[@]})) && break
-    now="$(_chromium_urls) $(stat -c %Y "$bookmarks")"
-    if [[ $now != "$last" ]]; then
-      last=$now
-      since=$SECONDS
-    elif ((SECONDS - since >= 10)); then
-      break
-    fi
-    sleep 0.5
-  done
-  log "Chromium imported the file; ending it"
-  end_profile_processes "$data"
-  restore_initial_preferences
+  chromium_first_run_import "$data" "$work/written.html" "$work" "${#held[@]}"
+  local bookmarks=$data/Default/Bookmarks
   jq -r '.roots | (.bookmark_bar, .other, .synced) | .. | objects | select(.type? == "url") | .url' \
     "$bookmarks" >"$work/chromium-addresses.txt"
   expect_addresses "$work/chromium-addresses.txt" "Chromium's Bookmarks"

@@ -80,6 +80,7 @@ grep -q 'libwayland-client0' <<<"$depends" || fail "Depends lacks the Wayland cl
 # Qt's Wayland platform, for layer surfaces on sway; without it, XWayland.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -qw qt6-wayland <<<"$recommends" || fail "Recommends lacks qt6-wayland: $recommends"
+grep -qw 'libsqlite3-0' <<<"$depends" || fail "Depends lacks SQLite (places.sqlite): $depends"
 
 # --- installed ------------------------------------------------------------
 

@@ -93,6 +93,18 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, Commands 
             }
             line.texts.push_back(value);
         }
+        if (i < arguments.size() && !command->qualifier.empty()) {
+            const std::string& next = arguments[i];
+            const std::string qualifier(command->qualifier);
+            if (next == qualifier) {
+                if (i + 1 == arguments.size()) return wrong(qualifier + " needs a value");
+                line.qualifier = arguments[i + 1];
+                i += 2;
+            } else if (next.starts_with(qualifier + "=")) {
+                line.qualifier = next.substr(qualifier.size() + 1);
+                ++i;
+            }
+        }
         if (i < arguments.size())
             return wrong("one option at a time; \"" + arguments[i] + "\" is one too many");
         return checked(line, *command);

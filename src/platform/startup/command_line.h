@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ struct CommandLine {
     Action action = Action::Run;
     // Add: the texts, in order; a command that takes a FILE: the file.
     std::vector<std::string> texts;
+    // The value of the option that may follow the command's own (Command::qualifier).
+    std::optional<std::string> qualifier;
     std::string problem;  // Wrong: one line naming the argument, pointing to --help
 };
 
@@ -45,6 +48,9 @@ struct Command {
     std::string_view value = {};  // what the option takes ("TEXT", "FILE"), or "" for nothing
     // The value may be left out; it is then given only as "--name=VALUE".
     bool valueOptional = false;
+    // An option that may follow the value, with a value of its own ("--folder"); its
+    // value goes to CommandLine::qualifier. "" for none.
+    std::string_view qualifier = {};
     std::string_view missing = {};  // the usage error when it is missing, e.g. "--add needs a text"
     // The lines --help gives it, (names, description); none for a command it does not list.
     std::vector<std::pair<std::string_view, std::string_view>> help = {};

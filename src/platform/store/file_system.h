@@ -133,6 +133,11 @@ std::vector<Entry> listFolder(const Path& folder);
 
 // Where the user's applications keep their settings.
 Path configFolder();
+// The user's home folder (HOME; %USERPROFILE% on Windows).
+Path homeFolder();
+// Where the user's applications keep what stays on this machine (%LOCALAPPDATA% on
+// Windows; on Linux the same as configFolder()).
+Path localDataFolder();
 
 // The folder that holds the running program's executable; empty when it cannot be told.
 Path programFolder();

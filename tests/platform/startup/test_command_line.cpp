@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ using commands::versionText;
 struct Case {
     std::vector<std::string> arguments;
     Action action;
-    std::vector<std::string> texts;  // Add
-    std::string problem;             // Wrong: a part of its line
+    std::vector<std::string> texts;                    // Add
+    std::string problem;                               // Wrong: a part of its line
+    std::optional<std::string> folder = std::nullopt;  // Import: --folder's value
 };
 
 class CommandLineTable : public ::testing::TestWithParam<Case> {};
@@ -34,6 +36,7 @@ TEST_P(CommandLineTable, ReadsWhatWasAsked) {
     const CommandLine line = readCommandLine(c.arguments);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.texts, c.texts);
+    EXPECT_EQ(line.qualifier, c.folder);
     if (c.action == Action::Wrong) {
         EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
         EXPECT_NE(line.problem.find("--help"), std::string::npos) << line.problem;
@@ -88,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--export"}, Action::Wrong, {}, "--export needs a file"},
         Case{{"--export", "a.html", "b.html"}, Action::Wrong, {}, "\"b.html\" is one too many"},
         Case{{"--import", "a.html", "--export", "b.html"}, Action::Wrong, {}, "\"--export\""},
+        // One folder of a browser's bookmarks: --folder only after --import's value.
+        Case{{"--import", "a.html", "--folder", "Menu/Work"},
+             Action::Import,
+             {"a.html"},
+             "",
+             "Menu/Work"},
+        Case{{"--import", "firefox", "--folder=Toolbar"},
+             Action::Import,
+             {"firefox"},
+             "",
+             "Toolbar"},
+        Case{{"--import", "firefox", "--folder"}, Action::Wrong, {}, "--folder needs a value"},
+        Case{{"--folder", "Toolbar", "--import", "firefox"}, Action::Wrong, {}, "\"--folder\""},
+        Case{{"--export", "b.html", "--folder", "x"}, Action::Wrong, {}, "one too many"},
         Case{{"a.example", "--import", "x"}, Action::Wrong, {}, "\"--import\" among"}));
 
 TEST(CommandLine, ATextOverTheLimitIsAUsageError) {

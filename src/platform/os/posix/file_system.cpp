@@ -38,14 +38,14 @@ int fdOf(const File& file) {
     return int(file.handle());
 }
 
+}  // namespace
+
 Path homeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
     if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
         return user->pw_dir;
     return "/";
 }
-
-}  // namespace
 
 std::string describe(SystemError error) {
     return std::strerror(int(error));
@@ -239,6 +239,10 @@ Path configFolder() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
         return xdg;
     return homeFolder() / ".config";
+}
+
+Path localDataFolder() {
+    return configFolder();
 }
 
 // Where /proc/self/exe leads: the executable itself, links resolved.

@@ -301,6 +301,30 @@ Path configFolder() {
     return base;
 }
 
+namespace {
+
+// A folder named by an environment variable, else by the shell's known folder.
+Path userFolder(const wchar_t* variable, const KNOWNFOLDERID& known) {
+    wchar_t buffer[32768];
+    const DWORD n = GetEnvironmentVariableW(variable, buffer, 32768);
+    if (n > 0 && n < 32768) return Path(buffer);
+    Path base;
+    wchar_t* path = nullptr;
+    if (SHGetKnownFolderPath(known, 0, nullptr, &path) == S_OK) base = path;
+    CoTaskMemFree(path);
+    return base;
+}
+
+}  // namespace
+
+Path homeFolder() {
+    return userFolder(L"USERPROFILE", FOLDERID_Profile);
+}
+
+Path localDataFolder() {
+    return userFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
+}
+
 Path programFolder() {
     return programFile().parent();
 }
