@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bookmarks/browser_bookmarks.h"
+#include "platform/launch/launch_rule.h"
 #include "platform/text.h"
 
 namespace {
@@ -39,10 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool found = false;
     const bookmarks::ImportedAddresses all = bookmarks::addressesIn(read, "", found);
     require(found, "the whole not found");
-    require(all.addresses.size() + std::size_t(all.notOpenable) == read.links.size(),
+    require(all.addresses.size() + std::size_t(all.notOpenable) + std::size_t(all.tooLong) ==
+                read.links.size(),
             "a link neither taken nor counted");
     for (const std::string& address : all.addresses) {
-        require(bookmarks::isOpenableAddress(address), "an address Brevant does not open");
+        require(platform::launch_rule::openedAddress(address).has_value(),
+                "an address Brevant does not open");
         require(validUtf8(address), "an address that is not UTF-8");
         require(address.find_first_of("\t\r\n") == std::string::npos, "a break in an address");
         require(address.front() != ' ' && address.back() != ' ', "an address not trimmed");

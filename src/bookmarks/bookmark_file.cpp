@@ -236,7 +236,8 @@ std::size_t readAttributes(std::string_view s, std::size_t i, Take&& take) {
     }
 }
 
-// An address of the file, as its link or line gives it (trimmed, in UTF-8).
+}  // namespace
+
 void takeAddress(std::string_view text, ImportedAddresses& result) {
     std::optional<std::string> address =
         text.empty() ? std::nullopt : platform::launch_rule::openedAddress(text);
@@ -247,6 +248,8 @@ void takeAddress(std::string_view text, ImportedAddresses& result) {
     else
         result.addresses.push_back(std::move(*address));
 }
+
+namespace {
 
 void takeLink(std::string_view raw, Charset charset, ImportedAddresses& result) {
     std::string address = decodeEntities(toUtf8(raw, charset));

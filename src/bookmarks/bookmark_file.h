@@ -44,6 +44,11 @@ struct ImportedAddresses {
 // valid UTF-8 is read as windows-1252; UTF-16 with a byte-order mark is read too.
 ImportedAddresses readBookmarkFile(std::string_view bytes);
 
+// Keeps one address read from a file (trimmed, in UTF-8) as the address it opens, or
+// counts it: not an address by the one rule of launching, importing and exporting, or
+// longer than a row may be.
+void takeAddress(std::string_view text, ImportedAddresses& result);
+
 // The address an export writes for a row: the address a double-click on it hands the
 // desktop, in the form a browser holds it (launch_rule::browserForm), in UTF-8; nothing
 // for a row that the desktop would not open as an address (a path, words, a program).

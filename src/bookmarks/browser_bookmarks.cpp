@@ -173,10 +173,7 @@ ImportedAddresses addressesIn(const BrowserBookmarks& data, std::string_view fol
         std::string_view kept = address;
         while (!kept.empty() && kept.front() == ' ') kept.remove_prefix(1);
         while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
-        if (kept.empty() || !isOpenableAddress(kept))
-            ++result.notOpenable;
-        else
-            result.addresses.emplace_back(kept);
+        takeAddress(kept, result);
     }
     return result;
 }
