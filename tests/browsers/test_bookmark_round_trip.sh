@@ -18,23 +18,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 browser=${1:-}
 tool=${BOOKMARK_FILE_TOOL:?BOOKMARK_FILE_TOOL names bookmark_file_tool}
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-
-case $browser in
-firefox) command -v firefox-esr >/dev/null || skip "firefox-esr is not installed" ;;
-chromium)
-  command -v chromium >/dev/null || skip "chromium is not installed"
-  command -v jq >/dev/null || skip "jq is not installed (it reads Chromium's Bookmarks)"
-  [[ $(id -u) -eq 0 ]] || skip "Chromium's first-run import is set machine-wide in /etc/chromium: run as root"
-  ;;
-*)
-  echo "usage: $0 firefox|chromium" >&2
-  exit 2
-  ;;
-esac
+# shellcheck source=tests/browsers/lib/needs.sh
+source "$here/lib/needs.sh"
+needs_browser "$browser"
 
 # shellcheck source=tests/desktop/lib/session.sh
 source "$here/../desktop/lib/session.sh"
