@@ -12,6 +12,24 @@ session_start --wm --tray
 write_store $'[Settings]\n0=|example.com\n'
 start_bar
 LIST_X=60 LIST_Y=300
+
+# bar_back COLOUR: the bar is shown again and drawn (found by its size: the test looks for the bar,
+# not for one window id), and Brevant still runs.
+_bar_shown() {
+  local w
+  w=$(window_sized "$BREVANT_PID" "127 318") || return 1
+  [[ $w == "$BAR_WINDOW" ]] || log "the bar is shown as window $w (was $BAR_WINDOW)"
+  BAR_WINDOW=$w
+}
+_pixel_is() { [[ $(pixel_at "$1" "$2") == "$3" ]]; }
+bar_back() {
+  wait_until 5 _bar_shown || {
+    _session_alive "$BREVANT_PID" || fail "Brevant ended when the About window closed"
+    fail "the bar did not come back"
+  }
+  # Drawn once shown (what it shows is checked after).
+  wait_until 3 _pixel_is 60 300 "$1" || true
+}
 expect_eq "list starts white" "#ffffff" "$(pixel_at 60 300)"
 
 # "Blu" typed (and Return pressed) in the colour list, then "Set Colour": the
@@ -27,8 +45,7 @@ sleep 0.2
 take_screenshot about_typed_blu
 xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
 wait_until 5 no_named "About Brevant" || fail "the About window did not close"
-sleep 0.5
-xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
+bar_back "#ffffff"
 expect_eq "typed text is no choice: list still white" "#ffffff" "$(pixel_at 60 300)"
 expect_eq "typed text is no choice: nothing stored" "" "$(stored BGCol)"
 
@@ -49,8 +66,7 @@ sleep 0.2
 take_screenshot about_colour_chosen
 xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
 wait_until 5 no_named "About Brevant" || fail "the About window did not close"
-sleep 0.5
-xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
+bar_back "#ffffea"
 expect_eq "list turned pale yellow at once" "#ffffea" "$(pixel_at 60 300)"
 expect_eq "stored colour" "15400959" "$(stored BGCol)"
 take_screenshot pale_yellow
