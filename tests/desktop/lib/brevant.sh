@@ -57,6 +57,10 @@ menu_pick() {
   before=$(_popups)
   xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 3
   wait_until 10 _new_popup "$before" || fail "the command menu never appeared after a right click"
+  # The menu takes the keyboard only after it is mapped, and nothing outside shows
+  # when: keys pressed at once can still reach the list below it. Until a sign of
+  # the grab is found, the pause the picks always had, now after the menu is there.
+  sleep 0.4
   for ((i = 0; i < n; i++)); do keys+=(Down); done
   xdotool key --delay 60 "${keys[@]}" Return
   wait_until 10 _menu_closed "$_MENU_WINDOW" || fail "the command menu never closed after a pick"
