@@ -55,8 +55,13 @@ _menu_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewabl
 menu_pick() {
   local n=$1 keys=() i before
   before=$(_popups)
-  xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 3
-  wait_until 10 _new_popup "$before" || fail "the command menu never appeared after a right click"
+  # A right click that a busy desktop lost opens nothing: it is made again.
+  for ((i = 1; ; i++)); do
+    xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 3
+    wait_until 4 _new_popup "$before" && break
+    ((i < 3)) || fail "the command menu never appeared after three right clicks"
+    log "no menu after a right click: clicking again"
+  done
   # The menu takes the keyboard only after it is mapped, and nothing outside shows
   # when: keys pressed at once can still reach the list below it. Until a sign of
   # the grab is found, the pause the picks always had, now after the menu is there.
@@ -93,12 +98,16 @@ stored() {
 
 # wait_for_named WINDOW-NAME [TIMEOUT]: prints the id of a visible window
 # with exactly that title.
+_named_now() {
+  _NAMED=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+  [[ -n $_NAMED ]]
+}
+
 wait_for_named() {
-  local id
-  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) ||
-    fail "no window named '$1'"
-  [[ -n $id ]] || fail "no window named '$1'"
-  printf '%s\n' "$id"
+  # Searched again until found: one search may end early when a window goes away
+  # while it runs.
+  wait_until "${2:-10}" _named_now "$1" || fail "no window named '$1'"
+  printf '%s\n' "$_NAMED"
 }
 
 # no_named WINDOW-NAME: true when no visible window has that title.
