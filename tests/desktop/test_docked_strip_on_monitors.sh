@@ -27,10 +27,7 @@ expect_band() {
   wait_until 5 workarea_top_is "$3" || fail "$1: the work area starts at $(workarea_top), expected $3"
 }
 # drag X1 Y1 X2 Y2: drags with the left button from one point to another.
-drag() {
-  xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove "$(((${1} + ${3}) / 2))" "$(((${2} + ${4}) / 2))" \
-    sleep 0.2 mousemove "$3" "$4" sleep 0.3 mouseup 1
-}
+drag() { drag_by "$1" "$2" $(($3 - $1)) $(($4 - $2)); }
 
 # Two monitors side by side, the primary on the right: 1024x768 at +0+0 and
 # 1536x1024 at +1024+0 (the screen's output).
