@@ -7,7 +7,9 @@
 #     begins with a letter, a digit, "." or "_" (src/launchbar/, .ci/run), or
 #     that holds no "/" and ends in a source file's extension (.cpp .h .sh
 #     .cmake .md .cases) or in ".*" (command_menu.cpp, store_file.*);
-#   - the target of a Markdown link or picture that is not a web address.
+#   - the target of a Markdown link or picture that is not a web address;
+#   - in a code block (fenced, or indented by four spaces), a word that begins
+#     with one of the tree's top-level folders (scripts/run, src/launchbar/).
 # How it is looked for:
 #   - a span with a "/" is a path from the top of the repository; one ending
 #     in "/" is a folder; "*" matches within a name, and the word NAME stands
@@ -41,15 +43,35 @@ while IFS= read -r -d '' file; do
     folders["$dir/"]=1
   done
 done < <(git ls-files -z --cached --others --exclude-standard)
+# The tree's top-level folders: a word in a code block that begins with one is a path.
+declare -A tops=()
+for dir in "${!folders[@]}"; do
+  [[ $dir == */*/ ]] || tops[${dir%/}]=1
+done
 
-# named DOC: the paths DOC names, one a line.
+# named DOC: the paths DOC names, one a line (the rules above).
 named() {
-  {
-    # shellcheck disable=SC2016 # the backticks are the text looked for
-    grep -o '`[^`]*`' "$1" | sed 's/^`//; s/`$//'
-    grep -oE '\]\([^)]+\)' "$1" | sed 's/^](//; s/)$//' | grep -vE '^[a-z]+:|^#'
-  } | grep -vE '[[:space:]:\\]' | grep -E '^[A-Za-z0-9._]' |
-    grep -E '/|\.(cpp|h|sh|cmake|md|cases|\*)$' | sort -u || true
+  TOPS="${!tops[*]}" perl -e '
+    my $text = do { local $/; <> };
+    my (@named, @code);
+    push @code, $1 while $text =~ /^```[^\n]*\n(.*?)^```/gms;
+    $text =~ s/^```[^\n]*\n.*?^```[^\n]*$//gms;
+    push @code, grep { /^    / } split /\n/, $text;
+    (my $prose = $text) =~ s/\n/ /g;
+    while ($prose =~ /`([^`]*)`|\]\(([^)]*)\)/g) {
+      my $span = defined $1 ? $1 : $2;
+      next if $span =~ /[\s:\\]/ || $span !~ /^[A-Za-z0-9._]/;
+      push @named, $span if $span =~ m{/} || $span =~ /\.(cpp|h|sh|cmake|md|cases|\*)$/;
+    }
+    my $top = join "|", map { quotemeta } split " ", $ENV{TOPS};
+    for my $word (map { split } @code) {
+      $word =~ s/^[(]+//;
+      $word =~ s/[,;:.)]+$//;
+      push @named, $word if $word =~ m{^(?:$top)/};
+    }
+    my %seen;
+    print "$_\n" for grep { !$seen{$_}++ } @named;
+  ' "$1"
 }
 
 # found PATTERN: some file or folder of the tree matches it.
