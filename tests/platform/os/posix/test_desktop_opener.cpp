@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/launch/desktop_opener.h"
+#include "platform/os/posix/desktop_opener.h"
 #include "platform/launch/launch_rule.h"
 
 namespace fs = std::filesystem;
