@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "launch/shell_open.h"
+#include "launchbar/shell_open.h"
 #include "platform/launch/shell_failures.h"
 #include "support/headless_program.h"
 
