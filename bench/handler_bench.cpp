@@ -56,7 +56,7 @@
 #include "platform/forms/runtime.h"
 #include "platform/gui/headless/headless_backend.h"
 #include "platform/gui/qt/qt_backend.h"
-#include "platform/launch/desktop_opener.h"
+#include "platform/os/posix/desktop_opener.h"
 #include "program/program.h"
 
 extern char** environ;

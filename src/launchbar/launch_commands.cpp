@@ -1,8 +1,8 @@
 // The launchbar's launch commands: double-click, "Launch Selected",
 // "Open URL" and "Help".
 #include "bookmarks/bookmark_entry.h"
-#include "launch/shell_open.h"
 #include "launchbar/launchbar_window.h"
+#include "launchbar/shell_open.h"
 #include "platform/forms/services.h"
 #include "platform/launch/shell_open.h"
 

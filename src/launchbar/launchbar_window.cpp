@@ -40,31 +40,7 @@ LaunchbarWindow::LaunchbarWindow(bookmarks::BookmarkList& bookmarks)
         applyAppearance(look);
     };
 
-    commandMenu.name = "mnuCommands";
-    commandMenu.caption = "&Commands";
-    commandMenu.visible = false;
-    auto item = [this](const char* name, const char* caption, void (LaunchbarWindow::*handler)()) {
-        commandMenu.items.push_back(
-            {name, caption,
-             handler ? std::function<void()>([this, handler] { (this->*handler)(); })
-                     : std::function<void()>()});
-    };
-    item("mnuLaunch", "Launch Selected", &LaunchbarWindow::launchSelected);
-    item("mnuHide", "Hide Launchbar", &LaunchbarWindow::hideLaunchbar);
-    item("Sep6", "-", nullptr);
-    item("mnuCopy", "Copy Selected", &LaunchbarWindow::copySelected);
-    item("mnuAddClip", "Paste from Clipboard", &LaunchbarWindow::pasteFromClipboard);
-    item("mnuRemove", "Remove Selected", &LaunchbarWindow::removeSelected);
-    item("Sep2", "-", nullptr);
-    item("mnuSaveAll", "Save List", &LaunchbarWindow::saveList);
-    item("mnuClearList", "Clear List", &LaunchbarWindow::clearList);
-    item("mnuWipeList", "Wipe List", &LaunchbarWindow::wipeList);
-    item("Sep3", "-", nullptr);
-    item("mnuOpenURL", "Open URL", &LaunchbarWindow::openUrl);
-    item("Sep8", "-", nullptr);
-    item("mnuHelp", "Help", &LaunchbarWindow::showHelp);
-    item("mnuAbout", "About Brevant", &LaunchbarWindow::showAbout);
-    item("mnuExit", "Exit", &LaunchbarWindow::exitProgram);
+    buildCommandMenu();
 }
 
 void LaunchbarWindow::design() {

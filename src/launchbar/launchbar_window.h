@@ -85,6 +85,7 @@ public:
     void comeForward();
 
     // Command menu.
+    void buildCommandMenu();
     void onListPress(std::int16_t buttons, std::int16_t shift, platform::Single x,
                      platform::Single y);
     void onListKeyDown(std::int16_t& keyCode, std::int16_t shift);

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <exception>
 
-#include "platform/launch/shell_failures.h"
 #include "platform/store/file_system.h"
 #include "platform/store/store_file.h"
 
@@ -58,12 +57,11 @@ void Runtime::end() {
     backend_->end();
 }
 
-void Runtime::reportShellFailure(std::int32_t code) {
+void Runtime::reportOpenFailure(const std::string& words) {
     if (ended_ || backend_->shellReportsFailures()) return;
-    const std::string text = shell::failureText(code);
-    const auto show = [&] {
+    const auto show = [this, words] {
         ModalLoop waiting(*this);
-        backend_->messageBox(text, app_.title);
+        backend_->messageBox(words, app_.title);
     };
     // Outside a handler (an opener that failed after the launch returned) it is an event.
     if (inHandler()) {

@@ -105,8 +105,9 @@ public:
         int outer_;
     };
 
-    // Tells the user that a shell open failed (code 0 to 32), unless the desktop does.
-    void reportShellFailure(std::int32_t code);
+    // Tells the user why an open failed (the launch wing's words for the shell's code),
+    // unless the desktop does.
+    void reportOpenFailure(const std::string& words);
 
     // The desktop's notification area went away; the program's handler, if any, runs.
     void trayHostLost();

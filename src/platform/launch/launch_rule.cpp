@@ -4,9 +4,6 @@
 #include <array>
 #include <cctype>
 
-#ifndef _WIN32
-#include "platform/launch/desktop_opener.h"
-#endif
 #include "platform/forms/services.h"
 #include "platform/store/file_system.h"
 #include "platform/text.h"
@@ -282,7 +279,7 @@ bool namesProgram(const std::string& target) {
 #else
     // As Brevant reads it, and as the opener will.
     std::vector<std::string> paths = posixLocalPaths(target);
-    if (std::optional<std::string> opened = DesktopOpener::localFile(target))
+    if (std::optional<std::string> opened = openerLocalFile(target))
         paths.push_back(std::move(*opened));
     return std::any_of(paths.begin(), paths.end(), isPosixProgram);
 #endif

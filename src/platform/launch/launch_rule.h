@@ -66,6 +66,10 @@ bool shellFindsProgram(const std::string& path);
 // with and without its query and fragment. None for a web address.
 std::vector<std::string> posixLocalPaths(std::string_view target);
 
+// Linux only: the local file the desktop's opener opens for target, when it reads one
+// (os/posix: the opener's own reading of its argument).
+std::optional<std::string> openerLocalFile(const std::string& target);
+
 // Linux' rule for one local path: a regular file with an execute bit, or a ".desktop"
 // file. Folders are not programs.
 bool isPosixProgram(const std::string& path);

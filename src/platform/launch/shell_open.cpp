@@ -15,7 +15,7 @@ std::int32_t shellOpen(const std::string& verb, const std::string& file,
     if (launch_rule::refuse(file)) return launch_rule::Refused;
     const std::int32_t result =
         rt.backend().shellExecute(verb, file, parameters, directory, showCommand);
-    if (shell::failed(result)) rt.reportShellFailure(result);
+    if (shell::failed(result)) rt.reportOpenFailure(shell::failureText(result));
     return result;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/gui/qt/screens.h"
 #include "platform/gui/qt/x11_clipboard.h"
 #include "platform/gui/qt/x11_window_state.h"
+#include "platform/launch/shell_failures.h"
 
 namespace platform {
 
@@ -187,7 +188,7 @@ std::int32_t QtBackend::shellExecute(const std::string& verb, const std::string&
 
 void QtBackend::collectOpeners() {
     for (const std::int32_t code : opener_.collectEnded())
-        Runtime::current().reportShellFailure(code);
+        Runtime::current().reportOpenFailure(shell::failureText(code));
     if (openerPoll_ != nullptr && opener_.running() == 0) {
         openerPoll_->deleteLater();
         openerPoll_ = nullptr;

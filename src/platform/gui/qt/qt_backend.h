@@ -8,7 +8,7 @@
 #include "platform/forms/backend.h"
 #include "platform/gui/qt/qt_convert.h"
 #include "platform/gui/qt/tray.h"
-#include "platform/launch/desktop_opener.h"
+#include "platform/os/posix/desktop_opener.h"
 
 class QObject;
 class QSystemTrayIcon;

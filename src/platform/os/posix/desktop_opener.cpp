@@ -1,4 +1,4 @@
-#include "platform/launch/desktop_opener.h"
+#include "platform/os/posix/desktop_opener.h"
 
 #include "platform/launch/launch_rule.h"
 #include "platform/text.h"

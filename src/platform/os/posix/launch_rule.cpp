@@ -1,9 +1,14 @@
 #include <sys/stat.h>
 
 #include "platform/launch/launch_rule.h"
+#include "platform/os/posix/desktop_opener.h"
 #include "platform/text.h"
 
 namespace platform::launch_rule {
+
+std::optional<std::string> openerLocalFile(const std::string& target) {
+    return DesktopOpener::localFile(target);
+}
 
 bool isPosixProgram(const std::string& path) {
     struct stat st;

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/launch/desktop_opener.h"
 #include "platform/launch/launch_rule.h"
+#include "platform/os/posix/desktop_opener.h"
 
 namespace fs = std::filesystem;
 using platform::DesktopOpener;

@@ -1,4 +1,4 @@
-#include "launch/shell_open.h"
+#include "launchbar/shell_open.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "launch/shell_open.h"
+#include "launchbar/shell_open.h"
 #include "platform/launch/shell_failures.h"
 #include "support/headless_program.h"
 
@@ -121,7 +121,7 @@ TEST(ShellOpenFailure, RefusalWithoutARecordReturnsFalseAndSaysWhy) {
 TEST(ShellOpenFailure, OpenerThatFailsAfterTheLaunchIsToldAsAnEvent) {
     HeadlessProgram program;
     // Between events, after the launch returned: the box is shown as an event of its own.
-    program.runtime->reportShellFailure(platform::shell::FileNotFound);
+    program.runtime->reportOpenFailure(platform::shell::failureText(platform::shell::FileNotFound));
     EXPECT_EQ(program.desktop->messages, std::vector<std::string>{"File not found"});
     EXPECT_EQ(program.desktop->captions, std::vector<std::string>{"Brevant"});
 }

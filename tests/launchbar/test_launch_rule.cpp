@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/shell_open.h"
+#include "launchbar/shell_open.h"
 #include "platform/launch/launch_rule.h"
 #include "support/headless_program.h"
 
