@@ -18,7 +18,7 @@ namespace {
 using bookmark_tests::kCapacityMessage;
 using bookmark_tests::LaunchbarRun;
 using bookmark_tests::storedRows;
-using platform::Taken;
+using bookmarks::Taken;
 
 TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
     LaunchbarRun run(storedRows(57));

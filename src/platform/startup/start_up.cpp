@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/forms/runtime.h"
 #include "platform/store/store_file.h"
 
 namespace platform {
@@ -102,7 +101,8 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
     return handed;
 }
 
-std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& start, int& status) {
+std::unique_ptr<SingleInstance> runCommandOrClaim(const Asked& asked, const Start& start,
+                                                  int& status) {
     if (asked.command != nullptr && asked.command->run != nullptr) {
         status = asked.command->run(asked.line, start);
         return nullptr;
@@ -131,14 +131,14 @@ std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& star
     return nullptr;
 }
 
-channel::Reply answerLaterStart(const channel::Request& request, Runtime& runtime,
-                                const Program& program) {
+channel::Reply answerLaterStart(const channel::Request& request, const Program& program,
+                                const Dispatch& dispatch) {
     if (request.kind == channel::Request::Kind::ComeForward) {
-        runtime.dispatch(program.comeForward);
+        dispatch(program.comeForward);
         return {channel::Answer::ComingForward, {}};
     }
     channel::Reply reply{channel::Answer::Error, {}};
-    if (program.answer) runtime.dispatch([&] { reply = program.answer(request); });
+    if (program.answer) dispatch([&] { reply = program.answer(request); });
     return reply;
 }
 

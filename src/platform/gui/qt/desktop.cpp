@@ -45,6 +45,11 @@ bool haveDisplay() {
 }
 constexpr const char* kNoDisplay = "no graphical session (DISPLAY is not set)";
 
+// Whether a Brevant started from here would have a desktop for its windows.
+bool desktopThere() {
+    return haveDisplay() || set("WAYLAND_DISPLAY");
+}
+
 // The program places its own windows and keeps them on top, which a Wayland
 // client can do only as layer surfaces: where the compositor has none, it runs
 // through XWayland unless the user chose a platform. Returns false, after saying
@@ -237,7 +242,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     // A command that ends the start (--add, --import, --export, --autostart) shows no
     // window: it needs no display, and the toolkit is not started for it.
     if (asked.command != nullptr && asked.command->run != nullptr)
-        return asked.command->run(asked.line, Start{says, store, startProgram});
+        return asked.command->run(asked.line, Start{says, store, startProgram, desktopThere()});
     if (!chooseDisplay()) return 2;
 
     // The toolkit sees no argument of ours: all of them were read above.
@@ -250,7 +255,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     // One run per store: a later start hands its request to the first instead.
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
-        claimStore(asked, Start{says, store, startProgram}, ended);
+        runCommandOrClaim(asked, Start{says, store, startProgram}, ended);
     if (!instance) return ended;
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
@@ -267,7 +272,9 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
                                                          QSocketNotifier::Read);
             QObject::connect(requests.get(), &QSocketNotifier::activated, [&] {
                 instance->answerRequests([&](const channel::Request& request) {
-                    return answerLaterStart(request, runtime, program);
+                    return answerLaterStart(request, program, [&](const std::function<void()>& handler) {
+                        runtime.dispatch(handler);
+                    });
                 });
             });
         }

@@ -240,7 +240,7 @@ int runOnDesktop(int, char**, const Program& program) {
     const file_system::Path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
-        claimStore(asked, Start{says, store, startProgram}, ended);
+        runCommandOrClaim(asked, Start{says, store, startProgram}, ended);
     if (!instance) return ended;
     // Known once the claim has made the store's folder, as the claim knew it.
     const file_system::Path identity = store_file::identity(store);
@@ -260,7 +260,9 @@ int runOnDesktop(int, char**, const Program& program) {
             return os::windows::answerCopiedRequest(
                 *instance, from, *reinterpret_cast<const COPYDATASTRUCT*>(data),
                 [&](const channel::Request& request) {
-                    return answerLaterStart(request, runtime, program);
+                    return answerLaterStart(request, program, [&](const std::function<void()>& handler) {
+                        runtime.dispatch(handler);
+                    });
                 });
         });
         host.later([&] {

@@ -135,7 +135,7 @@ protected:
                 return why == nullptr ? 0 : 1;
             }};
         const Asked asked{CommandLine{}, &run, std::nullopt};
-        return claimStore(asked, starting, status_);
+        return runCommandOrClaim(asked, starting, status_);
     }
 
     fs::path dir_;
