@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/forms.h"
 #include "bookmarks/saved_list.h"
+#include "platform/forms/forms.h"
 
 namespace bookmarks {
 

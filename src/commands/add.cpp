@@ -50,16 +50,16 @@ struct Tally {
 };
 
 // What a start that handed its texts over prints (one line), and its exit status.
-int tellAdded(const Tally& tally, std::size_t texts, const std::string& store,
-              bool intoSavedList, const platform::Voice& voice) {
+int tellAdded(const Tally& tally, std::size_t texts, const std::string& store, bool intoSavedList,
+              const platform::Voice& voice) {
     const std::string running = "the Brevant running with " + store;
     const std::string named = intoSavedList ? "the saved list " + store + " (no Brevant is running)"
                                             : "the list of " + running;
     if (tally.added == texts) {
         const std::string list = intoSavedList ? std::string(kIntoSavedList) : "the list";
-        voice.say(texts == 1 ? "The text was added to " + list + "."
-                             : "The " + std::to_string(texts) + " texts were added to " + list +
-                                   ".");
+        voice.say(texts == 1
+                      ? "The text was added to " + list + "."
+                      : "The " + std::to_string(texts) + " texts were added to " + list + ".");
         return 0;
     }
     if (tally.full == texts) {
@@ -71,8 +71,8 @@ int tellAdded(const Tally& tally, std::size_t texts, const std::string& store,
         voice.complain("brevant: " + running + " did not understand the request; nothing changed.");
     } else {
         std::string line = "brevant: " + std::to_string(tally.added) + " of " +
-                           std::to_string(texts) + " texts " + was(tally.added) +
-                           " added to " + named;
+                           std::to_string(texts) + " texts " + was(tally.added) + " added to " +
+                           named;
         if (tally.full > 0)
             line += "; " + std::to_string(tally.full) + " " + was(tally.full) +
                     " not: the list is full (sixty items)";
@@ -94,14 +94,12 @@ int handTexts(const CommandLine& line, const platform::Start& start) {
         return tellNotDone(handed, "nothing was added", start.voice);
     Tally tally;
     for (const Reply& reply : handed.over.replies) tally.count(reply.answer);
-    return tellAdded(tally, requests.size(), start.store.text(), handed.intoSavedList,
-                     start.voice);
+    return tellAdded(tally, requests.size(), start.store.text(), handed.intoSavedList, start.voice);
 }
 
 }  // namespace
 
 const Command add{
-    .action = CommandLine::Action::Add,
     .longName = "--add",
     .value = "TEXT",
     .missing = "--add needs a text to add",
@@ -113,7 +111,6 @@ const Command add{
 };
 
 const Command addresses{
-    .action = CommandLine::Action::Add,
     .help = {{"--", "what follows are addresses, even those that begin with \"-\""}},
     .operand = addressOf,
     .check = checkLength,

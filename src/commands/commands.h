@@ -63,8 +63,7 @@ platform::channel::Reply answer(const platform::channel::Request& request,
 platform::channel::Reply answer(const platform::channel::Request& request,
                                 std::vector<std::string>& rows);
 platform::channel::Reply answerAdd(const std::string& text, std::vector<std::string>& rows);
-platform::channel::Reply answerImport(const std::string& addresses,
-                                      std::vector<std::string>& rows);
+platform::channel::Reply answerImport(const std::string& addresses, std::vector<std::string>& rows);
 platform::channel::Reply answerRows(const std::vector<std::string>& rows);
 
 // What became of requests: handed to the running Brevant (one started when none runs),

@@ -144,7 +144,6 @@ std::string checkFile(const CommandLine& line) {
 }  // namespace
 
 const Command exportFile{
-    .action = CommandLine::Action::Export,
     .longName = "--export",
     .value = "FILE",
     .missing = "--export needs a file to write (\"-\" for standard output)",

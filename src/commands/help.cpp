@@ -63,7 +63,6 @@ std::string usageText(HelpLayout layout) {
 }
 
 const Command help{
-    .action = CommandLine::Action::Help,
     .shortName = "-h",
     .longName = "--help",
     .help = {{"-h, --help", "show this help and exit"}},

@@ -178,7 +178,6 @@ std::string checkFile(const CommandLine& line) {
 }  // namespace
 
 const Command importFile{
-    .action = CommandLine::Action::Import,
     .longName = "--import",
     .value = "FILE",
     .qualifier = "--folder",
@@ -204,8 +203,7 @@ Reply answerImport(const std::string& addresses, std::vector<std::string>& rows)
         imported.addresses.emplace_back(addresses, start, end - start);
         start = end + 1;
     }
-    const bookmarks::ImportPlan plan =
-        bookmarks::planImport(rows, bookmarks::Capacity, imported);
+    const bookmarks::ImportPlan plan = bookmarks::planImport(rows, bookmarks::Capacity, imported);
     rows.insert(rows.end(), plan.rows.begin(), plan.rows.end());
     return {Answer::Imported, countsText(plan, bookmarks::Capacity)};
 }

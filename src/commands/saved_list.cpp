@@ -34,8 +34,7 @@ Handed handOverOrSave(const std::vector<platform::channel::Request>& requests,
     return handed;
 }
 
-int tellNotDone(const Handed& handed, std::string_view nothingDone,
-                const platform::Voice& voice) {
+int tellNotDone(const Handed& handed, std::string_view nothingDone, const platform::Voice& voice) {
     if (handed.problem.empty()) return tellUnreached(handed.over.unreached, nothingDone, voice);
     voice.complain("brevant: " + handed.problem + "; " + std::string(nothingDone) + ".");
     return 1;

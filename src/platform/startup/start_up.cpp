@@ -39,12 +39,12 @@ Unreached unanswered(const SingleInstance& instance, const std::string& shown) {
 Asked readArguments(const std::vector<std::string>& arguments, Commands commands,
                     const Voice& voice) {
     Asked asked{readCommandLine(arguments, commands), nullptr, std::nullopt};
-    if (asked.line.action == CommandLine::Action::Wrong) {
+    if (asked.line.command == nullptr) {
         voice.complain(asked.line.problem);
         asked.exitStatus = 2;
         return asked;
     }
-    asked.command = commandOf(asked.line.action, commands);
+    asked.command = asked.line.command;
     if (asked.command != nullptr && asked.command->beforeDesktop && asked.command->run != nullptr)
         asked.exitStatus = asked.command->run(asked.line, Start{voice, {}, nullptr});
     return asked;

@@ -272,9 +272,9 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
                                                          QSocketNotifier::Read);
             QObject::connect(requests.get(), &QSocketNotifier::activated, [&] {
                 instance->answerRequests([&](const channel::Request& request) {
-                    return answerLaterStart(request, program, [&](const std::function<void()>& handler) {
-                        runtime.dispatch(handler);
-                    });
+                    return answerLaterStart(
+                        request, program,
+                        [&](const std::function<void()>& handler) { runtime.dispatch(handler); });
                 });
             });
         }

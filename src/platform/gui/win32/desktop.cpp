@@ -260,9 +260,9 @@ int runOnDesktop(int, char**, const Program& program) {
             return os::windows::answerCopiedRequest(
                 *instance, from, *reinterpret_cast<const COPYDATASTRUCT*>(data),
                 [&](const channel::Request& request) {
-                    return answerLaterStart(request, program, [&](const std::function<void()>& handler) {
-                        runtime.dispatch(handler);
-                    });
+                    return answerLaterStart(
+                        request, program,
+                        [&](const std::function<void()>& handler) { runtime.dispatch(handler); });
                 });
         });
         host.later([&] {
