@@ -123,7 +123,7 @@ TEST_F(SavedListCommands, TheRestOfTheStoreStaysAsItWas) {
     writeStore({"/a.example/"}, "BGCol=255\nFont=12\n");
     ASSERT_EQ(run({"--add", "http://b.example/"}), 0) << said_;
     // Every slot written, as a Save writes them: the rows, then empty ones.
-    EXPECT_EQ(storeText().substr(0, 61),
+    EXPECT_EQ(storeText().substr(0, 63),
               "[Settings]\nBGCol=255\nFont=12\n0=/a.example/\n1=/b.example/\n2=\n3=\n");
 }
 

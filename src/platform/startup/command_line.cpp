@@ -1,4 +1,5 @@
 #include "platform/startup/command_line.h"
+#include "platform/program_name.h"
 
 #include "platform/store/file_system.h"
 
@@ -7,7 +8,8 @@ namespace {
 
 CommandLine wrong(const std::string& what) {
     CommandLine line;
-    line.problem = "brevant: " + what + "; see brevant --help";
+    line.problem =
+        std::string(kCommandName) + ": " + what + "; see " + std::string(kCommandName) + " --help";
     return line;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/startup/instance_channel.h"
+#include "platform/program_name.h"
 
 #include <array>
 #include <charconv>
@@ -7,7 +8,7 @@
 namespace platform::channel {
 namespace {
 
-constexpr std::string_view kMagic = "brevant 1 ";
+constexpr std::string_view kMagic = PLATFORM_COMMAND_NAME " 1 ";
 
 constexpr std::array<std::pair<Answer, std::string_view>, 7> kAnswerWords{{
     {Answer::ComingForward, "forward"},

@@ -1,4 +1,5 @@
 #include "platform/startup/desktop.h"
+#include "platform/program_name.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -59,7 +60,9 @@ bool chooseDisplay() {
     if (!set("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (!haveDisplay()) {
         std::fprintf(stderr,
-                     "brevant: %s; run it on a desktop, or try it with: xvfb-run -a brevant\n",
+                     PLATFORM_COMMAND_NAME
+                     ": %s; run it on a desktop, or try it with: xvfb-run -a " PLATFORM_COMMAND_NAME
+                     "\n",
                      kNoDisplay);
         return false;
     }
@@ -77,21 +80,23 @@ void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QStr
     const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
     if (layer_shell::chosen()) {
         // Qt's Wayland platform did not start, and XWayland was no way out either.
-        std::fprintf(stderr,
-                     "brevant: cannot start on this Wayland desktop: Qt's Wayland platform is "
+        std::fprintf(stderr, PLATFORM_COMMAND_NAME
+                     ": cannot start on this Wayland desktop: Qt's Wayland platform is "
                      "missing (Debian: qt6-wayland), and there is no X display for XWayland\n");
     } else if (g_displayRefused) {
         std::fprintf(stderr,
-                     "brevant: cannot open the display \"%s\"; run it on a desktop, or try it "
-                     "with: xvfb-run -a brevant\n",
+                     PLATFORM_COMMAND_NAME
+                     ": cannot open the display \"%s\"; run it on a desktop, or try it "
+                     "with: xvfb-run -a " PLATFORM_COMMAND_NAME "\n",
                      set("DISPLAY") ? std::getenv("DISPLAY") : "");
     } else if (message.contains(QLatin1String("platform plugin"))) {
         std::fprintf(stderr,
-                     "brevant: the desktop platform \"%s\" (QT_QPA_PLATFORM) is not available; "
+                     PLATFORM_COMMAND_NAME
+                     ": the desktop platform \"%s\" (QT_QPA_PLATFORM) is not available; "
                      "unset QT_QPA_PLATFORM, or set it to xcb\n",
                      platform.c_str());
     } else {
-        std::fprintf(stderr, "brevant: cannot start on this desktop: %s\n",
+        std::fprintf(stderr, PLATFORM_COMMAND_NAME ": cannot start on this desktop: %s\n",
                      message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().constData());
     }
     (void)context;
@@ -104,7 +109,7 @@ AppInfo appInfo() {
     const file_system::Path exe = file_system::programFile();
     if (exe.empty()) {
         info.path = ".";
-        info.exeName = "brevant";
+        info.exeName = kCommandName;
         return info;
     }
     info.path = exe.parent().text();
@@ -199,9 +204,10 @@ Voice voice() {
     v.explain = [](const std::string& printed, const std::string&) { printLine(stdout, printed); };
     v.complain = [](const std::string& text) { printLine(stderr, text); };
     v.refuse = [](const std::string& text) {
-        printLine(stderr, "brevant: " + text);
+        printLine(stderr, std::string(kCommandName) + ": " + text);
         // A command runs without the toolkit (it shows no window): the line alone.
-        if (QCoreApplication::instance() != nullptr) showMessageBox(text, "Brevant");
+        if (QCoreApplication::instance() != nullptr)
+            showMessageBox(text, std::string(kProgramName));
     };
     v.readInput = [](std::size_t most) -> std::optional<std::string> {
         std::string bytes;
