@@ -29,12 +29,15 @@ expect_call() {
   expect_eq "its standard error" "$3" "$(cat "$ERR")"
 }
 
-# running_brevants: the processes of this binary that are running.
+# running_brevants: the processes of this binary that run on this session's store
+# (other tests may run the same binary beside this one).
 running_brevants() {
   local exe pid
   exe=$(readlink -f "$BREVANT_BIN")
   for pid in $(pgrep -u "$(id -u)" -x brevant || true); do
-    [[ $(readlink -f "/proc/$pid/exe" 2>/dev/null) == "$exe" ]] && echo "$pid"
+    [[ $(readlink -f "/proc/$pid/exe" 2>/dev/null) == "$exe" ]] || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+      grep -qxF "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" && echo "$pid"
   done
   return 0
 }
