@@ -9,7 +9,10 @@
 # BUILD_DIR: where brevant is built (build-bench at the top of the tree by default,
 # configured for a Release build when it does not exist yet). OLDER: a commit of this
 # repository, built here into a temporary folder (from `git archive`) with the same
-# build type, or an older brevant executable. BENCH_CLI_ROUNDS rounds (101), each
+# build type (into BUILD_DIR/bench-older-COMMIT, kept for the next run), or an older
+# brevant executable. A call that fails without a display (an older build whose
+# commands started the toolkit) is run with one: Xvfb is then started for the
+# whole run, so that every call has the same display. BENCH_CLI_ROUNDS rounds (101), each
 # running every call once, in an order rotated from round to round; the medians are
 # shown. The results are also written to BUILD_DIR/bench-command-line.txt.
 set -euo pipefail
@@ -46,11 +49,16 @@ if [[ -n $older ]]; then
     binary[older]=$older
   else
     commit=$(git -C "$root" rev-parse --verify "$older^{commit}")
-    echo "building brevant of ${commit:0:7} ($build_type) into a temporary folder..."
-    mkdir -p "$work/older-source"
-    git -C "$root" archive "$commit" | tar -x -C "$work/older-source"
-    build_brevant "$work/older-source" "$work/older-build" "$build_type"
-    binary[older]=$work/older-build/brevant
+    # Its source from `git archive`, built beside this build (kept for the next run).
+    older_dir=$build/bench-older-${commit:0:12}
+    if [[ ! -x $older_dir/build/brevant ]]; then
+      echo "building brevant of ${commit:0:7} ($build_type) into $older_dir..."
+      rm -rf "$older_dir"
+      mkdir -p "$older_dir/source"
+      git -C "$root" archive "$commit" | tar -x -C "$older_dir/source"
+      build_brevant "$older_dir/source" "$older_dir/build" "$build_type"
+    fi
+    binary[older]=$older_dir/build/brevant
   fi
   programs+=(older)
 fi
@@ -74,7 +82,18 @@ for p in "${programs[@]}"; do
   line["$p --version"]="${binary[$p]} --version"
   line["$p --export -"]="${binary[$p]} --export -"
 done
+display_note="no display"
 for c in "${calls[@]}"; do
+  # shellcheck disable=SC2086
+  if ! ${line[$c]} >/dev/null 2>&1 && [[ -z ${DISPLAY:-} ]]; then
+    # shellcheck source=tests/desktop/lib/session.sh
+    source "$root/tests/desktop/lib/session.sh"
+    session_start
+    # The session owns the exit trap, and has settings folders of its own: ours stay.
+    session_on_exit rm -rf "$work"
+    export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+    display_note="a private X display for every call: '$c' failed without one"
+  fi
   # shellcheck disable=SC2086
   ${line[$c]} >/dev/null 2>&1 || { echo "the call '$c' failed" >&2; exit 1; }
 done
@@ -100,7 +119,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 {
   echo "Command line without a desktop: $rounds rounds, medians ($build_type build; none running,"
-  echo "a saved list of sixty rows, no DISPLAY)"
+  echo "a saved list of sixty rows; $display_note)"
   echo
   printf '%-22s %10s %10s %10s\n' call "median ms" "x cat" "x older"
   for c in "${calls[@]}"; do
