@@ -51,7 +51,7 @@ ImportPlan planImport(const std::vector<std::string>& existingRows, int capacity
     return plan;
 }
 
-std::string importSummary(const ImportPlan& plan, int capacity) {
+std::string importSummary(const ImportPlan& plan, int capacity, bool intoSavedList) {
     if (plan.added == 0 && plan.alreadyInList == 0 && plan.repeated == 0 && plan.didNotFit == 0 &&
         plan.notOpenable == 0 && plan.tooLong == 0)
         return "No address added: the file holds no address.";
@@ -63,6 +63,7 @@ std::string importSummary(const ImportPlan& plan, int capacity) {
         line = "Added 1 address";
     else
         line = "Added " + number(plan.added) + " addresses";
+    if (plan.added > 0 && intoSavedList) line += " to the saved list (no Brevant is running)";
     if (plan.alreadyInList > 0)
         line += "; " + number(plan.alreadyInList) + (plan.alreadyInList == 1 ? " was" : " were") +
                 " already in the list";
@@ -77,7 +78,7 @@ std::string importSummary(const ImportPlan& plan, int capacity) {
                 (plan.notOpenable == 1 ? " skipped (not a web address)"
                                        : " skipped (not web addresses)");
     if (plan.tooLong > 0) line += "; " + number(plan.tooLong) + " skipped (longer than 1 MB)";
-    if (plan.added == 0) return line + ".";
+    if (plan.added == 0 || intoSavedList) return line + ".";
     return line + (plan.added == 1 ? ". Save List keeps it." : ". Save List keeps them.");
 }
 

@@ -29,7 +29,8 @@ ImportPlan planImport(const std::vector<std::string>& existingRows, int capacity
 // The line that tells the user, e.g. "Added 57 addresses; 2 were already in the list;
 // 1 was a repeat within the file; 14 did not fit (the list holds 60); 3 skipped (not
 // web addresses); 1 skipped (longer than 1 MB). Save List keeps them." Clauses with a
-// count of zero are left out.
-std::string importSummary(const ImportPlan& plan, int capacity);
+// count of zero are left out. Into the saved list (no Brevant running), the addresses
+// were saved already: "Added 57 addresses to the saved list (no Brevant is running); ...".
+std::string importSummary(const ImportPlan& plan, int capacity, bool intoSavedList = false);
 
 }  // namespace bookmarks

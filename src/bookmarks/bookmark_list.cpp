@@ -44,22 +44,6 @@ std::optional<std::vector<std::string>> rowsOfCopy(const os::Path& file) {
     return rows;
 }
 
-// A name beside the store for rows that did not fit: Brevant-left-over-DATE.html, or
-// with -2, -3 ... when that is taken.
-os::Path leftOverPath(const os::Path& store) {
-    const std::time_t now = std::time(nullptr);
-    char date[16] = "";
-    if (const std::tm* local = std::localtime(&now))
-        std::strftime(date, sizeof date, "%Y-%m-%d", local);
-    const std::string stem = std::string(store_layout::Application) + "-left-over-" + date;
-    for (int n = 1;; ++n) {
-        const os::Path path =
-            store.parent() /
-            os::Path::fromText(stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".html");
-        if (os::lookAt(path).kind == os::Kind::Missing) return path;
-    }
-}
-
 std::string listed(const std::vector<std::string>& rows) {
     constexpr std::size_t shown = 10;
     std::string text;
@@ -87,25 +71,20 @@ std::string BookmarkList::row(int index) {
     return rows().List(index);
 }
 
-platform::Taken BookmarkList::place(const std::string& text) {
-    if (text.empty()) return platform::Taken::NoText;
-    if (count() >= Capacity) return platform::Taken::ListFull;
-    const std::string entry = compactEntry(text);
-    // A text of line breaks and blanks alone becomes empty: an empty row would end
-    // the stored list at the next start, so it is dropped as an empty text is.
-    if (entry.empty()) return platform::Taken::NoText;
-    if (entry.size() > LongestEntry) return platform::Taken::TooLong;
-    rows().AddItem(entry);
-    return platform::Taken::Added;
+Taken BookmarkList::place(const std::string& text) {
+    std::vector<std::string> held = all();
+    const Taken taken = placeRow(held, text);
+    if (taken == Taken::Added) rows().AddItem(held.back());
+    return taken;
 }
 
-void BookmarkList::tell(platform::Taken taken) {
-    if (taken == platform::Taken::ListFull) platform::MsgBox(CapacityMessage);
-    if (taken == platform::Taken::TooLong) platform::MsgBox(TooLongMessage);
+void BookmarkList::tell(Taken taken) {
+    if (taken == Taken::ListFull) platform::MsgBox(CapacityMessage);
+    if (taken == Taken::TooLong) platform::MsgBox(TooLongMessage);
 }
 
-platform::Taken BookmarkList::add(const std::string& text) {
-    const platform::Taken taken = place(text);
+Taken BookmarkList::add(const std::string& text) {
+    const Taken taken = place(text);
     tell(taken);
     return taken;
 }
@@ -162,9 +141,7 @@ BookmarkList::Saved BookmarkList::save() {
     // The store as it is now (or as last read whole, when it is not whole this moment).
     (void)platform::ReloadSettings(store_layout::Application, store_layout::Section);
     const std::vector<std::string> list = all();
-    const std::size_t room =
-        std::max<std::size_t>(Capacity, std::min<std::size_t>(list.size(), store_layout::Slots));
-    SplitRows merged = splitAt(mergeRows(base_, storedRows(), list), room);
+    const SplitRows merged = savedRows(base_, storedRows(), list);
     show(merged.kept);
     for (int i = 0; i < store_layout::Slots; ++i) store(std::to_string(i).c_str(), row(i));
     Saved saved;
@@ -173,13 +150,8 @@ BookmarkList::Saved BookmarkList::save() {
     base_ = merged.kept;
     const os::Path storeFile = platform::SettingsFile(store_layout::Application);
     if (!merged.leftOver.empty()) {
-        const os::Path file = leftOverPath(storeFile);
-        const std::string html = writeBookmarkFile(merged.leftOver, std::time(nullptr),
-                                                   /*keepOtherRows=*/true);
-        if (platform::store_file::replace(file, html).ok()) {
-            saved.leftOver = static_cast<int>(merged.leftOver.size());
-            saved.leftOverFile = file.text();
-        }
+        saved.leftOverFile = writeLeftOver(storeFile, merged.leftOver);
+        if (!saved.leftOverFile.empty()) saved.leftOver = static_cast<int>(merged.leftOver.size());
     }
     for (const std::string& copy : foldedCopies_) (void)os::remove(os::Path::fromText(copy));
     foldedCopies_.clear();

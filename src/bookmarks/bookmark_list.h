@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bookmarks/saved_list.h"
 #include "platform/forms/forms.h"
-#include "platform/startup/desktop.h"
 
 namespace bookmarks {
 
@@ -44,11 +44,11 @@ public:
     // Appends text in compact form, within the capacity, without a word (a text
     // from the command line: its caller is told on its terminal). Several texts at
     // once, as an import brings them, go through here one by one.
-    platform::Taken place(const std::string& text);
+    Taken place(const std::string& text);
     // Tells the user what needs telling about a placed text (a full list).
-    static void tell(platform::Taken taken);
+    static void tell(Taken taken);
     // Both: a drop, a paste.
-    platform::Taken add(const std::string& text);
+    Taken add(const std::string& text);
     // The rows as held, in order.
     std::vector<std::string> all();
     // Appends rows already in compact form and within the capacity (an import's plan),
@@ -63,12 +63,7 @@ public:
     // they are: no compact form, no capacity. They are the base of the next merge.
     void load();
 
-    // What a Save did.
-    struct Saved {
-        bool written = false;      // the store holds the list
-        int leftOver = 0;          // rows past the capacity, written to leftOverFile
-        std::string leftOverFile;  // its name, beside the store
-    };
+    using Saved = bookmarks::Saved;
     // Writes the merge (list_merge.h) of the base, the store as it is now and the
     // list, which then shows it: every slot, the rows, then empty strings past the last
     // row. Rows the merge holds past sixty (or past what the list held, up to every

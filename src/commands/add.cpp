@@ -3,6 +3,7 @@
 // runs; one line tells what became of them all.
 #include <string_view>
 
+#include "bookmarks/saved_list.h"
 #include "commands/commands.h"
 #include "platform/launch/launch_rule.h"
 #include "platform/startup/start_up.h"
@@ -49,16 +50,20 @@ struct Tally {
 };
 
 // What a start that handed its texts over prints (one line), and its exit status.
-int tellAdded(const Tally& tally, std::size_t texts, const std::string& running,
+int tellAdded(const Tally& tally, std::size_t texts, const std::string& store, bool intoSavedList,
               const platform::Voice& voice) {
+    const std::string running = "the Brevant running with " + store;
+    const std::string named = intoSavedList ? "the saved list " + store + " (no Brevant is running)"
+                                            : "the list of " + running;
     if (tally.added == texts) {
-        voice.say(texts == 1 ? "The text was added to the list."
-                             : "The " + std::to_string(texts) + " texts were added to the list.");
+        const std::string list = intoSavedList ? std::string(kIntoSavedList) : "the list";
+        voice.say(texts == 1
+                      ? "The text was added to " + list + "."
+                      : "The " + std::to_string(texts) + " texts were added to " + list + ".");
         return 0;
     }
     if (tally.full == texts) {
-        voice.complain("brevant: nothing was added: the list of " + running +
-                       " is full (sixty items).");
+        voice.complain("brevant: nothing was added: " + named + " is full (sixty items).");
     } else if (tally.empty == texts) {
         voice.complain(texts == 1 ? "brevant: nothing was added: the text is empty."
                                   : "brevant: nothing was added: the texts are empty.");
@@ -66,8 +71,8 @@ int tellAdded(const Tally& tally, std::size_t texts, const std::string& running,
         voice.complain("brevant: " + running + " did not understand the request; nothing changed.");
     } else {
         std::string line = "brevant: " + std::to_string(tally.added) + " of " +
-                           std::to_string(texts) + " texts " + was(tally.added) +
-                           " added to the list of " + running;
+                           std::to_string(texts) + " texts " + was(tally.added) + " added to " +
+                           named;
         if (tally.full > 0)
             line += "; " + std::to_string(tally.full) + " " + was(tally.full) +
                     " not: the list is full (sixty items)";
@@ -84,19 +89,17 @@ int tellAdded(const Tally& tally, std::size_t texts, const std::string& running,
 int handTexts(const CommandLine& line, const platform::Start& start) {
     std::vector<Request> requests;
     for (const std::string& text : line.texts) requests.push_back({Request::Kind::Add, text});
-    const platform::HandedOver handed = platform::handOver(requests, start, true);
-    if (handed.result != platform::HandedOver::Result::Answered)
-        return tellUnreached(handed.unreached, "nothing was added", start.voice);
+    const Handed handed = handOverOrSave(requests, start);
+    if (handed.over.result != platform::HandedOver::Result::Answered)
+        return tellNotDone(handed, "nothing was added", start.voice);
     Tally tally;
-    for (const Reply& reply : handed.replies) tally.count(reply.answer);
-    return tellAdded(tally, requests.size(), "the Brevant running with " + start.store.text(),
-                     start.voice);
+    for (const Reply& reply : handed.over.replies) tally.count(reply.answer);
+    return tellAdded(tally, requests.size(), start.store.text(), handed.intoSavedList, start.voice);
 }
 
 }  // namespace
 
 const Command add{
-    .action = CommandLine::Action::Add,
     .longName = "--add",
     .value = "TEXT",
     .missing = "--add needs a text to add",
@@ -108,20 +111,20 @@ const Command add{
 };
 
 const Command addresses{
-    .action = CommandLine::Action::Add,
     .help = {{"--", "what follows are addresses, even those that begin with \"-\""}},
     .operand = addressOf,
     .check = checkLength,
     .run = handTexts,
 };
 
-Reply answerAdd(const std::string& text, bookmarks::BookmarkList& list) {
-    switch (list.place(text)) {
-        case platform::Taken::Added: return {Answer::Added, {}};
-        case platform::Taken::ListFull: return {Answer::ListFull, {}};
-        case platform::Taken::NoText: break;
+Reply answerAdd(const std::string& text, std::vector<std::string>& rows) {
+    using bookmarks::Taken;
+    switch (bookmarks::placeRow(rows, text)) {
+        case Taken::Added: return {Answer::Added, {}};
+        case Taken::ListFull: return {Answer::ListFull, {}};
+        case Taken::NoText: break;
         // Not from a start: it hands over no text longer than a row.
-        case platform::Taken::TooLong: return {Answer::Error, {}};
+        case Taken::TooLong: return {Answer::Error, {}};
     }
     return {Answer::NoText, {}};
 }

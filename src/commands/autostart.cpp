@@ -62,7 +62,6 @@ constexpr std::string_view kTurnOnHelp =
 }  // namespace
 
 const Command autostartSetting{
-    .action = CommandLine::Action::Autostart,
     .longName = "--autostart",
     .value = "on|off",
     .valueOptional = true,

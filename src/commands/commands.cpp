@@ -17,15 +17,24 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
 }
 
 platform::channel::Reply answer(const platform::channel::Request& request,
-                                bookmarks::BookmarkList& list) {
+                                std::vector<std::string>& rows) {
     using Kind = platform::channel::Request::Kind;
     switch (request.kind) {
-        case Kind::Add: return answerAdd(request.text, list);
-        case Kind::Import: return answerImport(request.text, list);
-        case Kind::Rows: return answerRows(list);
+        case Kind::Add: return answerAdd(request.text, rows);
+        case Kind::Import: return answerImport(request.text, rows);
+        case Kind::Rows: return answerRows(rows);
         case Kind::ComeForward: break;
     }
     return {platform::channel::Answer::Error, {}};
+}
+
+platform::channel::Reply answer(const platform::channel::Request& request,
+                                bookmarks::BookmarkList& list) {
+    std::vector<std::string> rows = list.all();
+    const std::size_t held = rows.size();
+    const platform::channel::Reply reply = answer(request, rows);
+    list.append({rows.begin() + std::ptrdiff_t(held), rows.end()});
+    return reply;
 }
 
 }  // namespace commands

@@ -15,6 +15,7 @@
 #include "platform/forms/forms.h"
 #include "platform/startup/command_line.h"
 #include "platform/startup/instance_channel.h"
+#include "platform/startup/start_up.h"
 
 namespace commands {
 
@@ -57,8 +58,31 @@ int tellSecondStart(const platform::Unreached* why, const std::string& store,
 // The running Brevant's answer to a later start's request, on its list.
 platform::channel::Reply answer(const platform::channel::Request& request,
                                 bookmarks::BookmarkList& list);
-platform::channel::Reply answerAdd(const std::string& text, bookmarks::BookmarkList& list);
-platform::channel::Reply answerImport(const std::string& addresses, bookmarks::BookmarkList& list);
-platform::channel::Reply answerRows(bookmarks::BookmarkList& list);
+// The same answer on the list's rows, which it changes: the running Brevant's, or the
+// saved list's when none runs (saved_list.cpp).
+platform::channel::Reply answer(const platform::channel::Request& request,
+                                std::vector<std::string>& rows);
+platform::channel::Reply answerAdd(const std::string& text, std::vector<std::string>& rows);
+platform::channel::Reply answerImport(const std::string& addresses, std::vector<std::string>& rows);
+platform::channel::Reply answerRows(const std::vector<std::string>& rows);
+
+// What became of requests: handed to the running Brevant (one started when none runs),
+// or, when none runs and none could show its windows here (no desktop), answered on the
+// saved list itself, which is then saved as a Save saves, under the store's claim.
+struct Handed {
+    platform::HandedOver over;
+    bool intoSavedList = false;  // answered on the saved list: no Brevant is running
+    std::string problem;         // the saved list could not be read or written (over: Failed)
+    // Rows a Save left over, and the file beside the store they went to.
+    int leftOver = 0;
+    std::string leftOverFile;
+};
+Handed handOverOrSave(const std::vector<platform::channel::Request>& requests,
+                      const platform::Start& start);
+// What a start says when its requests were not carried out, its line ending in
+// nothingDone ("nothing was added"); gives the exit status, 1.
+int tellNotDone(const Handed& handed, std::string_view nothingDone, const platform::Voice& voice);
+// The words a line ends in when the saved list took the rows.
+inline constexpr std::string_view kIntoSavedList = "the saved list (no Brevant is running)";
 
 }  // namespace commands

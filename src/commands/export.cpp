@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "bookmarks/bookmark_file.h"
-#include "bookmarks/store_layout.h"
+#include "bookmarks/saved_list.h"
 #include "commands/commands.h"
 #include "platform/startup/start_up.h"
 #include "platform/store/file_system.h"
@@ -42,11 +42,7 @@ std::string joinRows(const std::vector<std::string>& rows) {
 // why, when the store cannot be read.
 bool readSavedRows(const platform::Start& start, std::vector<std::string>& rows) {
     platform::SettingsStore store(start.store);
-    for (int i = 0; i < store_layout::Slots; ++i) {
-        std::string row = store.read(store_layout::Section, std::to_string(i));
-        if (row.empty()) break;
-        rows.push_back(std::move(row));
-    }
+    rows = bookmarks::storedRows(store);
     if (const std::optional<platform::Error> problem = store.takeReadProblem()) {
         start.voice.complain("brevant: the list cannot be read: " + problem->description +
                              "; nothing was written.");
@@ -148,7 +144,6 @@ std::string checkFile(const CommandLine& line) {
 }  // namespace
 
 const Command exportFile{
-    .action = CommandLine::Action::Export,
     .longName = "--export",
     .value = "FILE",
     .missing = "--export needs a file to write (\"-\" for standard output)",
@@ -159,8 +154,8 @@ const Command exportFile{
     .run = exportTo,
 };
 
-Reply answerRows(bookmarks::BookmarkList& list) {
-    return {Answer::Rows, joinRows(list.all())};
+Reply answerRows(const std::vector<std::string>& rows) {
+    return {Answer::Rows, joinRows(rows)};
 }
 
 }  // namespace commands

@@ -22,7 +22,9 @@ constexpr std::array<std::string_view, 5> kAbout{
     "address that names an existing file or folder is added as its file:// address; an address "
     "that begins with \"-\" goes after \"--\".",
     "With no Brevant running, --add, --import and addresses start Brevant as a program of its "
-    "own, hand it the texts and return. --export writes the list of the running Brevant, rows "
+    "own, hand it the texts and return; where there is no desktop to start it on (a terminal "
+    "without a display), they add to the saved list itself. --export writes the list of the "
+    "running Brevant, rows "
     "not saved included, or the saved list when none runs.",
     "FILE may be \"-\": --import then reads standard input, --export writes standard output.",
 };
@@ -63,7 +65,6 @@ std::string usageText(HelpLayout layout) {
 }
 
 const Command help{
-    .action = CommandLine::Action::Help,
     .shortName = "-h",
     .longName = "--help",
     .help = {{"-h, --help", "show this help and exit"}},

@@ -136,6 +136,7 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
     }
     bookmarks::ImportPlan plan;
     int capacity = bookmarks::Capacity;
+    bool intoSavedList = false;
     if (!imported.addresses.empty()) {
         // One address a line: a line break inside one is dropped, as a drop drops it.
         std::string body;
@@ -149,11 +150,12 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
                                  ": it holds more than 16 MB of addresses; nothing was added.");
             return 2;
         }
-        const platform::HandedOver handed =
-            platform::handOver({Request{Request::Kind::Import, std::move(body)}}, start, true);
-        if (handed.result != platform::HandedOver::Result::Answered)
-            return tellUnreached(handed.unreached, "nothing was added", start.voice);
-        const Reply& reply = handed.replies.front();
+        const Handed handed =
+            handOverOrSave({Request{Request::Kind::Import, std::move(body)}}, start);
+        if (handed.over.result != platform::HandedOver::Result::Answered)
+            return tellNotDone(handed, "nothing was added", start.voice);
+        intoSavedList = handed.intoSavedList;
+        const Reply& reply = handed.over.replies.front();
         if (reply.answer != Answer::Imported || !readCounts(reply.text, plan, capacity)) {
             start.voice.complain("brevant: the Brevant running with " + start.store.text() +
                                  " did not understand the request; nothing changed.");
@@ -162,7 +164,7 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
     }
     plan.notOpenable += imported.notOpenable;
     plan.tooLong += imported.tooLong;
-    std::string summary = bookmarks::importSummary(plan, capacity);
+    std::string summary = bookmarks::importSummary(plan, capacity, intoSavedList);
     if (!browser.source.empty()) summary = "From " + browser.source + ": " + summary;
     // The line is the command's answer, whatever the status: on standard output.
     start.voice.say(summary);
@@ -176,7 +178,6 @@ std::string checkFile(const CommandLine& line) {
 }  // namespace
 
 const Command importFile{
-    .action = CommandLine::Action::Import,
     .longName = "--import",
     .value = "FILE",
     .qualifier = "--folder",
@@ -193,7 +194,7 @@ const Command importFile{
     .run = importFrom,
 };
 
-Reply answerImport(const std::string& addresses, bookmarks::BookmarkList& list) {
+Reply answerImport(const std::string& addresses, std::vector<std::string>& rows) {
     bookmarks::ImportedAddresses imported;
     std::size_t start = 0;
     while (start < addresses.size()) {
@@ -202,9 +203,8 @@ Reply answerImport(const std::string& addresses, bookmarks::BookmarkList& list) 
         imported.addresses.emplace_back(addresses, start, end - start);
         start = end + 1;
     }
-    const bookmarks::ImportPlan plan =
-        bookmarks::planImport(list.all(), bookmarks::Capacity, imported);
-    list.append(plan.rows);
+    const bookmarks::ImportPlan plan = bookmarks::planImport(rows, bookmarks::Capacity, imported);
+    rows.insert(rows.end(), plan.rows.begin(), plan.rows.end());
     return {Answer::Imported, countsText(plan, bookmarks::Capacity)};
 }
 

@@ -5,6 +5,6 @@
 
 namespace commands {
 
-const Command run{.action = CommandLine::Action::Run, .tellSecondStart = tellSecondStart};
+const Command run{.tellSecondStart = tellSecondStart};
 
 }  // namespace commands

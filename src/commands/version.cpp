@@ -20,7 +20,6 @@ std::string versionText() {
 }
 
 const Command version{
-    .action = CommandLine::Action::Version,
     .shortName = "-v",
     .longName = "--version",
     .help = {{"-v, --version", "show the version and exit"}},

@@ -18,7 +18,7 @@ namespace {
 using bookmark_tests::kCapacityMessage;
 using bookmark_tests::LaunchbarRun;
 using bookmark_tests::storedRows;
-using platform::Taken;
+using bookmarks::Taken;
 
 TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
     LaunchbarRun run(storedRows(57));
@@ -29,8 +29,9 @@ TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
     using platform::channel::Answer;
     using Kind = platform::channel::Request::Kind;
     Answer answered = Answer::Error;
-    run.program.fire(
-        [&] { answered = desktop.answer({Kind::Add, "http://www.later-start.org"}).answer; });
+    run.program.fire([&] {
+        answered = desktop.answer({Kind::Add, "http://www.later-start.org"}).answer;
+    });
     EXPECT_EQ(answered, Answer::Added);
     auto bolt = platform::DroppedData::text("http://bolt.org\r\n");
     mini.bolt.OLEDragDrop(bolt);
@@ -43,8 +44,9 @@ TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
 
     // Full: each way is refused; the windows say so at once, a later start's text
     // is told on its own terminal, with no box.
-    run.program.fire(
-        [&] { answered = desktop.answer({Kind::Add, "http://one-too-many.org"}).answer; });
+    run.program.fire([&] {
+        answered = desktop.answer({Kind::Add, "http://one-too-many.org"}).answer;
+    });
     EXPECT_EQ(answered, Answer::ListFull);
     EXPECT_TRUE(run.desktop().messages.empty());
     mini.bolt.OLEDragDrop(bolt);

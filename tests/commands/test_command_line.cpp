@@ -15,7 +15,19 @@
 namespace platform {
 namespace {
 
-using Action = CommandLine::Action;
+// The command a line asks for, by what it does.
+enum class Action { Run, Help, Version, Add, Import, Export, Autostart, Wrong };
+Action actionOf(const CommandLine& line) {
+    const Command* c = line.command;
+    if (c == nullptr) return Action::Wrong;
+    if (c == &commands::help) return Action::Help;
+    if (c == &commands::version) return Action::Version;
+    if (c == &commands::add || c == &commands::addresses) return Action::Add;
+    if (c == &commands::importFile) return Action::Import;
+    if (c == &commands::exportFile) return Action::Export;
+    if (c == &commands::autostartSetting) return Action::Autostart;
+    return c == &commands::run ? Action::Run : Action::Wrong;
+}
 using commands::kLongestAddedText;
 using commands::readCommandLine;
 using commands::usageText;
@@ -34,7 +46,7 @@ class CommandLineTable : public ::testing::TestWithParam<Case> {};
 TEST_P(CommandLineTable, ReadsWhatWasAsked) {
     const Case& c = GetParam();
     const CommandLine line = readCommandLine(c.arguments);
-    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(actionOf(line), c.action);
     EXPECT_EQ(line.texts, c.texts);
     EXPECT_EQ(line.qualifier, c.folder);
     if (c.action == Action::Wrong) {
@@ -109,12 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, ATextOverTheLimitIsAUsageError) {
     const std::string longest(kLongestAddedText, 'a');
-    EXPECT_EQ(readCommandLine({"--add", longest}).action, Action::Add);
-    EXPECT_EQ(readCommandLine({"x.example", longest}).action, Action::Add);
+    EXPECT_EQ(actionOf(readCommandLine({"--add", longest})), Action::Add);
+    EXPECT_EQ(actionOf(readCommandLine({"x.example", longest})), Action::Add);
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"--add", longest + "a"}, {"x.example", longest + "a"}}) {
         const CommandLine tooLong = readCommandLine(arguments);
-        EXPECT_EQ(tooLong.action, Action::Wrong);
+        EXPECT_EQ(actionOf(tooLong), Action::Wrong);
         EXPECT_NE(tooLong.problem.find("1 MB"), std::string::npos);
     }
 }
@@ -148,7 +160,7 @@ TEST(CommandLine, AFilesPathBecomesItsAddress) {
     fs::current_path(folder);
     const CommandLine line = readCommandLine({"a page#1.html", "./missing.html", "http://x", "."});
     fs::current_path(before);
-    ASSERT_EQ(line.action, Action::Add);
+    ASSERT_EQ(actionOf(line), Action::Add);
     EXPECT_EQ(line.texts, (std::vector<std::string>{address, "./missing.html", "http://x",
                                                     fileAddress(utf8(folder))}));
     // --add takes its text as it is.

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include "platform/program_name.h"
 
 #include "platform/forms/backend.h"
 #include "platform/forms/forms.h"
@@ -20,7 +21,7 @@
 namespace platform {
 
 struct AppInfo {
-    std::string title = "Brevant";
+    std::string title = std::string(kProgramName);
     int major = version::Major, minor = version::Minor, revision = version::Revision;
     std::string path;     // folder of the executable
     std::string exeName;  // base name of the executable
@@ -53,7 +54,7 @@ public:
             made = std::make_unique<F>();
         }
         if (!made) {
-            std::fputs("brevant: no maker for the window ", stderr);
+            std::fputs(PLATFORM_COMMAND_NAME ": no maker for the window ", stderr);
             std::fputs(typeid(F).name(), stderr);
             std::fputs("\n", stderr);
             std::abort();

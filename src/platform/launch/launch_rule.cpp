@@ -1,4 +1,5 @@
 #include "platform/launch/launch_rule.h"
+#include "platform/program_name.h"
 
 #include <algorithm>
 #include <array>
@@ -286,8 +287,8 @@ bool namesProgram(const std::string& target) {
 }
 
 std::string refusalText(const std::string& target) {
-    return "\"" + target +
-           "\" is a program, and Brevant opens web addresses and documents, not programs, so it "
+    return "\"" + target + "\" is a program, and " + std::string(kProgramName) +
+           " opens web addresses and documents, not programs, so it "
            "was not opened.";
 }
 

@@ -1,4 +1,5 @@
 #include "platform/startup/autostart_entry.h"
+#include "platform/program_name.h"
 
 #include <algorithm>
 
@@ -92,8 +93,10 @@ std::string entryText(std::string_view exec) {
     std::string text =
         "[Desktop Entry]\n"
         "Type=Application\n"
-        "Name=Brevant\n"
-        "Comment=Starts Brevant when you sign in\n"
+        "Name=" PLATFORM_PROGRAM_NAME
+        "\n"
+        "Comment=Starts " PLATFORM_PROGRAM_NAME
+        " when you sign in\n"
         "Exec=";
     text += exec;
     // The program again, as a plain string: once it is gone, the session skips the
@@ -105,7 +108,8 @@ std::string entryText(std::string_view exec) {
     }
     text +=
         "\n"
-        "Icon=brevant\n"
+        "Icon=" PLATFORM_COMMAND_NAME
+        "\n"
         "Terminal=false\n"
         "StartupNotify=false\n"
         "X-GNOME-Autostart-enabled=true\n";

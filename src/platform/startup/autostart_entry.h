@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "platform/program_name.h"
 
 namespace platform::autostart {
 
 // The file's name in the autostart folder.
-inline constexpr std::string_view kEntryName = "org.brevant.Brevant.desktop";
+inline constexpr std::string_view kEntryName =
+    "org." PLATFORM_COMMAND_NAME "." PLATFORM_PROGRAM_NAME ".desktop";
 
 // The value of Exec= that starts `program`: the name as it is when it needs no quotes,
 // else quoted as the desktop entry format asks. Nothing when no entry can name it (a

@@ -1,4 +1,5 @@
 #include "platform/startup/command_line.h"
+#include "platform/program_name.h"
 
 #include "platform/store/file_system.h"
 
@@ -7,8 +8,8 @@ namespace {
 
 CommandLine wrong(const std::string& what) {
     CommandLine line;
-    line.action = CommandLine::Action::Wrong;
-    line.problem = "brevant: " + what + "; see brevant --help";
+    line.problem =
+        std::string(kCommandName) + ": " + what + "; see " + std::string(kCommandName) + " --help";
     return line;
 }
 
@@ -68,6 +69,14 @@ const Command* operandsOf(Commands commands) {
     return nullptr;
 }
 
+// The plain start: neither option nor operands.
+const Command* plainOf(Commands commands) {
+    for (const Command* command : commands)
+        if (command->longName.empty() && command->shortName.empty() && command->operand == nullptr)
+            return command;
+    return nullptr;
+}
+
 CommandLine checked(CommandLine line, const Command& command) {
     if (command.check != nullptr)
         if (const std::string problem = command.check(line); !problem.empty())
@@ -80,12 +89,15 @@ CommandLine checked(CommandLine line, const Command& command) {
 CommandLine readCommandLine(const std::vector<std::string>& arguments, Commands commands) {
     CommandLine line;
     std::size_t i = 0;
-    if (i == arguments.size()) return line;
+    if (i == arguments.size()) {
+        line.command = plainOf(commands);
+        return line;
+    }
     const std::string& first = arguments[i++];
     std::string value;
     bool valueGiven = false;
     if (const Command* command = optionOf(first, commands, value, valueGiven)) {
-        line.action = command->action;
+        line.command = command;
         if (!command->value.empty() && !(command->valueOptional && !valueGiven)) {
             if (!valueGiven) {
                 if (i == arguments.size()) return wrong(std::string(command->missing));
@@ -113,7 +125,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, Commands 
     if ((isOption(first) && first != "--") || operands == nullptr)
         return wrong("unknown argument \"" + first + "\"");
     // Operands: all that is left, "--" once ending the options.
-    line.action = operands->action;
+    line.command = operands;
     bool options = first != "--";
     if (options) line.texts.push_back(operands->operand(first));
     for (; i < arguments.size(); ++i) {
@@ -129,12 +141,6 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, Commands 
     }
     if (line.texts.empty()) return wrong("\"--\" needs an address after it");
     return checked(line, *operands);
-}
-
-const Command* commandOf(CommandLine::Action action, Commands commands) {
-    for (const Command* command : commands)
-        if (command->action == action) return command;
-    return nullptr;
 }
 
 std::string fileAddress(const std::string& path) {

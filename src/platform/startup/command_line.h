@@ -19,29 +19,23 @@ struct Start;      // start_up.h: what a start has at hand to carry out its comm
 struct Voice;      // start_up.h: how a start speaks
 struct Unreached;  // start_up.h: why a start did not reach the running Brevant
 
+struct Command;
+
+// What the command line asks: one of the program's commands, and what it was given.
 struct CommandLine {
-    enum class Action {
-        Run,        // no argument: start, or bring the running Brevant forward
-        Help,       // -h, --help
-        Version,    // -v, --version
-        Add,        // --add TEXT, or addresses: into the running Brevant's list, in order
-        Import,     // --import FILE: a bookmark file's addresses into the running Brevant's list
-        Export,     // --export FILE: the list written as a bookmark file
-        Autostart,  // --autostart[=on|off]: the start at sign-in, set or told
-        Wrong,      // a usage error: `problem` says which
-    };
-    Action action = Action::Run;
-    // Add: the texts, in order; a command that takes a FILE: the file.
+    // The command asked for (a start without argument: the one with no option and no
+    // operands); nullptr for a usage error, which `problem` names.
+    const Command* command = nullptr;
+    // The texts: the operands, in order, or the value of the command's option.
     std::vector<std::string> texts;
     // The value of the option that may follow the command's own (Command::qualifier).
     std::optional<std::string> qualifier;
-    std::string problem;  // Wrong: one line naming the argument, pointing to --help
+    std::string problem;  // a usage error: one line naming the argument, pointing to --help
 };
 
 // One command of the command line: how it is written, what --help says of it, and
 // what it does.
 struct Command {
-    CommandLine::Action action = CommandLine::Action::Run;
     std::string_view shortName = {};  // "-h", or ""
     // "--help"; "" for the command that takes operands (or none): no option at all.
     std::string_view longName = {};
@@ -61,11 +55,11 @@ struct Command {
     std::string (*check)(const CommandLine& line) = nullptr;
 
     // Carries the command out in a start that ends with it, and gives its exit status;
-    // nullptr for the command that runs the program (Run).
+    // nullptr for the plain start, which runs the program.
     int (*run)(const CommandLine& line, const Start& start) = nullptr;
     // Whether it runs before the desktop is opened (help, version): not on the store.
     bool beforeDesktop = false;
-    // Run only: what a start says when another Brevant holds its store (named `store`),
+    // The plain start only: what a start says when another Brevant holds its store (named `store`),
     // and its exit status: that one came forward (why is nullptr), or why not.
     int (*tellSecondStart)(const Unreached* why, const std::string& store,
                            const Voice& voice) = nullptr;
@@ -73,11 +67,9 @@ struct Command {
 
 using Commands = std::span<const Command* const>;
 
-// Reads the arguments as the commands are written. A start without argument is Run.
+// Reads the arguments as the commands are written. A start without argument is the
+// plain start: the command with neither option nor operands.
 CommandLine readCommandLine(const std::vector<std::string>& arguments, Commands commands);
-
-// The command of an action, or nullptr.
-const Command* commandOf(CommandLine::Action action, Commands commands);
 
 // The file:// address of a file's path (made absolute from the working folder).
 std::string fileAddress(const std::string& path);

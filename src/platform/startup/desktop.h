@@ -11,9 +11,6 @@
 
 namespace platform {
 
-// What became of a text handed to the program to add to its list.
-enum class Taken { Added, ListFull, NoText, TooLong };
-
 struct Program {
     std::function<void()> start;        // runs once, as the first event
     std::function<void()> comeForward;  // a later start on the same settings asked for it

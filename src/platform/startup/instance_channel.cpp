@@ -1,4 +1,5 @@
 #include "platform/startup/instance_channel.h"
+#include "platform/program_name.h"
 
 #include <array>
 #include <charconv>
@@ -7,29 +8,42 @@
 namespace platform::channel {
 namespace {
 
-constexpr std::string_view kMagic = "brevant 1 ";
+constexpr std::string_view kMagic = PLATFORM_COMMAND_NAME " 1 ";
 
-constexpr std::array<std::pair<Answer, std::string_view>, 7> kAnswerWords{{
-    {Answer::ComingForward, "forward"},
-    {Answer::Added, "added"},
-    {Answer::ListFull, "full"},
-    {Answer::NoText, "notext"},
-    {Answer::Error, "error"},
-    {Answer::Imported, "imported"},
-    {Answer::Rows, "rows"},
-}};
+// Each answer's word, and whether a body of its own follows it.
+struct AnswerWord {
+    Answer answer;
+    std::string_view word;
+    bool carriesBody;
+};
+constexpr auto kAnswerWords = std::to_array<AnswerWord>({
+    {Answer::ComingForward, "forward", false},
+    {Answer::Added, "added", false},
+    {Answer::ListFull, "full", false},
+    {Answer::NoText, "notext", false},
+    {Answer::Error, "error", false},
+    {Answer::Imported, "imported", true},
+    {Answer::Rows, "rows", true},
+});
 
 struct RequestVerb {
     Request::Kind kind;
     std::string_view word;
     std::size_t longest;  // the longest body
 };
-constexpr std::array<RequestVerb, 4> kRequestVerbs{{
+constexpr auto kRequestVerbs = std::to_array<RequestVerb>({
     {Request::Kind::ComeForward, "forward", 0},
     {Request::Kind::Add, "add", kLongestText},
     {Request::Kind::Import, "import", kLongestImport},
     {Request::Kind::Rows, "rows", 0},
-}};
+});
+
+// The word of an answer ("error" for one it does not know), and whether it carries a body.
+const AnswerWord& wordOf(Answer answer) {
+    for (const AnswerWord& known : kAnswerWords)
+        if (known.answer == answer) return known;
+    return wordOf(Answer::Error);
+}
 
 // A header line "brevant 1 WORD" or "brevant 1 WORD LENGTH", and where its body begins.
 struct Header {
@@ -106,12 +120,9 @@ Reading decode(std::string_view received) {
 }
 
 std::string encode(const Reply& reply) {
-    std::string_view word = "error";
-    for (const auto& [known, name] : kAnswerWords)
-        if (known == reply.answer) word = name;
-    if (reply.answer != Answer::Imported && reply.answer != Answer::Rows)
-        return std::string(kMagic) + std::string(word) + "\n";
-    return std::string(kMagic) + std::string(word) + " " + std::to_string(reply.text.size()) +
+    const AnswerWord& word = wordOf(reply.answer);
+    if (!word.carriesBody) return std::string(kMagic) + std::string(word.word) + "\n";
+    return std::string(kMagic) + std::string(word.word) + " " + std::to_string(reply.text.size()) +
            "\n" + reply.text;
 }
 
@@ -121,16 +132,12 @@ ReplyReading decodeReply(std::string_view received) {
     if (header.state == Header::State::Incomplete) return reading;
     reading.state = Reading::State::Bad;
     if (header.state == Header::State::Bad) return reading;
-    bool known = false;
-    for (const auto& [answer, name] : kAnswerWords) {
-        if (name != header.word) continue;
-        reading.reply.answer = answer;
-        known = true;
-    }
-    if (!known) return reading;
-    const bool carries =
-        reading.reply.answer == Answer::Imported || reading.reply.answer == Answer::Rows;
-    if (carries != header.length.has_value()) return reading;
+    const AnswerWord* known = nullptr;
+    for (const AnswerWord& word : kAnswerWords)
+        if (word.word == header.word) known = &word;
+    if (known == nullptr) return reading;
+    reading.reply.answer = known->answer;
+    if (known->carriesBody != header.length.has_value()) return reading;
     const std::size_t length = header.length.value_or(0);
     if (length > kLongestReply) return reading;
     const std::string_view body = received.substr(header.bodyStart);

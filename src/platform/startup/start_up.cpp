@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/forms/runtime.h"
 #include "platform/store/store_file.h"
 
 namespace platform {
@@ -40,12 +39,12 @@ Unreached unanswered(const SingleInstance& instance, const std::string& shown) {
 Asked readArguments(const std::vector<std::string>& arguments, Commands commands,
                     const Voice& voice) {
     Asked asked{readCommandLine(arguments, commands), nullptr, std::nullopt};
-    if (asked.line.action == CommandLine::Action::Wrong) {
+    if (asked.line.command == nullptr) {
         voice.complain(asked.line.problem);
         asked.exitStatus = 2;
         return asked;
     }
-    asked.command = commandOf(asked.line.action, commands);
+    asked.command = asked.line.command;
     if (asked.command != nullptr && asked.command->beforeDesktop && asked.command->run != nullptr)
         asked.exitStatus = asked.command->run(asked.line, Start{voice, {}, nullptr});
     return asked;
@@ -102,7 +101,8 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
     return handed;
 }
 
-std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& start, int& status) {
+std::unique_ptr<SingleInstance> runCommandOrClaim(const Asked& asked, const Start& start,
+                                                  int& status) {
     if (asked.command != nullptr && asked.command->run != nullptr) {
         status = asked.command->run(asked.line, start);
         return nullptr;
@@ -131,14 +131,14 @@ std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& star
     return nullptr;
 }
 
-channel::Reply answerLaterStart(const channel::Request& request, Runtime& runtime,
-                                const Program& program) {
+channel::Reply answerLaterStart(const channel::Request& request, const Program& program,
+                                const Dispatch& dispatch) {
     if (request.kind == channel::Request::Kind::ComeForward) {
-        runtime.dispatch(program.comeForward);
+        dispatch(program.comeForward);
         return {channel::Answer::ComingForward, {}};
     }
     channel::Reply reply{channel::Answer::Error, {}};
-    if (program.answer) runtime.dispatch([&] { reply = program.answer(request); });
+    if (program.answer) dispatch([&] { reply = program.answer(request); });
     return reply;
 }
 

@@ -20,8 +20,6 @@
 
 namespace platform {
 
-class Runtime;
-
 // How a start speaks before and beside its windows.
 struct Voice {
     std::function<void(const std::string&)> say;       // a line for the user (standard output)
@@ -45,6 +43,9 @@ struct Start {
     Voice voice;
     file_system::Path store;  // the settings store (empty before the desktop is open)
     StartProgram startProgram;
+    // Whether a started Brevant could show its windows here (false on Linux with
+    // neither DISPLAY nor WAYLAND_DISPLAY): none is started without.
+    bool desktop = true;
 };
 
 // Before the desktop opens: what the command line asks. A start that ends here
@@ -75,12 +76,13 @@ struct Unreached {
     int waitSeconds = 0;  // how long the start waited for an answer
 };
 
-// One run per store: the holder when this run is to go on; else nullptr, and
-// `status` is this start's exit status after the Run command said what happened
-// (Command::tellSecondStart). A start
-// with a command of its own (--add, addresses, --import, --export) never becomes the
-// holder: the command runs and ends the start.
-std::unique_ptr<SingleInstance> claimStore(const Asked& asked, const Start& start, int& status);
+// Carries out what the command line asks, after the desktop is open. A command of its
+// own (--add, addresses, --import, --export) runs and ends the start: nullptr, and
+// `status` is its exit status. A plain start claims the store, one run per store: the
+// holder when this run is to go on; else nullptr, and `status` is this start's exit
+// status after the Run command said what happened (Command::tellSecondStart).
+std::unique_ptr<SingleInstance> runCommandOrClaim(const Asked& asked, const Start& start,
+                                                  int& status);
 
 // What became of requests handed to the running Brevant.
 struct HandedOver {
@@ -101,9 +103,12 @@ struct HandedOver {
 HandedOver handOver(const std::vector<channel::Request>& requests, const Start& start,
                     bool startOne);
 
-// The holder's answer to a later start's request. Nothing is shown for it: the
-// start that asked tells its own user.
-channel::Reply answerLaterStart(const channel::Request& request, Runtime& runtime,
-                                const Program& program);
+// Runs a handler on the window's thread, as the desktop's event loop does.
+using Dispatch = std::function<void(const std::function<void()>& handler)>;
+
+// The holder's answer to a later start's request, its handlers run through dispatch.
+// Nothing is shown for it: the start that asked tells its own user.
+channel::Reply answerLaterStart(const channel::Request& request, const Program& program,
+                                const Dispatch& dispatch);
 
 }  // namespace platform

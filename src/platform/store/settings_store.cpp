@@ -1,4 +1,5 @@
 #include "platform/store/settings_store.h"
+#include "platform/program_name.h"
 
 #include <exception>
 #include <utility>
@@ -100,10 +101,10 @@ Status SettingsStore::commit() {
         // Never a file that a start refuses to read: the list in it would be lost.
         if (text.size() > store_file::MaxSize) {
             loaded_ = false;
-            return Status::fail(err::DeviceIOError, "the settings would make " + file_.text() +
-                                                        " larger than " +
-                                                        std::to_string(store_file::MaxSize >> 20) +
-                                                        " MB, more than Brevant reads at start");
+            return Status::fail(err::DeviceIOError,
+                                "the settings would make " + file_.text() + " larger than " +
+                                    std::to_string(store_file::MaxSize >> 20) +
+                                    " MB, more than " PLATFORM_PROGRAM_NAME " reads at start");
         }
         // A file that already says this is left alone: in a synced folder a new version
         // of the same text would only travel, and meet another machine's save.

@@ -2,6 +2,7 @@
 // its temporary file and which leftovers a start removes, and how a store is
 // known whatever way it is reached. The system's part is file_system.h.
 #include "platform/store/store_file.h"
+#include "platform/program_name.h"
 
 #include <vector>
 
@@ -82,7 +83,7 @@ SystemError makeFolders(const Path& folder) {
 Path::String temporaryPrefix(const Path& file) {
     Path prefix = Path::fromText(".");
     prefix += file.fileName();
-    prefix += Path::fromText(".brevant-save-");
+    prefix += Path::fromText("." PLATFORM_COMMAND_NAME "-save-");
     return prefix.native();
 }
 

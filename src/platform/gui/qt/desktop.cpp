@@ -1,4 +1,5 @@
 #include "platform/startup/desktop.h"
+#include "platform/program_name.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -45,6 +46,11 @@ bool haveDisplay() {
 }
 constexpr const char* kNoDisplay = "no graphical session (DISPLAY is not set)";
 
+// Whether a Brevant started from here would have a desktop for its windows.
+bool desktopThere() {
+    return haveDisplay() || set("WAYLAND_DISPLAY");
+}
+
 // The program places its own windows and keeps them on top, which a Wayland
 // client can do only as layer surfaces: where the compositor has none, it runs
 // through XWayland unless the user chose a platform. Returns false, after saying
@@ -54,7 +60,9 @@ bool chooseDisplay() {
     if (!set("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (!haveDisplay()) {
         std::fprintf(stderr,
-                     "brevant: %s; run it on a desktop, or try it with: xvfb-run -a brevant\n",
+                     PLATFORM_COMMAND_NAME
+                     ": %s; run it on a desktop, or try it with: xvfb-run -a " PLATFORM_COMMAND_NAME
+                     "\n",
                      kNoDisplay);
         return false;
     }
@@ -72,21 +80,23 @@ void duringStartUp(QtMsgType type, const QMessageLogContext& context, const QStr
     const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
     if (layer_shell::chosen()) {
         // Qt's Wayland platform did not start, and XWayland was no way out either.
-        std::fprintf(stderr,
-                     "brevant: cannot start on this Wayland desktop: Qt's Wayland platform is "
+        std::fprintf(stderr, PLATFORM_COMMAND_NAME
+                     ": cannot start on this Wayland desktop: Qt's Wayland platform is "
                      "missing (Debian: qt6-wayland), and there is no X display for XWayland\n");
     } else if (g_displayRefused) {
         std::fprintf(stderr,
-                     "brevant: cannot open the display \"%s\"; run it on a desktop, or try it "
-                     "with: xvfb-run -a brevant\n",
+                     PLATFORM_COMMAND_NAME
+                     ": cannot open the display \"%s\"; run it on a desktop, or try it "
+                     "with: xvfb-run -a " PLATFORM_COMMAND_NAME "\n",
                      set("DISPLAY") ? std::getenv("DISPLAY") : "");
     } else if (message.contains(QLatin1String("platform plugin"))) {
         std::fprintf(stderr,
-                     "brevant: the desktop platform \"%s\" (QT_QPA_PLATFORM) is not available; "
+                     PLATFORM_COMMAND_NAME
+                     ": the desktop platform \"%s\" (QT_QPA_PLATFORM) is not available; "
                      "unset QT_QPA_PLATFORM, or set it to xcb\n",
                      platform.c_str());
     } else {
-        std::fprintf(stderr, "brevant: cannot start on this desktop: %s\n",
+        std::fprintf(stderr, PLATFORM_COMMAND_NAME ": cannot start on this desktop: %s\n",
                      message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().constData());
     }
     (void)context;
@@ -99,7 +109,7 @@ AppInfo appInfo() {
     const file_system::Path exe = file_system::programFile();
     if (exe.empty()) {
         info.path = ".";
-        info.exeName = "brevant";
+        info.exeName = kCommandName;
         return info;
     }
     info.path = exe.parent().text();
@@ -194,9 +204,10 @@ Voice voice() {
     v.explain = [](const std::string& printed, const std::string&) { printLine(stdout, printed); };
     v.complain = [](const std::string& text) { printLine(stderr, text); };
     v.refuse = [](const std::string& text) {
-        printLine(stderr, "brevant: " + text);
+        printLine(stderr, std::string(kCommandName) + ": " + text);
         // A command runs without the toolkit (it shows no window): the line alone.
-        if (QCoreApplication::instance() != nullptr) showMessageBox(text, "Brevant");
+        if (QCoreApplication::instance() != nullptr)
+            showMessageBox(text, std::string(kProgramName));
     };
     v.readInput = [](std::size_t most) -> std::optional<std::string> {
         std::string bytes;
@@ -237,7 +248,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     // A command that ends the start (--add, --import, --export, --autostart) shows no
     // window: it needs no display, and the toolkit is not started for it.
     if (asked.command != nullptr && asked.command->run != nullptr)
-        return asked.command->run(asked.line, Start{says, store, startProgram});
+        return asked.command->run(asked.line, Start{says, store, startProgram, desktopThere()});
     if (!chooseDisplay()) return 2;
 
     // The toolkit sees no argument of ours: all of them were read above.
@@ -250,7 +261,7 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
     // One run per store: a later start hands its request to the first instead.
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
-        claimStore(asked, Start{says, store, startProgram}, ended);
+        runCommandOrClaim(asked, Start{says, store, startProgram}, ended);
     if (!instance) return ended;
     // Only this run writes the store: what an interrupted save left is nobody's.
     store_file::removeLeftovers(store);
@@ -267,7 +278,9 @@ int runOnDesktop(int argc, char** argv, const Program& program) {
                                                          QSocketNotifier::Read);
             QObject::connect(requests.get(), &QSocketNotifier::activated, [&] {
                 instance->answerRequests([&](const channel::Request& request) {
-                    return answerLaterStart(request, runtime, program);
+                    return answerLaterStart(
+                        request, program,
+                        [&](const std::function<void()>& handler) { runtime.dispatch(handler); });
                 });
             });
         }

@@ -1,4 +1,5 @@
 #include "platform/gui/qt/layer_shell.h"
+#include "platform/program_name.h"
 
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
@@ -35,8 +36,8 @@ namespace {
 
 // A shell integration of this name does not exist: Qt then gives its windows
 // surfaces without a role, which this file gives one.
-constexpr const char* kNoShell = "brevant-layer-shell";
-constexpr const char* kNamespace = "brevant";
+constexpr const char* kNoShell = PLATFORM_COMMAND_NAME "-layer-shell";
+constexpr const char* kNamespace = PLATFORM_COMMAND_NAME;
 
 bool g_chosen = false;
 // QT_QPA_PLATFORM as the user set it, for the programs started from here.
@@ -383,7 +384,8 @@ void start(char** argv) {
         return;
     }
     std::fprintf(stderr,
-                 "brevant: no layer surfaces on this Wayland desktop (%s); running "
+                 PLATFORM_COMMAND_NAME
+                 ": no layer surfaces on this Wayland desktop (%s); running "
                  "through XWayland\n",
                  failed.c_str());
     std::fflush(stderr);
@@ -393,7 +395,7 @@ void start(char** argv) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) return;
     // Qt's Wayland platform is up and cannot be swapped: the program starts again.
     ::execv("/proc/self/exe", argv);
-    std::fprintf(stderr, "brevant: cannot start again through XWayland: %s\n",
+    std::fprintf(stderr, PLATFORM_COMMAND_NAME ": cannot start again through XWayland: %s\n",
                  std::strerror(errno));
     std::_Exit(2);
 }

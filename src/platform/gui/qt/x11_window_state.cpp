@@ -1,4 +1,5 @@
 #include "platform/gui/qt/x11_window_state.h"
+#include "platform/program_name.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -81,7 +82,7 @@ void changeStates(QWidget* window, std::initializer_list<AtomIndex> names, bool 
     // The states this program gave the window are kept with it. On an unmapped window
     // they are written as a whole, never read back (no round trip): nobody else writes
     // them there, and Qt adds its own when it maps the window.
-    const char* kGiven = "brevantNetWmStates";
+    const char* kGiven = PLATFORM_COMMAND_NAME "NetWmStates";
     QList<qulonglong> given = window->property(kGiven).value<QList<qulonglong>>();
     for (Atom a : wanted) {
         given.removeAll(a);
@@ -162,7 +163,7 @@ namespace {
 // band included), which then moves the band. Its own types come back after.
 void beDock(QWidget* window, Display* d, const Atom* known, bool dock) {
     const ::Window w = static_cast<::Window>(window->winId());
-    const char* kOwnTypes = "brevantWindowTypes";
+    const char* kOwnTypes = PLATFORM_COMMAND_NAME "WindowTypes";
     if (dock) {
         if (!window->property(kOwnTypes).isValid()) {
             QList<qulonglong> own;

@@ -1,4 +1,5 @@
 #include "platform/gui/win32/controls.h"
+#include "platform/program_name.h"
 
 #include "platform/gui/win32/accessibility.h"
 #include "platform/gui/win32/paint_tools.h"
@@ -8,7 +9,7 @@
 namespace platform::gui::win32 {
 
 namespace {
-constexpr wchar_t kOwnClass[] = L"BrevantControl";
+constexpr wchar_t kOwnClass[] = L"" PLATFORM_PROGRAM_NAME "Control";
 
 }  // namespace
 

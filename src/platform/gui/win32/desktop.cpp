@@ -3,6 +3,7 @@
 // does not need (drag and drop, tool tips, the notification icon) waits until
 // that frame is out.
 #include "platform/startup/desktop.h"
+#include "platform/program_name.h"
 
 #include "platform/gui/win32/windows_api.h"
 
@@ -172,7 +173,7 @@ std::string startProgram() {
 }
 
 void box(const std::string& text, UINT icon) {
-    MessageBoxW(nullptr, os::windows::wide(text).c_str(), L"Brevant",
+    MessageBoxW(nullptr, os::windows::wide(text).c_str(), L"" PLATFORM_PROGRAM_NAME,
                 MB_OK | icon | MB_SETFOREGROUND);
 }
 
@@ -186,11 +187,12 @@ Voice voice() {
         if (!printLine(STD_ERROR_HANDLE, text)) box(text, MB_ICONWARNING);
     };
     v.refuse = [](const std::string& text) {
-        printLine(STD_ERROR_HANDLE, "brevant: " + text);
+        printLine(STD_ERROR_HANDLE, std::string(kCommandName) + ": " + text);
         box(text, MB_ICONERROR);
     };
     v.explain = [](const std::string& printed, const std::string& boxed) {
-        if (!printLine(STD_OUTPUT_HANDLE, printed)) gui::win32::showLongText(boxed, "Brevant");
+        if (!printLine(STD_OUTPUT_HANDLE, printed))
+            gui::win32::showLongText(boxed, std::string(kProgramName));
     };
     v.readInput = [](std::size_t most) -> std::optional<std::string> {
         HANDLE from = GetStdHandle(STD_INPUT_HANDLE);
@@ -240,7 +242,7 @@ int runOnDesktop(int, char**, const Program& program) {
     const file_system::Path store = SettingsStore::defaultPath(info.title);
     int ended = 0;
     const std::unique_ptr<SingleInstance> instance =
-        claimStore(asked, Start{says, store, startProgram}, ended);
+        runCommandOrClaim(asked, Start{says, store, startProgram}, ended);
     if (!instance) return ended;
     // Known once the claim has made the store's folder, as the claim knew it.
     const file_system::Path identity = store_file::identity(store);
@@ -260,7 +262,9 @@ int runOnDesktop(int, char**, const Program& program) {
             return os::windows::answerCopiedRequest(
                 *instance, from, *reinterpret_cast<const COPYDATASTRUCT*>(data),
                 [&](const channel::Request& request) {
-                    return answerLaterStart(request, runtime, program);
+                    return answerLaterStart(
+                        request, program,
+                        [&](const std::function<void()>& handler) { runtime.dispatch(handler); });
                 });
         });
         host.later([&] {

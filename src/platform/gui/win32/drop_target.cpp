@@ -1,4 +1,5 @@
 #include "platform/gui/win32/drop_target.h"
+#include "platform/program_name.h"
 
 #include <ole2.h>
 #include <shellapi.h>
@@ -196,9 +197,10 @@ bool oleReady() {
         g_ole = SUCCEEDED(OleInitialize(nullptr)) ? Ole::Started : Ole::Failed;
         if (g_ole == Ole::Failed)
             MessageBoxW(nullptr,
-                        L"Brevant cannot take drops or drag entries out: the system's drag and "
+                        L"" PLATFORM_PROGRAM_NAME
+                        " cannot take drops or drag entries out: the system's drag and "
                         L"drop (OLE) failed.",
-                        L"Brevant", MB_OK | MB_ICONERROR);
+                        L"" PLATFORM_PROGRAM_NAME, MB_OK | MB_ICONERROR);
     }
     return g_ole == Ole::Started;
 }

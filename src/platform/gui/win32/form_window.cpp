@@ -1,4 +1,5 @@
 #include "platform/gui/win32/form_window.h"
+#include "platform/program_name.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ namespace platform::gui::win32 {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"BrevantWindow";
+constexpr wchar_t kClassName[] = L"" PLATFORM_PROGRAM_NAME "Window";
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL
 // The shell's notes to a docked strip (kRunLater and the tray's take WM_APP + 1 and + 2).
 constexpr UINT kAppBarCallback = WM_APP + 3;

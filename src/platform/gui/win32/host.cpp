@@ -1,4 +1,5 @@
 #include "platform/gui/win32/host.h"
+#include "platform/program_name.h"
 
 #include "platform/gui/win32/window_class.h"
 #include "platform/os/windows/instance_window.h"
@@ -13,8 +14,9 @@ Host::Host() {
     registerWindowClass(os::windows::kHostWindowClass, &Host::proc);
     // A top-level window that is never shown, not a message-only one: the desktop's
     // broadcasts (such as a restarted taskbar's) reach top-level windows only.
-    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, os::windows::kHostWindowClass, L"Brevant", WS_POPUP,
-                            0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    hwnd_ =
+        CreateWindowExW(WS_EX_TOOLWINDOW, os::windows::kHostWindowClass, L"" PLATFORM_PROGRAM_NAME,
+                        WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
 }
 
 Host::~Host() {

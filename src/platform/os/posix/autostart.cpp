@@ -2,6 +2,7 @@
 // folder ($XDG_CONFIG_HOME/autostart), which every desktop that follows the XDG
 // autostart rules starts at sign-in.
 #include "platform/startup/autostart.h"
+#include "platform/program_name.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -48,10 +49,10 @@ std::optional<std::string> thisProgram() {
         const std::string folder = folders.substr(start, end - start);
         start = end + 1;
         if (folder.empty() || folder.front() != '/') continue;
-        const std::string candidate = folder + "/brevant";
+        const std::string candidate = folder + "/" + std::string(kCommandName);
         if (::access(candidate.c_str(), X_OK) != 0) continue;
         // The first one found is the one a sign-in would start.
-        return realName(candidate) == self ? std::optional<std::string>("brevant") : self;
+        return realName(candidate) == self ? std::optional<std::string>(kCommandName) : self;
     }
     return self;
 }
@@ -83,7 +84,8 @@ os::SystemError makeFolders() {
 // Writes the entry whole or not at all: a new file beside it, then one rename.
 os::SystemError writeEntry(const std::string& text) {
     if (const os::SystemError error = makeFolders(); error != 0) return error;
-    os::Created temporary = os::createUnique(autostartFolder() / ".brevant-autostart-XXXXXX");
+    os::Created temporary =
+        os::createUnique(autostartFolder() / "." PLATFORM_COMMAND_NAME "-autostart-XXXXXX");
     if (temporary.error != 0) return temporary.error;
     os::SystemError error = os::write(temporary.file, text);
     if (error == 0) error = os::flush(temporary.file);

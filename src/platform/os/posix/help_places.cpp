@@ -1,5 +1,6 @@
 // The guide on Linux: HTML pages in a "guide" folder, opened at index.html.
 #include "platform/install_dirs.h"
+#include "platform/program_name.h"
 #include "platform/startup/help_location.h"
 #include "platform/store/path.h"
 
@@ -14,7 +15,7 @@ std::vector<std::string> places(const std::string& exeFolder) {
     // Last, the compiled help file beside the program, the separator always added: with
     // no guide anywhere, Help names it and its absence is told as it always was.
     return {(folder / page).native(), (folder / install_dirs::DocFromBin / page).normal().native(),
-            exeFolder + "/" + "BrevantHelp.chm"};
+            exeFolder + "/" + PLATFORM_PROGRAM_NAME "Help.chm"};
 }
 
 }  // namespace platform::help

@@ -26,6 +26,7 @@
 // thread through one wake-up descriptor; its answers come back the same way, and the
 // reader sends them.
 #include "platform/startup/single_instance.h"
+#include "platform/program_name.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -61,8 +62,8 @@ constexpr auto kConnectionWait = std::chrono::seconds(5);
 // Callers beyond this many at once wait in the listen queue.
 constexpr std::size_t kMostConnections = 64;
 
-constexpr std::string_view kReady = "brevant 1 ready\n";
-constexpr std::string_view kGo = "brevant 1 go\n";
+constexpr std::string_view kReady = PLATFORM_COMMAND_NAME " 1 ready\n";
+constexpr std::string_view kGo = PLATFORM_COMMAND_NAME " 1 go\n";
 
 // The store's name in the abstract namespace: FNV-1a of its identity.
 std::string nameFor(const Path& store) {
@@ -73,7 +74,7 @@ std::string nameFor(const Path& store) {
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string("brevant-store-") + hex;
+    return std::string(kCommandName) + "-store-" + hex;
 }
 
 socklen_t addressOf(const std::string& name, sockaddr_un& address) {

@@ -3,6 +3,7 @@
 // Manager turn a Run entry off without removing it, with a value of the same name
 // under Explorer's StartupApproved\Run key whose first byte is odd.
 #include "platform/startup/autostart.h"
+#include "platform/program_name.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kApprovedKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
-constexpr wchar_t kValueName[] = L"Brevant";
+constexpr wchar_t kValueName[] = L"" PLATFORM_PROGRAM_NAME;
 
 std::string describe(LSTATUS error) {
     return file_system::describe(static_cast<file_system::SystemError>(error));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/os/windows/windows_api.h"
+#include "platform/program_name.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@
 
 namespace platform::os::windows {
 
-inline constexpr wchar_t kHostWindowClass[] = L"BrevantHost";
+inline constexpr wchar_t kHostWindowClass[] = L"" PLATFORM_PROGRAM_NAME "Host";
 inline constexpr ULONG_PTR kRequestTag = 0x42726576;       // "Brev"
 inline constexpr ULONG_PTR kReplyTag = 0x42726552;         // "BreR"
 inline constexpr ULONG_PTR kStillWaitingTag = 0x42726557;  // "BreW"

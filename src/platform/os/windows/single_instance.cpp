@@ -14,6 +14,7 @@
 // start still waits: the start answers yes only before it gave up, and from then
 // on waits for the answer, which comes to its reply window whole.
 #include "platform/startup/single_instance.h"
+#include "platform/program_name.h"
 
 #include "platform/os/windows/instance_window.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr wchar_t kReplyWindowClass[] = L"BrevantReply";
+constexpr wchar_t kReplyWindowClass[] = L"" PLATFORM_PROGRAM_NAME "Reply";
 
 // What a start's reply window keeps: whether the start gave up, whether it said that
 // it still waits (and so waits for the answer), and the answer once it came.
@@ -112,7 +113,7 @@ std::wstring instanceName(const file_system::Path& store) {
     }
     // Sixteen hexadecimal digits, leading zeros kept (not swprintf: it brings the
     // runtime's whole formatter).
-    std::wstring name = L"Brevant-";
+    std::wstring name = L"" PLATFORM_PROGRAM_NAME "-";
     for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
     return name;
 }

@@ -129,13 +129,12 @@ protected:
         }
         // A plain start, with words of its own for the program's.
         static const Command run{
-            .action = CommandLine::Action::Run,
             .tellSecondStart = [](const Unreached* why, const std::string&, const Voice& voice) {
                 voice.say(why == nullptr ? "brought forward" : "not reached");
                 return why == nullptr ? 0 : 1;
             }};
         const Asked asked{CommandLine{}, &run, std::nullopt};
-        return claimStore(asked, starting, status_);
+        return runCommandOrClaim(asked, starting, status_);
     }
 
     fs::path dir_;
