@@ -121,7 +121,7 @@ paste_and_copy() {
   for c in "${CASES[@]}"; do
     case_split 2 "$c"
     xdotool mousemove 40 "$(row_y "${CASE[0]}")" click 1
-    sleep "${CLICK_APART:-0}"
+    click_apart
     menu_pick "$MENU_COPY"
     expect_eq "row ${CASE[0]} copied out" "${CASE[1]}" "$(clip_get)"
   done

@@ -52,7 +52,7 @@ row_height() {
   echo 0
 }
 before=$(row_height)
-sleep "$CLICK_APART"
+click_apart
 menu_pick "$MENU_ABOUT"
 about=$(wait_for_named "About Brevant" 10)
 sleep 0.5
@@ -64,7 +64,7 @@ sleep 0.2
 xdotool mousemove $((ax + 35)) $((ay + 181)) click 1
 wait_until 5 no_named "About Brevant" || fail "the About window did not close"
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
-sleep "$CLICK_APART"
+click_apart
 after=$(row_height)
 expect_eq "stored font size" "14" "$(stored Font)"
 ((after > before)) || fail "rows did not grow with the font: $before px, then $after px"
@@ -88,7 +88,7 @@ drop_no_text() {
     drag_text_to "$1" "$2" offer text/html '<p>not a link</p>'
     [[ $DRAG_RESULT == copy ]] && return 0
     log "the non-text drop was refused ($DRAG_RESULT); dragged again"
-    sleep "$CLICK_APART"
+    click_apart
   done
   fail "three non-text drops in a row were refused"
 }
@@ -100,7 +100,7 @@ drop_no_text 18 16
 box_says "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 are acceptable as URLs if they are links"
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
-sleep "$CLICK_APART"
+click_apart
 menu_pick "$MENU_EXIT"
 wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
 

@@ -61,7 +61,7 @@ take_screenshot 03_mini_moved
 double_click 318 216
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 wait_until 5 unmapped "$mini" || fail "the mini window is still shown"
-sleep "$CLICK_APART"
+click_apart
 menu_pick "$MENU_SAVE"
 expect_eq "dropped on the bolt, saved" "/bolt.example/" "$(stored 1)"
 
@@ -71,12 +71,12 @@ read -r ix iy <<<"$(brevant_icon_centre)"
 xdotool mousemove "$ix" "$iy" click 1
 wait_until 5 unmapped "$BAR_WINDOW" || fail "left press: the bar is still shown"
 wait_until 5 viewable "$mini" || fail "left press: no mini window"
-sleep "$CLICK_APART"
+click_apart
 xdotool mousemove "$ix" "$iy" click 3
 wait_until 5 unmapped "$mini" || fail "right press: the mini window is still shown"
 unmapped "$BAR_WINDOW" || fail "right press: the bar is shown"
 take_screenshot 04_icon_only
-sleep "$CLICK_APART"
+click_apart
 xdotool mousemove "$ix" "$iy" click 1
 wait_until 5 viewable "$mini" || fail "left press after right: no mini window"
 log "ok: the icon's presses"
@@ -84,7 +84,7 @@ log "ok: the icon's presses"
 # Exit from the bar: the icon goes, the program ends with status 0, nothing is saved.
 double_click 318 216
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
-sleep "$CLICK_APART"
+click_apart
 drop_text_to 60 500 "http://unsaved.example/"
 before=$(cat "$(STORE_FILE)")
 menu_pick "$MENU_EXIT"

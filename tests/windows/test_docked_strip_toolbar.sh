@@ -85,7 +85,7 @@ wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 expect_top "back from the mini window" 53
 
 # Exit gives the band back.
-sleep "$CLICK_APART"
+click_apart
 menu_pick "$MENU_EXIT"
 wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
 expect_top "after Exit" 0

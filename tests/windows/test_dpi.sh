@@ -82,11 +82,11 @@ for dpi in 96 144 192; do
 
   # A drop on the bolt reaches the list; a double-click on it brings the bar back.
   drop_text_to "$(at 18 "$dpi")" "$(at 16 "$dpi")" "http://dpi$dpi.example/"
-  sleep "$CLICK_APART"
+  click_apart
   double_click "$(at 18 "$dpi")" "$(at 16 "$dpi")"
   wait_until 5 viewable "$BAR_WINDOW" || fail "double-click on the bolt: the bar did not come back"
   wait_until 5 unmapped "$mini" || fail "double-click on the bolt: the mini window is still shown"
-  sleep "$CLICK_APART"
+  click_apart
   take_screenshot "${dpi}_04_dropped"
   # The drop was taken: its row must be in the list, whatever becomes of the menu.
   row_listed() {
@@ -100,10 +100,10 @@ for dpi in 96 144 192; do
     wait_until 2 saved && break
     log "Save List did not reach the file (attempt $attempt)"
     xdotool key Escape
-    sleep "$CLICK_APART"
+    click_apart
   done
   expect_eq "dropped on the bolt at $dpi dpi, saved" "/dpi$dpi.example/" "$(stored 2)"
-  sleep "$CLICK_APART"
+  click_apart
 
   # About: its client area, 4995 by 4035 twips.
   menu_pick "$MENU_ABOUT"
@@ -128,7 +128,7 @@ for dpi in 96 144 192; do
   wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back after About"
   # Exit, so that the docked strip gives its band back: wine keeps the band of a
   # toolbar whose program was killed, and the next start would dock below it.
-  sleep "$CLICK_APART"
+  click_apart
   menu_pick "$MENU_EXIT"
   wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
 done

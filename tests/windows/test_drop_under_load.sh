@@ -143,7 +143,7 @@ hide_bar() {
   for attempt in 1 2 3; do
     xdotool mousemove 12 123 click 1
     wait_until 10 mini_shown && return 0
-    sleep "$CLICK_APART"
+    click_apart
     settle_window "$BAR_WINDOW"
   done
   fail "Hide showed no mini window"

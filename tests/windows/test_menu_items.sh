@@ -32,7 +32,7 @@ xdotool mousemove "$LIST_X" "$LIST_Y" click 3
 sleep 0.5
 take_screenshot 02_menu
 xdotool key Escape
-sleep "$CLICK_APART"
+click_apart
 
 shown_count() { shown_windows "$BREVANT_PID" | wc -l; }
 menu_open() { (($(shown_count) > windows_before)); }
@@ -58,7 +58,7 @@ selected_case() {
   expect_outcome "$1" "$2"
 }
 xdotool mousemove 40 152 click 1
-sleep "$CLICK_APART"
+click_apart
 each_case menu_items "row 2 selected" 2 selected_case
 
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
@@ -72,7 +72,7 @@ wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide Launchbar left the bar shown"
 take_screenshot 03_hidden_by_menu
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
-sleep "$CLICK_APART"
+click_apart
 
 # "Clear List" empties the list only; "Wipe List" empties the store too.
 each_case menu_items emptied 2 emptied_case

@@ -45,7 +45,7 @@ wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the pro
 status=0
 wait "$BREVANT_PID" || status=$?
 expect_eq "exit status" 0 "$status"
-no_icon() { ! _session_find_icon ""; }
+no_icon() { ! _session_icon_now ""; }
 wait_until 5 no_icon || fail "the tray icon is still there after Exit"
 
 start_bar
@@ -55,7 +55,7 @@ for c in "${CASES[@]}"; do
   case_split 2 "$c"
   double_click 40 "$(row_y "${CASE[0]}")"
   expect_opened "row ${CASE[0]}" "${CASE[1]}"
-  sleep "$CLICK_APART"
+  click_apart
 done
 
 # Through the bolt of the mini window.
@@ -71,7 +71,7 @@ done
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 take_screenshot 05_back_with_bolt_drop
-sleep "$CLICK_APART"
+click_apart
 menu_pick "$MENU_SAVE"
 expect_rows "dropped on the bolt" "${CASES[@]}"
 

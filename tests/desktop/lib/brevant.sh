@@ -13,8 +13,92 @@ write_store() {
 start_bar() {
   start_brevant
   BAR_WINDOW=$(wait_for_window "$BREVANT_PID" 10)
-  # Let the window manager settle the window's place and states.
-  sleep 0.5
+  settle_window "$BAR_WINDOW"
+}
+
+# What a window shows of its place and states: its geometry, its map state,
+# and the window manager's WM_STATE and _NET_WM_STATE.
+_window_reading() {
+  window_geometry "$1" 2>/dev/null || return 1
+  xwininfo -id "$1" 2>/dev/null | grep -E 'Map State:|Override Redirect' || return 1
+  xprop -id "$1" WM_STATE _NET_WM_STATE 2>/dev/null || return 1
+}
+
+# The window's reading has stayed the same for SETTLE_TIME seconds; with a
+# window manager, it manages the window (WM_STATE is set), unless the window
+# is one it does not manage (override-redirect).
+SETTLE_TIME=0.3
+_window_settled() {
+  local now
+  now=$(_window_reading "$1") || return 1
+  if [[ -n ${SESSION_WM_RUNNING:-} && $now != *'Override Redirect State: yes'* ]]; then
+    grep -q 'window state: Normal' <<<"$now" || return 1
+  fi
+  if [[ $now != "$_SETTLE_LAST" ]]; then
+    _SETTLE_LAST=$now
+    _SETTLE_SINCE=$(_session_now_us)
+    return 1
+  fi
+  (($(_session_now_us) - _SETTLE_SINCE >= $(_session_us "$SETTLE_TIME")))
+}
+
+# wait_settled WID [TIMEOUT]: waits until the window manager has settled the
+# window's place and states (see _window_settled), up to TIMEOUT s (default 10).
+wait_settled() {
+  _SETTLE_LAST="" _SETTLE_SINCE=0
+  wait_until "${2:-10}" _window_settled "$1" ||
+    fail "window $1 did not settle within ${2:-10}s: $(_window_reading "$1" | tr '\n' ' ')"
+}
+
+# settle_window WID: the window's place and states settled before a step.
+settle_window() { wait_settled "$1"; }
+
+# expect_shown WHAT WID / expect_hidden WHAT WID [TIMEOUT]: waits up to TIMEOUT
+# seconds (default 5) for the window to be mapped (unmapped, or gone).
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsUnMapped'; }
+expect_shown() {
+  wait_until "${3:-5}" viewable "$2" || fail "$1: window $2 was not shown within ${3:-5}s"
+  log "ok: $1: shown"
+}
+expect_hidden() {
+  wait_until "${3:-5}" unmapped "$2" || fail "$1: window $2 was still shown after ${3:-5}s"
+  log "ok: $1: hidden"
+}
+
+# click_apart: keeps the next press of the same button at the same spot from
+# making a double click with the last click: the other fixed wait the steps
+# keep, since a double click is a matter of time alone (the toolkit's
+# double-click time, which no window shows). Qt's is 400 ms; under wine,
+# Windows' is longer (wine.sh sets CLICK_APART).
+CLICK_APART=0.5
+click_apart() {
+  xdotool sleep "$CLICK_APART"
+}
+
+# flash_gone PID: the flash of the mini window's first showing (42x42) has closed.
+flash_gone() { ! window_sized "$1" "42 42" >/dev/null; }
+expect_flash_gone() {
+  wait_until 5 flash_gone "$1" || fail "the mini window's flash did not close within 5s"
+}
+
+# holds_for SECONDS CMD [ARG...]: true when CMD holds at every poll for SECONDS:
+# the check that something does NOT happen (a box that must not come, a program
+# that must not run), which has no sign to wait for. Never a wait before a step.
+holds_for() {
+  local limit=$1
+  shift
+  ! wait_until "$limit" _fails "$@"
+}
+_fails() { ! "$@"; }
+
+# expect_stored WHAT KEY VALUE [TIMEOUT]: waits up to TIMEOUT seconds (default 5)
+# for the store file to hold VALUE under KEY (a save replaces the file).
+_stored_is() { [[ -f $(STORE_FILE) && $(stored "$1") == "$2" ]]; }
+expect_stored() {
+  wait_until "${4:-5}" _stored_is "$2" "$3" ||
+    fail "$1: the store holds '$(stored "$2" 2>/dev/null)' under $2, expected '$3'"
+  log "ok: $1: $2=$3 stored"
 }
 
 # expect_eq WHAT EXPECTED ACTUAL
@@ -49,11 +133,29 @@ _new_popup() {
 
 _menu_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-# menu_pick N: right-clicks the list at (LIST_X, LIST_Y) and picks the Nth
-# command of the pop-up menu with the keyboard (separators are skipped), once the
-# menu is on the screen; returns when the menu has closed.
-menu_pick() {
-  local n=$1 keys=() i before
+# The keys reach the menu: the keyboard's focus is in a window of the process
+# that shows it (its toolkit hands every key to the open menu), or follows the
+# pointer, which is over the menu.
+_keys_reach() {
+  local focus pid
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  ((focus <= 1)) && return 0
+  pid=$(xdotool getwindowpid "$focus" 2>/dev/null) || pid=""
+  [[ " ${BREVANT_PID:-$(brevant_pids 2>/dev/null)} " == *" $pid "* ]]
+}
+
+# MENU_SETTLE: the one pause of a menu pick. The menu takes the keyboard only
+# after it is mapped, and nothing outside shows when: keys pressed at once can
+# still miss it. No sign of that was found (a probe that grabbed the keyboard to
+# test for the menu's grab would take it from the menu), so the pick waits this
+# long after the menu is shown and the focus is with its program, and a pick
+# whose keys the menu did not take is closed and made again.
+MENU_SETTLE=0.4
+
+# _menu_open: right-clicks the list at (LIST_X, LIST_Y) until a new pop-up of
+# Brevant's is shown (three clicks at most); sets _MENU_WINDOW.
+_menu_open() {
+  local i before
   before=$(_popups)
   # A right click that a busy desktop lost opens nothing: it is made again.
   for ((i = 1; ; i++)); do
@@ -62,13 +164,41 @@ menu_pick() {
     ((i < 3)) || fail "the command menu never appeared after three right clicks"
     log "no menu after a right click: clicking again"
   done
-  # The menu takes the keyboard only after it is mapped, and nothing outside shows
-  # when: keys pressed at once can still reach the list below it. Until a sign of
-  # the grab is found, the pause the picks always had, now after the menu is there.
-  sleep 0.4
+  wait_until 5 _keys_reach ||
+    fail "the keyboard's focus never came to Brevant's menu (it is in window $(xdotool getwindowfocus 2>/dev/null))"
+}
+
+# menu_pick N: right-clicks the list at (LIST_X, LIST_Y) and picks the Nth
+# command of the pop-up menu with the keyboard (separators are skipped), once the
+# menu is on the screen and the keys reach it; returns when the menu has closed.
+# A menu that did not take the keys (it stays open) is closed and the whole pick
+# made again, three times at most.
+menu_pick() {
+  local n=$1 keys=() i attempt
   for ((i = 0; i < n; i++)); do keys+=(Down); done
-  xdotool key --delay 60 "${keys[@]}" Return
-  wait_until 10 _menu_closed "$_MENU_WINDOW" || fail "the command menu never closed after a pick"
+  for ((attempt = 1; ; attempt++)); do
+    _menu_open
+    xdotool sleep "$MENU_SETTLE" key --delay 60 "${keys[@]}" Return
+    wait_until 5 _menu_closed "$_MENU_WINDOW" && return 0
+    ((attempt < 3)) || fail "the command menu never closed after three picks"
+    log "the menu did not take the keys of a pick: closed, and picked again"
+    xdotool key Escape
+    wait_until 5 _menu_closed "$_MENU_WINDOW" || fail "the command menu did not close on Escape"
+  done
+}
+
+# menu_pick_until TIMEOUT N CMD [ARG...]: menu_pick N, then waits up to TIMEOUT
+# seconds for CMD, the pick's effect; a pick without it (a key lost to a busy
+# desktop) is made again, once.
+menu_pick_until() {
+  local limit=$1 n=$2 attempt
+  shift 2
+  for attempt in 1 2; do
+    menu_pick "$n"
+    wait_until "$limit" "$@" && return 0
+    log "command $n of the menu had no effect within ${limit}s (attempt $attempt)"
+  done
+  fail "command $n of the menu had no effect ($*) in two picks"
 }
 
 # The commands in menu order, for menu_pick.
@@ -118,6 +248,14 @@ no_named() {
 # pixel_at X Y: the colour of a screen pixel as #rrggbb.
 pixel_at() {
   "$(tool pixel)" "$1" "$2"
+}
+
+# expect_pixel WHAT X Y COLOUR [TIMEOUT]: waits up to TIMEOUT seconds (default
+# 3) for the pixel to show COLOUR (#rrggbb), as a window is painted.
+_pixel_is() { [[ $(pixel_at "$1" "$2") == "$3" ]]; }
+expect_pixel() {
+  wait_until "${5:-3}" _pixel_is "$2" "$3" "$4" || true
+  expect_eq "$1" "$4" "$(pixel_at "$2" "$3")"
 }
 
 # double_click X Y
@@ -195,18 +333,13 @@ wm_move() {
 # alt_drag X Y TX TY: the user moves the window under X Y by the window
 # manager's Alt+drag (openbox) to put that point at TX TY.
 alt_drag() {
-  xdotool mousemove "$1" "$2" keydown alt sleep 0.1 mousedown 1 sleep 0.2 \
-    mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.2 mousemove "$3" "$4" sleep 0.3 \
-    mouseup 1 sleep 0.1 keyup alt
-  sleep 0.3
+  press_drag --key alt "$1" "$2" $((($1 + $3) / 2)) $((($2 + $4) / 2)) "$3" "$4"
 }
 
 # drag_by X Y DX DY: presses the left button at X Y, moves the pointer by DX DY
 # in two steps and releases it there.
 drag_by() {
-  xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) \
-    sleep 0.2 mousemove $(($1 + $3)) $(($2 + $4)) sleep 0.3 mouseup 1
-  sleep 0.3
+  press_drag "$1" "$2" $(($1 + $3 / 2)) $(($2 + $4 / 2)) $(($1 + $3)) $(($2 + $4))
 }
 
 # window_sized PID "W H": prints the id of a visible window of the process
@@ -223,9 +356,7 @@ window_sized() {
 }
 
 # is_viewable WID: true while the window is mapped.
-is_viewable() {
-  xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
-}
+is_viewable() { viewable "$1"; }
 
 # wait_for_window_sized PID "W H" [TIMEOUT]: waits for such a window (see
 # window_sized) and prints its id.

@@ -88,18 +88,16 @@ start_bar() {
   settle_window "$BAR_WINDOW"
 }
 
-# settle_window WID: moves the window to where it is (workaround 2).
+# settle_window WID: once the window has settled, moves it to where it is
+# (workaround 2), and waits until it has settled there again.
 settle_window() {
-  local x y w h
-  sleep 0.3
-  read -r x y w h <<<"$(window_geometry "$1")"
+  local geometry x y
+  wait_settled "$1"
+  geometry=$(window_geometry "$1")
+  read -r x y _ _ <<<"$geometry"
   xdotool windowmove "$1" "$x" "$y"
-  sleep 0.3
+  wait_settled "$1"
 }
-
-# viewable WID / unmapped WID
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsUnMapped'; }
 
 # window_of_size PID "W H": the shown window of the process with that size.
 window_of_size() {
