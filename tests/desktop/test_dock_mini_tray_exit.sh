@@ -43,7 +43,7 @@ xdotool mousemove 18 16 click --repeat 2 --delay 80 1
 expect_shown "the bar back from the bolt" "$BAR_WINDOW"
 expect_hidden "the mini window after the bolt's double-click" "$mini"
 LIST_X=60 LIST_Y=500
-menu_pick "$MENU_SAVE"
+save_list
 expect_stored "dropped on the bolt, saved" 1 "/bolt.example/"
 
 # Tray icon: a left press shows the mini window in place of the bar; a right

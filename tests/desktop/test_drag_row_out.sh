@@ -44,7 +44,7 @@ log "ok: plain words leave as text alone"
 
 # Dragging rows out changes nothing in the list.
 LIST_X=60 LIST_Y=400
-menu_pick "$MENU_SAVE"
+save_list
 expect_stored "row 1 still there" 1 "/second.example/b c"
 
 # The bolt of the mini window leaves as an image.

@@ -30,7 +30,7 @@ expect_eq "second start's output" 1 "$(wc -l <"$SPAWNED_OUT")"
 grep -q "already running" "$SPAWNED_OUT" || fail "the second start said: $(cat "$SPAWNED_OUT")"
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come forward"
 take_screenshot brought_forward
-sleep 1
+holds_for 1 tray_icons_are 1 || true
 expect_eq "programs with a tray icon" 1 "$(tray_icons)"
 _session_alive "$first" || fail "the first Brevant ended"
 

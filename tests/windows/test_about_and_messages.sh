@@ -114,6 +114,6 @@ drop_no_text 60 300
 box_says "Brevant can only accept URLs in text form...but images are acceptable as URLs if they are links"
 drop_text_to 60 300 "http://www.sixty-one.example/"
 box_says "The maximum limit of sixty items has been reached!"
-menu_pick "$MENU_SAVE"
+save_list
 expect_eq "no sixty-first row" "" "$(stored 60)"
 expect_eq "the sixtieth row kept" "|row59.example" "$(stored 59)"

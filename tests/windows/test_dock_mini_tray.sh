@@ -14,8 +14,7 @@ expect_eq "start" "0 113 127 318" "$(window_geometry "$BAR_WINDOW")"
 
 # Drag "Move " to the top edge: a strip across the screen (its width less 200
 # twips), 800 twips high.
-xdotool mousemove 100 122 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 \
-  sleep 0.3 mouseup 1
+press_drag 100 122 100 80 100 10
 docked() { [[ $(window_geometry "$BAR_WINDOW") == "0 0 1267 53" ]]; }
 wait_until 5 docked || fail "not docked: $(window_geometry "$BAR_WINDOW")"
 log "ok: docked"
@@ -23,8 +22,7 @@ take_screenshot 01_docked
 settle_window "$BAR_WINDOW"
 
 # Drag the strip down: the narrow bar again, at left 1 twip and the dropped top.
-xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 \
-  sleep 0.3 mouseup 1
+press_drag 1200 8 1200 100 1200 308
 undocked() { [[ $(window_geometry "$BAR_WINDOW") == "0 300 127 318" ]]; }
 wait_until 5 undocked || fail "not undocked: $(window_geometry "$BAR_WINDOW")"
 log "ok: undocked"
@@ -50,8 +48,7 @@ log "ok: the flash closed"
 drop_text_to 18 16 "http://bolt.example/"
 
 # The red box moves the mini window (wine's own move loop: it is no managed window).
-xdotool mousemove 40 16 mousedown 1 sleep 0.2 mousemove 100 100 sleep 0.2 mousemove 340 216 \
-  sleep 0.3 mouseup 1
+press_drag 40 16 100 100 340 216
 moved() { [[ $(window_geometry "$mini") == "300 200 46 32" ]]; }
 wait_until 5 moved || fail "the red box did not move the mini window: $(window_geometry "$mini")"
 log "ok: moved by its red box"
@@ -62,7 +59,7 @@ double_click 318 216
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 wait_until 5 unmapped "$mini" || fail "the mini window is still shown"
 click_apart
-menu_pick "$MENU_SAVE"
+save_list
 expect_eq "dropped on the bolt, saved" "/bolt.example/" "$(stored 1)"
 
 # The icon: a left press shows the mini window in place of the bar; a right press

@@ -20,8 +20,7 @@ expect_top() {
 # dock Y [GEOMETRY]: drags "Move " from y=Y to the top; the strip is then at GEOMETRY.
 dock() {
   local want=${2:-0 0 1267 53}
-  xdotool mousemove 100 "$1" mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 \
-    sleep 0.3 mouseup 1
+  press_drag 100 "$1" 100 80 100 10
   docked() { [[ $(window_geometry "$BAR_WINDOW") == "$want" ]]; }
   wait_until 5 docked || fail "not docked: $(window_geometry "$BAR_WINDOW")"
   settle_window "$BAR_WINDOW"
@@ -64,8 +63,7 @@ settle_window "$BAR_WINDOW"
 expect_top "docked after the display changed" 53
 
 # Undocked: the band is given back.
-xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 \
-  sleep 0.3 mouseup 1
+press_drag 1200 8 1200 100 1200 308
 undocked() { [[ $(window_geometry "$BAR_WINDOW") == "0 300 127 318" ]]; }
 wait_until 5 undocked || fail "not undocked: $(window_geometry "$BAR_WINDOW")"
 settle_window "$BAR_WINDOW"

@@ -96,7 +96,7 @@ for dpi in 96 144 192; do
   # Under load the menu may open after the keys that pick from it: picked again until saved.
   saved() { [[ $(stored 2) == "/dpi$dpi.example/" ]]; }
   for attempt in 1 2 3; do
-    menu_pick "$MENU_SAVE"
+    save_list
     wait_until 2 saved && break
     log "Save List did not reach the file (attempt $attempt)"
     xdotool key Escape

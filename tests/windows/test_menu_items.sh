@@ -63,7 +63,7 @@ each_case menu_items "row 2 selected" 2 selected_case
 
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
 menu_named "Remove Selected"
-menu_named "Save List"
+save_list
 each_case menu_items removed 2 removed_case
 
 # "Hide Launchbar": the mini window in its place; the bolt brings the bar back.

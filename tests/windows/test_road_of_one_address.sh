@@ -37,7 +37,7 @@ for c in "${CASES[@]}"; do
   drop_text 60 300 "${CASE[0]}"
 done
 take_screenshot 02_dropped
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows dropped "${CASES[@]}"
 
 menu_pick "$MENU_EXIT"
@@ -72,12 +72,12 @@ double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 take_screenshot 05_back_with_bolt_drop
 click_apart
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows "dropped on the bolt" "${CASES[@]}"
 
 # The clipboard both ways (workaround 4: text beyond ASCII goes in this way).
 paste_and_copy
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows pasted "${PASTED[@]}"
 
 # "Open URL": the prompt is a dialog of its own; OK opens the typed address.

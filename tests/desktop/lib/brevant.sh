@@ -151,6 +151,9 @@ _keys_reach() {
 # long after the menu is shown and the focus is with its program, and a pick
 # whose keys the menu did not take is closed and made again.
 MENU_SETTLE=0.4
+_menu_keys() {
+  xdotool sleep "$MENU_SETTLE" key --delay 60 "$@"
+}
 
 # _menu_open: right-clicks the list at (LIST_X, LIST_Y) until a new pop-up of
 # Brevant's is shown (three clicks at most); sets _MENU_WINDOW.
@@ -178,7 +181,7 @@ menu_pick() {
   for ((i = 0; i < n; i++)); do keys+=(Down); done
   for ((attempt = 1; ; attempt++)); do
     _menu_open
-    xdotool sleep "$MENU_SETTLE" key --delay 60 "${keys[@]}" Return
+    _menu_keys "${keys[@]}" Return
     wait_until 5 _menu_closed "$_MENU_WINDOW" && return 0
     ((attempt < 3)) || fail "the command menu never closed after three picks"
     log "the menu did not take the keys of a pick: closed, and picked again"
@@ -204,6 +207,27 @@ menu_pick_until() {
 # The commands in menu order, for menu_pick.
 MENU_LAUNCH=1 MENU_HIDE=2 MENU_COPY=3 MENU_PASTE=4 MENU_REMOVE=5 MENU_SAVE=6
 MENU_CLEAR=7 MENU_WIPE=8 MENU_OPEN_URL=9 MENU_HELP=10 MENU_ABOUT=11 MENU_EXIT=12
+
+# bar_round_trip: opens the command menu and closes it with Escape. Brevant
+# handles what it is given in order, and a command picked from the menu runs
+# as the menu closes: once a new menu has shown, every earlier command has run.
+bar_round_trip() {
+  local attempt
+  _menu_open
+  for attempt in 1 2 3; do
+    _menu_keys Escape
+    wait_until 3 _menu_closed "$_MENU_WINDOW" && return 0
+    log "the menu did not close on Escape (attempt $attempt)"
+  done
+  fail "the command menu did not close on Escape"
+}
+
+# save_list: "Save List" from the menu; returns once Brevant has run it (the
+# store file is written then, or left alone when the list has not changed).
+save_list() {
+  menu_pick "$MENU_SAVE"
+  bar_round_trip
+}
 
 # menu_named NAME: picks the command of the pop-up menu with that name (as menu_pick).
 menu_named() {
@@ -292,6 +316,10 @@ brevant_boxes() {
   xdotool search --onlyvisible --name '^Brevant$' 2>/dev/null | wc -l
 }
 
+# no_box_comes [SECONDS]: true when no message box titled "Brevant" is shown at
+# any time for SECONDS (default 1): a box that must not come has no sign to wait for.
+no_box_comes() { holds_for "${1:-1}" no_named Brevant; }
+
 # shown_windows PID: the program's shown windows, its tray icon not counted.
 shown_windows() {
   local tray w
@@ -308,6 +336,7 @@ tray_icons() {
     xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -nE 's/.* = ([0-9]+)$/\1/p'
   done | sort -u | wc -l
 }
+tray_icons_are() { [[ $(tray_icons) == "$1" ]]; }
 
 _geometry_is() {
   [[ $(window_geometry "$1" 2>/dev/null) == "$2" ]]

@@ -781,6 +781,14 @@ fake_opener_count() {
   printf '%d\n' "${#_SESSION_CALLS[@]}"
 }
 
+# wait_for_opener_calls N [TIMEOUT]: waits up to TIMEOUT seconds (default 5)
+# until xdg-open has been called N times or more.
+_session_opener_calls_reach() { (($(fake_opener_count) >= $1)); }
+wait_for_opener_calls() {
+  wait_until "${2:-5}" _session_opener_calls_reach "$1" ||
+    fail "xdg-open was called $(fake_opener_count) times within ${2:-5}s, not $1"
+}
+
 # fake_opener_arg CALL [INDEX]: prints argument INDEX (default 1) of call
 # number CALL (from 1) exactly, without a newline added; fails if absent.
 fake_opener_arg() {
