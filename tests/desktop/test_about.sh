@@ -70,7 +70,6 @@ expect_eq "stored colour" "15400959" "$(stored BGCol)"
 take_screenshot pale_yellow
 
 # Restart: the colour is applied again.
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 start_bar
 expect_eq "pale yellow after a restart" "#ffffea" "$(pixel_at 60 300)"

@@ -64,8 +64,7 @@ expect_shown "the bar back from the bolt again" "$BAR_WINDOW"
 # Exit: the icon goes, the process ends with status 0, nothing is saved.
 drag_text_to 60 500 text "http://unsaved.example/"
 before=$(cat "$(STORE_FILE)")
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 set +e
 wait "$BREVANT_PID"
 status=$?

@@ -90,6 +90,5 @@ log "ok: the docked bar is shown on desktop 1"
 take_screenshot docked_on_desktop_1
 
 # Exit: the band goes with the program.
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 expect_workarea_top "after Exit" 0

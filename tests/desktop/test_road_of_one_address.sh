@@ -36,8 +36,7 @@ done
 take_screenshot 02_dropped
 save_list
 expect_rows dropped "${CASES[@]}"
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 
 start_bar
 take_screenshot 03_restarted

@@ -150,12 +150,12 @@ launch_rows() {
     double_click 40 "$(row_y $((i + 1)))"
     if [[ ${CASE[0]} == refused ]]; then
       box_says "\"${CASE[1]}\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
-      sleep "${CLICK_APART:-0.5}"
+      no_box_comes 0.7 || true
       expect_eq "boxes after the refusal of row $i" 0 "$(brevant_boxes)"
       expect_eq "calls to the opener after the refusal of row $i" "$opened" "$(fake_opener_count)"
     else
       expect_opened "row $i" "${CASE[0]}"
-      sleep 0.5
+      no_box_comes 0.5 || true
       expect_eq "boxes after row $i" 0 "$(brevant_boxes)"
     fi
   done

@@ -84,8 +84,7 @@ wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 click_apart
 drop_text_to 60 500 "http://unsaved.example/"
 before=$(cat "$(STORE_FILE)")
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 status=0
 wait "$BREVANT_PID" || status=$?
 expect_eq "exit status" 0 "$status"

@@ -40,7 +40,6 @@ wine "$APPBAR_PROBE_EXE" maximized 4 >"$SESSION_DIR/maximized.out" 2>/dev/null <
 session_track $!
 wait_for_line "$SESSION_DIR/maximized.out" '^maximized ' 20
 log "under wine: $(tr -d '\r' <"$SESSION_DIR/maximized.out") (the tops of the window and of the work area)"
-sleep 1
 take_screenshot 01_docked_with_maximized_window
 
 # The display's mode changes (WM_DISPLAYCHANGE): the strip is laid across the screen
@@ -84,8 +83,7 @@ expect_top "back from the mini window" 53
 
 # Exit gives the band back.
 click_apart
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 expect_top "after Exit" 0
 
 # The end of the session gives it back too, before the program is ended.
@@ -103,7 +101,7 @@ session_track $!
 wait_for_line "$SESSION_DIR/hold.out" '^holding' 20
 start_bar
 dock 122 "0 30 1267 53"
-sleep 1
+holds_for 1 _geometry_is "$BAR_WINDOW" "0 30 1267 53" || true
 expect_eq "the strip below another toolbar, a second later" "0 30 1267 53" \
   "$(window_geometry "$BAR_WINDOW")"
 expect_top "docked below another toolbar" 83

@@ -55,9 +55,8 @@ for dpi in 96 144 192; do
 
   # "Move " dragged to the top: the strip spans the screen (its width in twips less
   # 200), 800 twips high.
-  xdotool mousemove "$(at 100 "$dpi")" $(($(px 1700 "$dpi") + $(at 9 "$dpi"))) mousedown 1 \
-    sleep 0.2 mousemove "$(at 100 "$dpi")" 80 sleep 0.2 mousemove "$(at 100 "$dpi")" 5 sleep 0.3 \
-    mouseup 1
+  press_drag "$(at 100 "$dpi")" $(($(px 1700 "$dpi") + $(at 9 "$dpi"))) \
+    "$(at 100 "$dpi")" 80 "$(at 100 "$dpi")" 5
   strip="0 0 $(px $((1280 * 1440 / dpi - 200)) "$dpi") $(px 800 "$dpi")"
   docked() { [[ $(window_geometry "$BAR_WINDOW") == "$strip" ]]; }
   wait_until 5 docked || fail "not docked at $dpi dpi: $(window_geometry "$BAR_WINDOW")"
@@ -78,7 +77,7 @@ for dpi in 96 144 192; do
   centre=$((fx + fw / 2))
   ((centre >= 638 && centre <= 642)) || fail "the flash is not in the middle: $fx $fy $fw $fh"
   take_screenshot "${dpi}_03_mini_and_flash"
-  sleep 1.2
+  wait_until 5 _fails viewable "$flash" || fail "the flash did not close at $dpi dpi"
 
   # A drop on the bolt reaches the list; a double-click on it brings the bar back.
   drop_text_to "$(at 18 "$dpi")" "$(at 16 "$dpi")" "http://dpi$dpi.example/"
@@ -108,7 +107,8 @@ for dpi in 96 144 192; do
   # About: its client area, 4995 by 4035 twips.
   menu_pick "$MENU_ABOUT"
   about=$(wait_for_named "About Brevant" 10)
-  sleep 0.5
+  settle_window "$about"
+  wait_for_focus "$about"
   read -r ax ay aw ah <<<"$(window_geometry "$about")"
   expect_eq "About at $dpi dpi" "$(px 4995 "$dpi") $(px 4035 "$dpi")" "$aw $ah"
   take_screenshot "${dpi}_05_about"
@@ -118,7 +118,8 @@ for dpi in 96 144 192; do
   # (seen once the focus has moved on).
   xdotool windowfocus --sync "$about" 2>/dev/null || true
   xdotool key Tab Down Down Down Down Down Down Down Tab
-  sleep 0.5
+  yellow_in_field() { window_text "About Brevant" | tr -d '\r' | grep -qx 'Yellow #2'; }
+  wait_until 5 yellow_in_field || fail "the colour box's field does not show Yellow #2: $(window_text "About Brevant" | tr '\r\n' '  ')"
   take_screenshot "${dpi}_07_about_yellow_2"
   fits "the colour box with \"Yellow #2\""
   # Its close box's command (Alt+F4) closes it.
@@ -129,7 +130,6 @@ for dpi in 96 144 192; do
   # Exit, so that the docked strip gives its band back: wine keeps the band of a
   # toolbar whose program was killed, and the next start would dock below it.
   click_apart
-  menu_pick "$MENU_EXIT"
-  wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+  exit_brevant
 done
 log "ok: Brevant is its twips at 96, 144 and 192 dpi"

@@ -28,10 +28,10 @@ take_screenshot 01_start
 LIST_X=60 LIST_Y=400
 
 # The menu as the user sees it.
-xdotool mousemove "$LIST_X" "$LIST_Y" click 3
-sleep 0.5
+_menu_open
 take_screenshot 02_menu
-xdotool key Escape
+_menu_keys Escape
+wait_until 5 _menu_closed "$_MENU_WINDOW" || fail "the menu did not close on Escape"
 click_apart
 
 shown_count() { shown_windows "$BREVANT_PID" | wc -l; }
@@ -48,7 +48,7 @@ selected_case() {
     wait_until 3 menu_open || fail "Shift+F10 opened no menu"
     take_screenshot 02b_menu_from_keyboard
     xdotool key Escape
-    sleep 0.3
+    wait_until 3 _fails menu_open || fail "Escape did not close the menu"
     xdotool key Return
     ;;
   # brevant.exe alone in its folder: no help file beside it.

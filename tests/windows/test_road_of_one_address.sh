@@ -40,8 +40,7 @@ take_screenshot 02_dropped
 save_list
 expect_rows dropped "${CASES[@]}"
 
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 status=0
 wait "$BREVANT_PID" || status=$?
 expect_eq "exit status" 0 "$status"

@@ -229,6 +229,28 @@ save_list() {
   bar_round_trip
 }
 
+# exit_brevant: "Exit" from the menu; returns once the program has ended (20 s
+# at most: a busy machine ends a program slowly, wine's the slowest). A pick
+# that did not reach Exit (the program runs on with its bar shown and nothing
+# else) is made again, once.
+_exited_or_missed() {
+  _session_not_alive "$BREVANT_PID" && return 0
+  viewable "$BAR_WINDOW" && [[ $(shown_windows "$BREVANT_PID" | wc -l) == 1 ]] &&
+    [[ -z $(_popups) ]] && ((++_EXIT_IDLE_POLLS >= 100))
+}
+exit_brevant() {
+  local attempt
+  for attempt in 1 2; do
+    menu_pick "$MENU_EXIT"
+    _EXIT_IDLE_POLLS=0
+    wait_until 20 _exited_or_missed || break
+    _session_not_alive "$BREVANT_PID" && return 0
+    log "Exit: the program still runs with its bar alone shown (attempt $attempt)"
+  done
+  _session_not_alive "$BREVANT_PID" ||
+    fail "Exit did not end the program; its windows: $(shown_windows "$BREVANT_PID" | tr '\n' ' ')"
+}
+
 # menu_named NAME: picks the command of the pop-up menu with that name (as menu_pick).
 menu_named() {
   local names=("Launch Selected" "Hide Launchbar" "Copy Selected" "Paste from Clipboard"
@@ -272,6 +294,14 @@ no_named() {
 # pixel_at X Y: the colour of a screen pixel as #rrggbb.
 pixel_at() {
   "$(tool pixel)" "$1" "$2"
+}
+
+# wait_for_focus WID [TIMEOUT]: waits up to TIMEOUT seconds (default 5) until
+# the keyboard's focus is in the window (the keys typed next go there).
+_focus_is() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+wait_for_focus() {
+  wait_until "${2:-5}" _focus_is "$1" ||
+    fail "the keyboard's focus did not come to window $1 within ${2:-5}s (it is in $(xdotool getwindowfocus 2>/dev/null))"
 }
 
 # expect_pixel WHAT X Y COLOUR [TIMEOUT]: waits up to TIMEOUT seconds (default
