@@ -14,17 +14,15 @@ expect_eq "start" "0 113 127 318" "$(window_geometry "$BAR_WINDOW")"
 
 # Drag "Move " to the top edge: a strip across the screen (its width less 200
 # twips), 800 twips high.
-press_drag 100 122 100 80 100 10
 docked() { [[ $(window_geometry "$BAR_WINDOW") == "0 0 1267 53" ]]; }
-wait_until 5 docked || fail "not docked: $(window_geometry "$BAR_WINDOW")"
+drag_window "$BAR_WINDOW" 100 9 100 10 docked
 log "ok: docked"
 take_screenshot 01_docked
 settle_window "$BAR_WINDOW"
 
 # Drag the strip down: the narrow bar again, at left 1 twip and the dropped top.
-press_drag 1200 8 1200 100 1200 308
 undocked() { [[ $(window_geometry "$BAR_WINDOW") == "0 300 127 318" ]]; }
-wait_until 5 undocked || fail "not undocked: $(window_geometry "$BAR_WINDOW")"
+drag_window "$BAR_WINDOW" 1200 8 1200 308 undocked
 log "ok: undocked"
 settle_window "$BAR_WINDOW"
 LIST_X=60 LIST_Y=500
@@ -48,9 +46,8 @@ log "ok: the flash closed"
 drop_text_to 18 16 "http://bolt.example/"
 
 # The red box moves the mini window (wine's own move loop: it is no managed window).
-press_drag 40 16 100 100 340 216
 moved() { [[ $(window_geometry "$mini") == "300 200 46 32" ]]; }
-wait_until 5 moved || fail "the red box did not move the mini window: $(window_geometry "$mini")"
+drag_window "$mini" 40 16 340 216 moved
 log "ok: moved by its red box"
 take_screenshot 03_mini_moved
 

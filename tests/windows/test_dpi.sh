@@ -55,11 +55,9 @@ for dpi in 96 144 192; do
 
   # "Move " dragged to the top: the strip spans the screen (its width in twips less
   # 200), 800 twips high.
-  press_drag "$(at 100 "$dpi")" $(($(px 1700 "$dpi") + $(at 9 "$dpi"))) \
-    "$(at 100 "$dpi")" 80 "$(at 100 "$dpi")" 5
   strip="0 0 $(px $((1280 * 1440 / dpi - 200)) "$dpi") $(px 800 "$dpi")"
   docked() { [[ $(window_geometry "$BAR_WINDOW") == "$strip" ]]; }
-  wait_until 5 docked || fail "not docked at $dpi dpi: $(window_geometry "$BAR_WINDOW")"
+  drag_window "$BAR_WINDOW" "$(at 100 "$dpi")" "$(at 9 "$dpi")" "$(at 100 "$dpi")" 5 docked
   log "ok: docked at $dpi dpi: $strip"
   take_screenshot "${dpi}_02_docked"
   settle_window "$BAR_WINDOW"

@@ -134,8 +134,12 @@ _new_popup() {
 _menu_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # The keys reach the menu: the keyboard's focus is in a window of the process
-# that shows it (its toolkit hands every key to the open menu), or follows the
-# pointer, which is over the menu.
+# that shows it, or follows the pointer, which is over the menu. Its toolkit
+# then hands every key to the open menu: Qt gives a key for any of its windows
+# to the pop-up while one is open, and wine's menu loop reads the keys of the
+# thread that opened it. (The menu's own keyboard grab, taken after it is
+# mapped, shows no sign, and a probe that grabbed the keyboard to look for it
+# could take it from the menu: the focus is the sign waited for.)
 _keys_reach() {
   local focus pid
   focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
@@ -144,15 +148,9 @@ _keys_reach() {
   [[ " ${BREVANT_PID:-$(brevant_pids 2>/dev/null)} " == *" $pid "* ]]
 }
 
-# MENU_SETTLE: the one pause of a menu pick. The menu takes the keyboard only
-# after it is mapped, and nothing outside shows when: keys pressed at once can
-# still miss it. No sign of that was found (a probe that grabbed the keyboard to
-# test for the menu's grab would take it from the menu), so the pick waits this
-# long after the menu is shown and the focus is with its program, and a pick
-# whose keys the menu did not take is closed and made again.
-MENU_SETTLE=0.4
+# _menu_keys KEY...: the keys for an open menu, one every 60 ms.
 _menu_keys() {
-  xdotool sleep "$MENU_SETTLE" key --delay 60 "$@"
+  xdotool key --delay 60 "$@"
 }
 
 # _menu_open: right-clicks the list at (LIST_X, LIST_Y) until a new pop-up of
@@ -399,6 +397,26 @@ alt_drag() {
 # in two steps and releases it there.
 drag_by() {
   press_drag "$1" "$2" $(($1 + $3 / 2)) $(($2 + $4 / 2)) $(($1 + $3)) $(($2 + $4))
+}
+
+# drag_window WID DX DY TX TY CHECK [ARG...]: presses the left button at DX DY
+# inside the window (its "Move " label, say), drags the pointer to TX TY, and
+# waits up to 5 s for CHECK. A drag that the window did not follow to its end (a
+# busy machine, or wine's move loop, took the release before the last motion) is
+# made again from where the window is then, three times at most.
+drag_window() {
+  local wid=$1 dx=$2 dy=$3 tx=$4 ty=$5 attempt geometry x y
+  shift 5
+  for attempt in 1 2 3; do
+    geometry=$(window_geometry "$wid")
+    read -r x y _ _ <<<"$geometry"
+    x=$((x + dx)) y=$((y + dy))
+    press_drag "$x" "$y" $(((x + tx) / 2)) $(((y + ty) / 2)) "$tx" "$ty"
+    wait_until 5 "$@" && return 0
+    log "window $wid did not follow the drag to $tx,$ty: at $(window_geometry "$wid") (attempt $attempt)"
+    settle_window "$wid"
+  done
+  fail "window $wid did not follow three drags to $tx,$ty: at $(window_geometry "$wid")"
 }
 
 # window_sized PID "W H": prints the id of a visible window of the process
