@@ -24,10 +24,11 @@ expect_geometry "undocked" "$BAR_WINDOW" "0 300 127 318"
 
 # "Hide": the mini window at the top-left corner, and the flash in the middle.
 xdotool mousemove 12 310 click 1
+wait_for_flash "$BREVANT_PID"
+flash=$FLASH
 mini=$(wait_for_window_sized "$BREVANT_PID" "46 32" 5)
-flash=$(wait_for_window_sized "$BREVANT_PID" "42 42" 5)
 expect_eq "mini window" "0 0 46 32" "$(window_geometry "$mini")"
-expect_eq "flash in the middle" "619 491 42 42" "$(window_geometry "$flash")"
+expect_eq "flash in the middle" "619 491 42 42" "$FLASH_GEOMETRY"
 take_screenshot mini_and_flash
 xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "the bar is still shown"
 # The flash closes one second after it appeared.

@@ -30,16 +30,15 @@ LIST_X=60 LIST_Y=500
 # "Hide": the mini window at the top-left corner, and the flash in the middle.
 xdotool mousemove 12 310 click 1
 wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
+# The flash is shown right after the mini window, and lives one second.
+wait_for_flash "$BREVANT_PID"
+flash=$FLASH
 mini=$(wait_until 5 window_of_size "$BREVANT_PID" "46 32" && window_of_size "$BREVANT_PID" "46 32") ||
   fail "no mini window"
-# The flash is shown right after the mini window: under load it may map a moment later.
-flash=$(wait_until 2 window_of_size "$BREVANT_PID" "42 42" && window_of_size "$BREVANT_PID" "42 42") ||
-  fail "no flash window"
 expect_eq "mini window" "0 0 46 32" "$(window_geometry "$mini")"
-expect_eq "flash in the middle" "619 491 42 42" "$(window_geometry "$flash")"
+expect_eq "flash in the middle" "619 491 42 42" "$FLASH_GEOMETRY"
 take_screenshot 02_mini_and_flash
-flash_gone() { ! viewable "$flash"; }
-wait_until 2 flash_gone || fail "the flash did not close"
+wait_until 2 _fails viewable "$flash" || fail "the flash did not close"
 log "ok: the flash closed"
 
 # A link's text dropped on the bolt reaches the hidden bar's list.

@@ -67,11 +67,12 @@ for dpi in 96 144 192; do
   xdotool mousemove "$(at 12 "$dpi")" "$(at 6 "$dpi")" click 1
   wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
   mini_size="$(px 690 "$dpi") $(px 480 "$dpi")" flash_size="$(px 630 "$dpi") $(px 630 "$dpi")"
+  wait_for_flash "$BREVANT_PID" "$flash_size"
+  flash=$FLASH
   mini=$(wait_until 5 window_of_size "$BREVANT_PID" "$mini_size" &&
     window_of_size "$BREVANT_PID" "$mini_size") || fail "no mini window of $mini_size"
-  flash=$(window_of_size "$BREVANT_PID" "$flash_size") || fail "no flash of $flash_size"
   expect_eq "mini window at $dpi dpi" "0 0 $mini_size" "$(window_geometry "$mini")"
-  read -r fx fy fw fh <<<"$(window_geometry "$flash")"
+  read -r fx fy fw fh <<<"$FLASH_GEOMETRY"
   centre=$((fx + fw / 2))
   ((centre >= 638 && centre <= 642)) || fail "the flash is not in the middle: $fx $fy $fw $fh"
   take_screenshot "${dpi}_03_mini_and_flash"

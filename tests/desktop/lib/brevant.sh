@@ -76,6 +76,24 @@ click_apart() {
   xdotool sleep "$CLICK_APART"
 }
 
+# wait_for_flash PID ["W H"]: waits up to 5 s for the flash of the mini window's
+# first showing (42x42, or W H); sets FLASH to its id and FLASH_GEOMETRY to its
+# "X Y W H", read as it is found: it lives one second.
+_flash_seen() {
+  local w g
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    g=$(window_geometry "$w" 2>/dev/null) || continue
+    [[ $g == *" $2" ]] || continue
+    FLASH=$w FLASH_GEOMETRY=$g
+    return 0
+  done
+  return 1
+}
+wait_for_flash() {
+  FLASH="" FLASH_GEOMETRY=""
+  wait_until 5 _flash_seen "$1" "${2:-42 42}" || fail "no flash of ${2:-42 42} within 5s"
+}
+
 # flash_gone PID: the flash of the mini window's first showing (42x42) has closed.
 flash_gone() { ! window_sized "$1" "42 42" >/dev/null; }
 expect_flash_gone() {
