@@ -21,7 +21,6 @@ _bar_shown() {
   [[ $w == "$BAR_WINDOW" ]] || log "the bar is shown as window $w (was $BAR_WINDOW)"
   BAR_WINDOW=$w
 }
-_pixel_is() { [[ $(pixel_at "$1" "$2") == "$3" ]]; }
 bar_back() {
   wait_until 5 _bar_shown || {
     _session_alive "$BREVANT_PID" || fail "Brevant ended when the About window closed"

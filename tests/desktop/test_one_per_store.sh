@@ -13,7 +13,6 @@ start_bar
 first=$BREVANT_PID
 tray_icon_centre --pid "$first" >/dev/null
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # Hide the bar: the mini window stands in for it.
 xdotool mousemove 12 120 click 1

@@ -23,7 +23,6 @@ for fd in /proc/"$BREVANT_PID"/fd/*; do
 done
 [[ -n $socket ]] || fail "Brevant (process $BREVANT_PID) listens on no socket named @brevant-"
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # hide_takes: ms from a click on "Hide" to the bar gone; then a second start
 # brings it back, and HIDE_BACK says how long that start took.
