@@ -34,6 +34,7 @@ take_screenshot 02_colour_chosen
 xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
 wait_until 5 no_named "About Brevant" || fail "the About window did not close"
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 expect_pixel "list turned pale yellow at once" 60 300 "#ffffea"
 expect_eq "stored colour" "15400959" "$(stored BGCol)"
 
@@ -61,6 +62,7 @@ xdotool key --delay 50 Down Down Down Down Return
 xdotool mousemove $((ax + 35)) $((ay + 181)) click 1
 wait_until 5 no_named "About Brevant" || fail "the About window did not close"
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 click_apart
 after=$(row_height)
 expect_eq "stored font size" "14" "$(stored Font)"
@@ -97,6 +99,7 @@ drop_no_text 18 16
 box_says "Brevant can only accept URLs in text form...but images from Microsoft Internet Explorer 5 are acceptable as URLs if they are links"
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 click_apart
 exit_brevant
 

@@ -53,6 +53,7 @@ take_screenshot 03_mini_moved
 # Double-click the bolt: the bar is back, the mini window hidden.
 double_click 318 216
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 wait_until 5 unmapped "$mini" || fail "the mini window is still shown"
 click_apart
 save_list
@@ -77,6 +78,7 @@ log "ok: the icon's presses"
 # Exit from the bar: the icon goes, the program ends with status 0, nothing is saved.
 double_click 318 216
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 click_apart
 drop_text_to 60 500 "http://unsaved.example/"
 before=$(cat "$(STORE_FILE)")

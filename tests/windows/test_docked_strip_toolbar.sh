@@ -77,6 +77,7 @@ mini=$(wait_until 5 window_of_size "$BREVANT_PID" "46 32" && window_of_size "$BR
   fail "no mini window"
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 expect_top "back from the mini window" 53
 
 # Exit gives the band back.

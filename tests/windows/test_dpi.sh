@@ -84,6 +84,7 @@ for dpi in 96 144 192; do
   double_click "$(at 18 "$dpi")" "$(at 16 "$dpi")"
   wait_until 5 viewable "$BAR_WINDOW" || fail "double-click on the bolt: the bar did not come back"
   wait_until 5 unmapped "$mini" || fail "double-click on the bolt: the mini window is still shown"
+  settle_window "$BAR_WINDOW"
   click_apart
   take_screenshot "${dpi}_04_dropped"
   # The drop was taken: its row must be in the list, whatever becomes of the menu.
@@ -126,6 +127,7 @@ for dpi in 96 144 192; do
   xdotool key alt+F4
   wait_until 5 no_named "About Brevant" || fail "the About window did not close"
   wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back after About"
+  settle_window "$BAR_WINDOW"
   # Exit, so that the docked strip gives its band back: wine keeps the band of a
   # toolbar whose program was killed, and the next start would dock below it.
   click_apart

@@ -72,6 +72,7 @@ wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide Launchbar left the bar shown"
 take_screenshot 03_hidden_by_menu
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 click_apart
 
 # "Clear List" empties the list only; "Wipe List" empties the store too.

@@ -69,6 +69,7 @@ for c in "${CASES[@]}"; do
 done
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 take_screenshot 05_back_with_bolt_drop
 click_apart
 save_list

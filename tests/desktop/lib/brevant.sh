@@ -181,7 +181,10 @@ _menu_open() {
     xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 3
     wait_until 4 _new_popup "$before" && break
     ((i < 3)) || fail "the command menu never appeared after three right clicks"
-    log "no menu after a right click: clicking again"
+    log "no menu after a right click: clicking again, once the bar has settled"
+    # Under wine a bar shown again may take a wrong place of its own until it is
+    # moved (wine.sh, settle_window), and the click lands beside what it aims at.
+    if [[ -n ${BAR_WINDOW:-} ]] && viewable "$BAR_WINDOW"; then settle_window "$BAR_WINDOW"; fi
   done
   wait_until 5 _keys_reach ||
     fail "the keyboard's focus never came to Brevant's menu (it is in window $(xdotool getwindowfocus 2>/dev/null))"
