@@ -115,6 +115,7 @@ paste_and_copy() {
   for c in "${PASTED[@]}"; do
     case_split 2 "$c"
     clip_set "${CASE[0]}"
+    clipboard_taken_up
     menu_pick "$MENU_PASTE"
   done
   cases road_of_one_address copied
@@ -200,7 +201,10 @@ expect_outcome() {
 emptied_case() {
   case $1 in
   "drop "*) drop_text 60 300 "${1#drop }" ;;
-  *) menu_named "$1" ;;
+  *)
+    menu_named "$1"
+    bar_round_trip # the command has run, and written the store if it does
+    ;;
   esac
   expect_eq "after $1: row 1" "$2" "$(stored 0)"
 }

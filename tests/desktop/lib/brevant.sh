@@ -94,6 +94,11 @@ wait_for_flash() {
   wait_until 5 _flash_seen "$1" "${2:-42 42}" || fail "no flash of ${2:-42 42} within 5s"
 }
 
+# clipboard_taken_up: the program under test can paste what clip_set put on the
+# clipboard. Qt reads the X clipboard when it pastes: nothing to wait for here
+# (wine.sh waits for wine's clipboard).
+clipboard_taken_up() { :; }
+
 # flash_gone PID: the flash of the mini window's first showing (42x42) has closed.
 flash_gone() { ! window_sized "$1" "42 42" >/dev/null; }
 expect_flash_gone() {

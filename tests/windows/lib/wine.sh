@@ -99,6 +99,16 @@ settle_window() {
   wait_settled "$1"
 }
 
+# clipboard_taken_up: wine's clipboard manager (in its explorer process) takes up
+# a new owner of the X clipboard in its own time, and shows no sign of it that an
+# X client can see; a paste before then still gets the text of the owner before.
+# This pause, once clip_set has the text readable, is the one fixed wait of the
+# wine steps besides the gestures' pacing and the double-click time.
+WINE_CLIPBOARD_TAKE_UP=0.5
+clipboard_taken_up() {
+  xdotool sleep "$WINE_CLIPBOARD_TAKE_UP"
+}
+
 # window_of_size PID "W H": the shown window of the process with that size.
 window_of_size() {
   local w g
