@@ -176,6 +176,10 @@ _menu_keys() {
   xdotool key --delay 60 "$@"
 }
 
+# menu_unstick: what is done before a right click is made again. Nothing on
+# Linux; wine.sh has its own.
+menu_unstick() { :; }
+
 # _menu_open: right-clicks the list at (LIST_X, LIST_Y) until a new pop-up of
 # Brevant's is shown (three clicks at most); sets _MENU_WINDOW.
 _menu_open() {
@@ -190,6 +194,7 @@ _menu_open() {
     # Under wine a bar shown again may take a wrong place of its own until it is
     # moved (wine.sh, settle_window), and the click lands beside what it aims at.
     if [[ -n ${BAR_WINDOW:-} ]] && viewable "$BAR_WINDOW"; then settle_window "$BAR_WINDOW"; fi
+    menu_unstick
   done
   wait_until 5 _keys_reach ||
     fail "the keyboard's focus never came to Brevant's menu (it is in window $(xdotool getwindowfocus 2>/dev/null))"

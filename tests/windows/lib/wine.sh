@@ -99,6 +99,16 @@ settle_window() {
   wait_settled "$1"
 }
 
+# menu_unstick: under load, wine sometimes takes no right click on the bar
+# after the mini window's bolt was dropped on and double-clicked (about one
+# first bolt drop in five, seen on a busy machine), and a later left click ended
+# that state: a left click where the right one went, the double-click time apart.
+menu_unstick() {
+  click_apart
+  xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 1
+  click_apart
+}
+
 # clipboard_taken_up: wine's clipboard manager (in its explorer process) takes up
 # a new owner of the X clipboard in its own time, and shows no sign of it that an
 # X client can see; a paste before then still gets the text of the owner before.
