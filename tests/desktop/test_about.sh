@@ -21,7 +21,6 @@ _bar_shown() {
   [[ $w == "$BAR_WINDOW" ]] || log "the bar is shown as window $w (was $BAR_WINDOW)"
   BAR_WINDOW=$w
 }
-_pixel_is() { [[ $(pixel_at "$1" "$2") == "$3" ]]; }
 bar_back() {
   wait_until 5 _bar_shown || {
     _session_alive "$BREVANT_PID" || fail "Brevant ended when the About window closed"
@@ -41,7 +40,6 @@ xdotool mousemove $((ax + 66 + 20)) $((ay + 148 + 10)) click 1
 xdotool key --delay 50 ctrl+a BackSpace
 xdotool type --delay 50 Blu
 xdotool key Return
-sleep 0.2
 take_screenshot about_typed_blu
 xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
 wait_until 5 no_named "About Brevant" || fail "the About window did not close"
@@ -51,9 +49,9 @@ expect_eq "typed text is no choice: nothing stored" "" "$(stored BGCol)"
 
 menu_pick "$MENU_ABOUT"
 about=$(wait_for_named "About Brevant" 10)
-sleep 0.5
+settle_window "$about"
 take_screenshot about
-xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "the bar is shown while About is open"
+wait_until 5 unmapped "$BAR_WINDOW" || fail "the bar is shown while About is open"
 read -r ax ay aw ah <<<"$(window_geometry "$about")"
 expect_eq "About client size" "333 269" "$aw $ah"
 
@@ -62,7 +60,6 @@ expect_eq "About client size" "333 269" "$aw $ah"
 xdotool mousemove $((ax + 66 + 20)) $((ay + 148 + 10)) click 1
 xdotool key --delay 50 ctrl+a BackSpace
 xdotool key --delay 50 Down Down Down Down Down Down Down
-sleep 0.2
 take_screenshot about_colour_chosen
 xdotool mousemove $((ax + 95)) $((ay + 181)) click 1
 wait_until 5 no_named "About Brevant" || fail "the About window did not close"
@@ -72,7 +69,6 @@ expect_eq "stored colour" "15400959" "$(stored BGCol)"
 take_screenshot pale_yellow
 
 # Restart: the colour is applied again.
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 start_bar
 expect_eq "pale yellow after a restart" "#ffffea" "$(pixel_at 60 300)"

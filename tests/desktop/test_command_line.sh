@@ -56,11 +56,10 @@ done
 
 each_case command_line running 4 cli_case
 each_case command_line full 4 cli_case
-sleep 1.5
-no_named Brevant || fail "the running Brevant shows a box for a command-line request"
+no_box_comes 1.5 || fail "the running Brevant shows a box for a command-line request"
 log "ok: no box"
 
-menu_pick "$MENU_SAVE"
+save_list
 expect_stored_rows "" "$first" "${saved[@]}"
 expect_eq "no row 61" "" "$(stored 60)"
 take_screenshot full_list

@@ -22,6 +22,7 @@ expect_workarea_top() {
   wait_until 5 workarea_top_is "$2" || fail "$1: work area tops $(workarea_tops | tr '\n' ' '), expected $2"
   log "ok: $1: every desktop's work area starts at y=$2"
 }
+desktop_is() { [[ $(xdotool get_desktop 2>/dev/null) == "$1" ]]; }
 strut() { xprop -id "$BAR_WINDOW" _NET_WM_STRUT_PARTIAL _NET_WM_STRUT; }
 
 desktops=$(workarea_tops | wc -l)
@@ -29,7 +30,7 @@ desktops=$(workarea_tops | wc -l)
 expect_workarea_top "before docking" 0
 
 # Dock by dragging "Move " to the top edge.
-xdotool mousemove 100 122 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 sleep 0.3 mouseup 1
+press_drag 100 122 100 80 100 10
 expect_geometry "docked" "$BAR_WINDOW" "0 0 1267 53" 5
 expect_workarea_top "docked" 53
 expect_eq "the strip's own band" \
@@ -49,23 +50,22 @@ maximized_below() {
 wait_until 5 maximized_below || fail "the maximized window does not start below the strip: $(xwininfo -id "$other" | grep -E 'Absolute|Height')"
 log "ok: the maximized window starts at y=$(xwininfo -id "$other" | awk '/Absolute upper-left Y/ { print $4 }')"
 xdotool windowraise "$other"
-sleep 0.3
 take_screenshot docked_with_maximized_window
 is_viewable "$BAR_WINDOW" || fail "the strip is not shown over the maximized window's desktop"
 
 # Dropped again 10 pixels down, it stays docked there: the band reaches its bottom edge.
-xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 14 sleep 0.2 mousemove 1200 18 sleep 0.3 mouseup 1
+press_drag 1200 8 1200 14 1200 18
 expect_geometry "docked 10 px down" "$BAR_WINDOW" "0 10 1267 53" 5
 expect_workarea_top "docked 10 px down" 63
 
 # Undocked: nothing reserved.
-xdotool mousemove 1200 18 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 sleep 0.3 mouseup 1
+press_drag 1200 18 1200 100 1200 308
 expect_geometry "undocked" "$BAR_WINDOW" "0 300 127 318" 5
 expect_workarea_top "undocked" 0
 expect_eq "no strut undocked" "" "$(strut | grep '= ' || true)"
 
 # Docked, then hidden: nothing reserved; back from the mini window: reserved again.
-xdotool mousemove 100 307 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 sleep 0.3 mouseup 1
+press_drag 100 307 100 80 100 10
 expect_geometry "docked again" "$BAR_WINDOW" "0 0 1267 53" 5
 expect_workarea_top "docked again" 53
 LIST_X=300 LIST_Y=40
@@ -76,20 +76,19 @@ expect_workarea_top "hidden" 0
 # On every desktop: the mini window is still there on another desktop.
 expect_eq "the mini window's desktop" "_NET_WM_DESKTOP(CARDINAL) = 4294967295" "$(xprop -id "$mini" _NET_WM_DESKTOP)"
 xdotool set_desktop 2
-sleep 0.5
-is_viewable "$mini" || fail "the mini window is gone on desktop 2"
+wait_until 5 desktop_is 2 || fail "openbox did not switch to desktop 2"
+holds_for 0.5 is_viewable "$mini" || fail "the mini window is gone on desktop 2"
 log "ok: the mini window is shown on desktop 2"
 xdotool mousemove 18 16 click --repeat 2 --delay 80 1
 wait_until 5 is_viewable "$BAR_WINDOW" || fail "the bar did not come back"
 expect_workarea_top "back from the mini window" 53
 expect_eq "the bar's desktop" "_NET_WM_DESKTOP(CARDINAL) = 4294967295" "$(xprop -id "$BAR_WINDOW" _NET_WM_DESKTOP)"
 xdotool set_desktop 1
-sleep 0.5
-is_viewable "$BAR_WINDOW" || fail "the bar is gone on desktop 1"
+wait_until 5 desktop_is 1 || fail "openbox did not switch to desktop 1"
+holds_for 0.5 is_viewable "$BAR_WINDOW" || fail "the bar is gone on desktop 1"
 log "ok: the docked bar is shown on desktop 1"
 take_screenshot docked_on_desktop_1
 
 # Exit: the band goes with the program.
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 expect_workarea_top "after Exit" 0

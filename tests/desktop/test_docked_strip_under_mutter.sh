@@ -144,24 +144,22 @@ bar_shown() {
   return 1
 }
 wait_until 30 bar_shown || fail "Brevant showed no window on $DISPLAY within 30s"
-sleep 1
+wait_settled "$BAR_WINDOW"
 log "the bar: window $BAR_WINDOW at $(window_geometry "$BAR_WINDOW")"
 
 # Docked by dragging "Move " to the top edge.
-xdotool mousemove 100 122 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 sleep 0.3 mouseup 1
+press_drag 100 122 100 80 100 10
 expect_geometry "docked" "$BAR_WINDOW" "0 0 1267 53" 5
 shrunk() { [[ $(workarea) == "0 53 1280 971" ]]; }
 wait_until 5 shrunk || fail "mutter's work areas did not shrink by the band: $(workareas | tr '\n' ' ')"
 log "ok: every workspace's work area is $(workarea)"
 # It stays there: Mutter does not push the strip out of its own band.
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-  sleep 0.2
-  expect_eq "the docked strip, a while later" "0 0 1267 53" "$(window_geometry "$BAR_WINDOW")"
-done
+holds_for 2 _geometry_is "$BAR_WINDOW" "0 0 1267 53" || true
+expect_eq "the docked strip, a while later" "0 0 1267 53" "$(window_geometry "$BAR_WINDOW")"
 expect_eq "the work area, a while later" "0 53 1280 971" "$(workarea)"
 
 # Undocked: the band is free again.
-xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 sleep 0.3 mouseup 1
+press_drag 1200 8 1200 100 1200 308
 expect_geometry "undocked" "$BAR_WINDOW" "0 300 127 318" 5
 whole() { [[ $(workarea) == "0 0 1280 1024" ]]; }
 wait_until 5 whole || fail "the band was not given back: $(workarea)"

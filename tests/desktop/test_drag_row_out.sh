@@ -20,15 +20,14 @@ wait_for_line "$target_out" '^ready$'
 drops=0
 drag_out() {
   drops=$((drops + 1))
-  xdotool mousemove "$1" "$2" mousedown 1 sleep 0.1 mousemove $(($1 + 20)) $(($2 + 14)) sleep 0.1 \
-    mousemove 300 300 sleep 0.1 mousemove 700 460 sleep 0.3 mouseup 1
+  press_drag --step 0.1 "$1" "$2" $(($1 + 20)) $(($2 + 14)) 300 300 700 460
   wait_until 10 bash -c "(( \$(grep -c '^drop end' '$target_out') >= $drops ))" ||
     fail "drop $drops did not reach the target"
 }
 last_drop() { awk '/^drop begin/ { n++; out = "" } { out = out $0 "\n" } END { printf "%s", out }' "$target_out"; }
 
 xdotool mousemove 40 156 click 1
-sleep 0.3
+click_apart
 drag_out 40 156
 last_drop | grep -qx 'text /second.example/b c' || fail "dropped: $(last_drop)"
 log "ok: the row arrived as its text '/second.example/b c'"
@@ -37,7 +36,7 @@ expect_eq "the full address as the link" $'http://second.example/b%20c\r' "$(cat
 
 # A row that stands for no address leaves as its text alone.
 xdotool mousemove 40 164 click 1
-sleep 0.3
+click_apart
 drag_out 40 164
 last_drop | grep -qx 'text notes' || fail "dropped: $(last_drop)"
 ! last_drop | grep -q '^format text/uri-list' || fail "a link offered for plain words: $(last_drop)"
@@ -45,13 +44,13 @@ log "ok: plain words leave as text alone"
 
 # Dragging rows out changes nothing in the list.
 LIST_X=60 LIST_Y=400
-menu_pick "$MENU_SAVE"
-expect_eq "row 1 still there" "/second.example/b c" "$(stored 1)"
+save_list
+expect_stored "row 1 still there" 1 "/second.example/b c"
 
 # The bolt of the mini window leaves as an image.
 xdotool mousemove 12 120 click 1
 wait_for_window_sized "$BREVANT_PID" "46 32" >/dev/null
-sleep 1.2  # the first showing's flash has gone
+expect_flash_gone "$BREVANT_PID"
 drag_out 18 16
 last_drop | grep -qx 'has image yes' || fail "the bolt arrived as: $(last_drop)"
 expect_eq "the bolt's image" "image 32x32" "$(last_drop | grep '^image ')"

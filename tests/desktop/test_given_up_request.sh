@@ -25,8 +25,7 @@ add_text() {
 
 # saved_rows: how many rows of the saved store hold $text, after a Save.
 saved_rows() {
-  menu_pick "$MENU_SAVE"
-  sleep 0.5
+  save_list
   grep -c "late.example" "$(STORE_FILE)" || true
 }
 
@@ -40,8 +39,7 @@ grep -q "did not answer within 5 seconds; end that process, or try again" "$ADD_
 
 # Brevant goes on: the request its caller gave up on is dropped.
 kill -CONT "$holder"
-sleep 2
-_session_alive "$holder" || fail "Brevant ended"
+holds_for 2 _session_alive "$holder" || fail "Brevant ended"
 expect_eq "rows of the given-up text after Brevant went on" 0 "$(saved_rows)"
 take_screenshot after_given_up
 # The message also says what ending that process costs.

@@ -39,8 +39,7 @@ for case in random huge invalid_utf8 broken_syntax; do
   sum=$(sha256sum <"$(STORE_FILE)")
   start_brevant
   BAR_WINDOW=$(wait_for_window "$BREVANT_PID" 30)
-  sleep 0.5
-  _session_alive "$BREVANT_PID" || fail "$case: Brevant ended"
+  holds_for 0.5 _session_alive "$BREVANT_PID" || fail "$case: Brevant ended"
   take_screenshot "settings_$case"
   expect_eq "$case: file not rewritten at start" "$sum" "$(sha256sum <"$(STORE_FILE)")"
   session_stop "$BREVANT_PID"

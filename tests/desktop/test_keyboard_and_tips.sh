@@ -15,11 +15,10 @@ start_bar
 no_menu() { ! shown_menu "$BREVANT_PID" >/dev/null; }
 
 # Left button held on a row, then the right one (Button 3): no menu.
-xdotool mousemove 40 156 mousedown 1 sleep 0.1 mousedown 3 sleep 0.5
-no_menu || fail "left and right together opened the menu"
+press_two 40 156 1 3
+holds_for 0.5 no_menu || fail "left and right together opened the menu"
 xdotool mouseup 3 mouseup 1
-sleep 0.3
-no_menu || fail "left and right together opened the menu at the release"
+holds_for 0.5 no_menu || fail "left and right together opened the menu at the release"
 log "ok: left and right together open no menu"
 
 # The second row is selected and the list has the focus. Shift+F10: the menu
@@ -42,9 +41,7 @@ wait_until 5 bash -c "[[ -s $FAKE_OPENER_LOG ]]" || fail "Launch Selected opened
 expect_eq "Launch Selected from the keyboard" "http://two.example/b" "$(fake_opener_arg 1)"
 
 # Return launches the selected row, as a double-click does.
-xdotool key Up
-sleep 0.2
-xdotool key Return
+xdotool key --delay 60 Up Return
 wait_until 5 bash -c "[[ \$(tr -cd '\\0' <$FAKE_OPENER_LOG | wc -c) -ge 4 ]]" || fail "Return launched nothing"
 expect_eq "Return launched the selected row" "http://www.one.example" "$(fake_opener_arg 2)"
 no_menu || fail "a menu is open"
@@ -56,9 +53,10 @@ session_spawn droptarget "$(tool droptarget)" --x 600 --y 400 --w 200 --h 120
 wait_for_line "$SPAWNED_OUT" '^ready$'
 other=$(wait_for_window "$SPAWNED_PID")
 xdotool windowactivate --sync "$other"
-sleep 1.2  # the flash of the first showing has gone
+# The flash of the first showing has gone.
+expect_flash_gone "$BREVANT_PID"
 [[ $(xdotool getactivewindow) != "$mini" ]] || fail "the mini window is active"
-xdotool mousemove 100 100 sleep 0.2 mousemove 16 14 sleep 0.1 mousemove 18 16
+hover_path 100 100 16 14 18 16
 wait_until 4 shown_tip "$BREVANT_PID" >/dev/null || fail "no tool tip on the inactive mini window"
 take_screenshot mini_tip_while_inactive
 log "ok: tool tip shown: $(shown_tip "$BREVANT_PID")"

@@ -24,7 +24,7 @@ wait_until 5 bash -c "[[ \$(source $here/lib/session.sh; FAKE_OPENER_LOG=$FAKE_O
 expect_eq "opened" "http://www.example.com/a b" "$(fake_opener_arg 1)"
 
 double_click 40 156
-sleep 1
+wait_for_opener_calls 2
 expect_eq "opened as one argument" "http:/$evil" "$(fake_opener_arg 2)"
 [[ ! -e $marker ]] || fail "a shell interpreted the address"
 
@@ -35,7 +35,7 @@ expect_eq "copied" "http:/$evil" "$(clip_get)"
 # "Paste from Clipboard": text another program put there is added in compact form.
 clip_set "http://www.pasted.example/page"
 menu_pick "$MENU_PASTE"
-menu_pick "$MENU_SAVE"
+save_list
 expect_eq "pasted, saved" "|pasted.example/page" "$(stored 3)"
 
 # "Open URL": the typed address opens as typed; it is not added to the list.
@@ -45,9 +45,9 @@ take_screenshot open_url_prompt
 xdotool windowactivate --sync "$prompt" type --delay 20 "https://typed.example/?q=a b"
 xdotool key Return
 wait_until 5 no_named "Open URL" || fail "the prompt did not close"
-sleep 0.5
+wait_for_opener_calls 3
 expect_eq "typed address opened" "https://typed.example/?q=a b" "$(fake_opener_arg 3)"
-menu_pick "$MENU_SAVE"
+save_list
 expect_eq "typed address not stored" "" "$(stored 4)"
 
 # Cancel opens nothing.

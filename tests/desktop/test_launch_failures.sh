@@ -18,7 +18,7 @@ opener=$SESSION_DIR/bin/xdg-open
 launch_says() {
   double_click 50 136
   box_says "$1"
-  sleep 1
+  no_box_comes || true
   expect_eq "boxes after one launch" 0 "$(brevant_boxes)"
 }
 
@@ -53,9 +53,9 @@ program_pid=$SESSION_DIR/program.pid
 printf '#!/bin/sh\nsleep 60 &\necho $! >"%s"\nwait $!\nexit 4\n' "$program_pid" >"$opener"
 double_click 50 136
 wait_until 5 test -s "$program_pid" || fail "the opener did not start its program"
-sleep 3
+no_box_comes 3 || fail "a box while the opener's program runs"
 kill -9 "$(cat "$program_pid")"
-sleep 2
+no_box_comes 2 || true
 expect_eq "boxes after the opener's program ended" 0 "$(brevant_boxes)"
 
 # A row that is neither an address nor a file is never handed on.
@@ -67,5 +67,5 @@ box_says "File not found"
 # An accepted launch shows nothing.
 double_click 50 136
 wait_until 5 test -e "$SESSION_DIR/called" || fail "the opener was not called"
-sleep 1
+no_box_comes || true
 expect_eq "boxes after a good launch" 0 "$(brevant_boxes)"

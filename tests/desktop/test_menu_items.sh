@@ -44,17 +44,16 @@ each_case menu_items "row 2 selected" 2 selected_case
 
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
 menu_named "Remove Selected"
-menu_named "Save List"
+save_list
 each_case menu_items removed 2 removed_case
 
 # "Hide Launchbar": the mini window in its place; the bolt brings the bar back.
 menu_named "Hide Launchbar"
-sleep 0.5
-xwininfo -id "$BAR_WINDOW" | grep -q IsUnMapped || fail "Hide Launchbar left the bar shown"
+wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide Launchbar left the bar shown"
 take_screenshot hidden_by_menu
+wait_for_window_sized "$BREVANT_PID" "46 32" >/dev/null
 double_click 18 16
-sleep 0.5
-xwininfo -id "$BAR_WINDOW" | grep -q IsViewable || fail "the bar did not come back"
+wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
 
 # "Clear List" empties the list only; "Wipe List" empties the store too.
 each_case menu_items emptied 2 emptied_case

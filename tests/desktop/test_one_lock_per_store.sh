@@ -74,7 +74,7 @@ one_bar() {
     grep -q "was added to the list" "$SPAWNED_OUT" ||
       fail "$what: --add $text said: $(cat "$SPAWNED_OUT" "$SPAWNED_ERR")"
   done
-  sleep 0.5
+  holds_for 0.5 tray_icons_are 1 || true
   expect_eq "$what: programs with a tray icon" 1 "$(tray_icons)"
   _session_alive "$first" || fail "$what: the first Brevant ended"
   take_screenshot "one_bar_$what"
@@ -84,7 +84,7 @@ one_bar() {
     return
   fi
 
-  menu_pick "$MENU_SAVE"
+  save_list
   wait_until 5 grep -q "$(basename "$second_bin").example" "$store" ||
     fail "$what: after Save the store holds: $(cat "$store" 2>/dev/null)"
   grep -q "$(basename "$first_bin").example" "$store" ||

@@ -13,7 +13,6 @@ start_bar
 first=$BREVANT_PID
 tray_icon_centre --pid "$first" >/dev/null
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # Hide the bar: the mini window stands in for it.
 xdotool mousemove 12 120 click 1
@@ -30,7 +29,7 @@ expect_eq "second start's output" 1 "$(wc -l <"$SPAWNED_OUT")"
 grep -q "already running" "$SPAWNED_OUT" || fail "the second start said: $(cat "$SPAWNED_OUT")"
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come forward"
 take_screenshot brought_forward
-sleep 1
+holds_for 1 tray_icons_are 1 || true
 expect_eq "programs with a tray icon" 1 "$(tray_icons)"
 _session_alive "$first" || fail "the first Brevant ended"
 

@@ -27,13 +27,13 @@ box_says "The program holding the clipboard did not answer, so nothing was paste
 kill -CONT "$owner"
 session_stop "$owner"
 
-menu_pick "$MENU_SAVE"
+save_list
 expect_eq "first row" "|kept.example/" "$(stored 0)"
 expect_eq "nothing added" "" "$(stored 1)"
 
 # An owner that answers: its text is pasted.
 clip_set "http://www.live.example/"
 menu_pick "$MENU_PASTE"
-menu_pick "$MENU_SAVE"
+save_list
 expect_eq "pasted from a live owner" "|live.example/" "$(stored 1)"
 expect_eq "boxes" 0 "$(brevant_boxes)"

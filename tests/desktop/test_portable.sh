@@ -54,7 +54,7 @@ kill -TERM "$usual_pid"
 wait_until 10 _session_not_alive "$usual_pid" || fail "the usual Brevant did not end"
 take_screenshot portable_copy
 BREVANT_PID=$portable_pid
-menu_pick "$MENU_SAVE"
+save_list
 expect_copy_saved
 
 # Nothing of it in the user's settings folder.

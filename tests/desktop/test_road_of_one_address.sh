@@ -34,10 +34,9 @@ for c in "${CASES[@]}"; do
   drop_text 60 300 "${CASE[0]}"
 done
 take_screenshot 02_dropped
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows dropped "${CASES[@]}"
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 
 start_bar
 take_screenshot 03_restarted
@@ -51,21 +50,22 @@ done
 # Through the bolt of the mini window.
 cases road_of_one_address "dropped on the bolt"
 xdotool mousemove 12 120 click 1
-sleep 1.5
+wait_for_window_sized "$BREVANT_PID" "46 32" >/dev/null
+expect_flash_gone "$BREVANT_PID"
 take_screenshot 04_mini
 for c in "${CASES[@]}"; do
   case_split 2 "$c"
   drop_text 18 16 "${CASE[0]}"
 done
 double_click 18 16
-sleep 0.5
+expect_shown "the bar back from the bolt" "$BAR_WINDOW"
 take_screenshot 05_back_with_bolt_drop
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows "dropped on the bolt" "${CASES[@]}"
 
 # Paste what another program put on the clipboard; copy one back out.
 paste_and_copy
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows pasted "${PASTED[@]}"
 take_screenshot 06_final
 cases_done road_of_one_address

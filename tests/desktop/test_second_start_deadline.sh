@@ -25,9 +25,9 @@ starts_end_in_time() {
     pids+=("$SPAWNED_PID") outs+=("$SPAWNED_OUT") errs+=("$SPAWNED_ERR")
   done
   local left=$n
-  while ((left > 0)); do
+  # Notes when each start ends; true once all have.
+  all_ended() {
     elapsed=$((($(_session_now_us) - t0) / 1000))
-    ((elapsed < 20000)) || break
     for ((i = 0; i < n; i++)); do
       [[ -z ${ended[i]:-} ]] || continue
       if _session_not_alive "${pids[i]}"; then
@@ -35,8 +35,9 @@ starts_end_in_time() {
         left=$((left - 1))
       fi
     done
-    sleep 0.05
-  done
+    ((left == 0))
+  }
+  wait_until 20 all_ended || true
   for ((i = 0; i < n; i++)); do
     [[ -n ${ended[i]:-} ]] || fail "start $((i + 1)) of $n was still waiting after 20 s"
     status=0

@@ -23,7 +23,6 @@ for fd in /proc/"$BREVANT_PID"/fd/*; do
 done
 [[ -n $socket ]] || fail "Brevant (process $BREVANT_PID) listens on no socket named @brevant-"
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # hide_takes: ms from a click on "Hide" to the bar gone; then a second start
 # brings it back, and HIDE_BACK says how long that start took.
@@ -41,16 +40,20 @@ hide_takes() {
   BACK_MS=$((($(_session_now_us) - t1) / 1000))
   expect_eq "the second start's status" 0 "$status"
   wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come forward"
-  sleep 0.5
+  settle_window "$BAR_WINDOW"
 }
 
 hide_takes
 quiet_hide=$HIDE_MS quiet_back=$BACK_MS
 log "without callers: hidden after $quiet_hide ms, brought back by a start of $quiet_back ms"
 
+open_files() { find "/proc/$BREVANT_PID/fd" -mindepth 1 2>/dev/null | wc -l; }
+files_before=$(open_files)
 session_spawn silent "$(tool silent_clients)" "$socket" 50
 wait_for_line "$SPAWNED_OUT" "connected 50" 20
-sleep 1
+# Brevant has taken the callers in: a connection each among its open files.
+taken_in() { (($(open_files) >= files_before + 50)); }
+wait_until 10 taken_in || log "Brevant holds $(($(open_files) - files_before)) more files, not the 50 callers"
 hide_takes
 take_screenshot with_silent_callers
 log "with 50 silent callers: hidden after $HIDE_MS ms, brought back by a start of $BACK_MS ms"

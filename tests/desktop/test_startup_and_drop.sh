@@ -32,7 +32,7 @@ take_screenshot no_text_message
 xdotool windowactivate --sync "$box" key Return
 wait_until 5 no_named Brevant || fail "the message box did not close"
 
-menu_pick "$MENU_SAVE"
+save_list
 wait_until 5 grep -q '^3=' "$(STORE_FILE)" || fail "Save List wrote nothing"
 expect_eq "slot 0" "|example.com" "$(stored 0)"
 expect_eq "slot 3 (dropped text, blanks before the prefix: the / form)" "/www.dropped.example/page" "$(stored 3)"

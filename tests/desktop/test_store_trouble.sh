@@ -33,7 +33,7 @@ start_unprivileged() {
     XDG_CONFIG_HOME="$XDG_CONFIG_HOME" HOME="$SESSION_DIR" QT_QPA_PLATFORM=xcb "$BREVANT_BIN"
   BREVANT_PID=$SPAWNED_PID
   BAR_WINDOW=$(wait_for_window "$BREVANT_PID" 10)
-  sleep 0.5
+  settle_window "$BAR_WINDOW"
 }
 # The store's folder belongs to root (or is read-only): the user cannot replace the file.
 if (($(id -u) != 0)); then chmod 555 "$(dirname "$store")"; fi
@@ -50,12 +50,13 @@ if (($(id -u) == 0)); then chown -R "$user:" "$(dirname "$store")"; else chmod 7
 inode=$(stat -c %i "$store")
 xdotool mousemove 60 140 click 1
 menu_pick "$MENU_COPY"
-sleep 0.5
+store_same() { [[ $(sha256sum <"$store") == "$before" && $(stat -c %i "$store") == "$inode" ]]; }
+holds_for 1 store_same || true
 expect_eq "the store after a later command" "$before" "$(sha256sum <"$store")"
 expect_eq "the store's inode after a later command" "$inode" "$(stat -c %i "$store")"
 ((${#run_as[@]} == 0)) || [[ $(brevant_boxes) == 0 ]] || fail "another box was shown"
 # Saving again works.
-menu_pick "$MENU_SAVE"
+save_list
 wait_until 5 bash -c "grep -q 'new.example' '$store'" || fail "the second save did not reach the disk"
 grep -q '^; a note of the user$' "$store" || fail "a line the program does not own was lost"
 session_stop "$BREVANT_PID"
@@ -71,7 +72,7 @@ for kind in fifo zero folder; do
   start_brevant
   box_says "could not read its settings" 10
   BAR_WINDOW=$(wait_for_window "$BREVANT_PID" 10)
-  sleep 0.3
+  settle_window "$BAR_WINDOW"
   menu_pick "$MENU_SAVE"
   box_says "was left as it was"
   case $kind in

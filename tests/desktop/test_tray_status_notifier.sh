@@ -98,7 +98,6 @@ log "ok: the left press after the right one shows the mini window"
 # Back to the bar, then Exit: the icon goes.
 double_click 18 16
 wait_until 5 is_viewable "$BAR_WINDOW" || fail "the bar did not come back"
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 wait_until 5 status_tray_empty || fail "the icon is still in the status tray"
 log "ok: the icon is gone"

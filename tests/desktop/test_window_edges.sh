@@ -34,8 +34,7 @@ grep -q "QT_QPA_PLATFORM" <<<"$out" || fail "the line does not name QT_QPA_PLATF
 session_start --wm
 write_store $'[Settings]\n0=|example.com\nBgCol=65280\n'
 start_bar
-sleep 0.5
-_session_alive "$BREVANT_PID" || fail "Brevant ended without a tray"
+holds_for 0.5 _session_alive "$BREVANT_PID" || fail "Brevant ended without a tray"
 session_spawn trayer trayer --edge bottom --align right --widthtype request --height 32 --transparent false
 wait_until 10 _session_find_panel "$SPAWNED_PID" || fail "no tray panel"
 tray_icon_centre --pid "$BREVANT_PID" --timeout 10 >/dev/null
@@ -44,13 +43,10 @@ log "ok: the icon appeared when the tray started"
 # Drag the right border out by 80 pixels and the bottom border up by 100:
 # the list follows the window's new size.
 read -r x y w h <<<"$(window_geometry "$BAR_WINDOW")"
-xdotool mousemove $((x + w - 2)) $((y + 150)) mousedown 1 sleep 0.2 \
-  mousemove $((x + w + 40)) $((y + 150)) sleep 0.2 mousemove $((x + w + 78)) $((y + 150)) sleep 0.3 mouseup 1
-xdotool mousemove $((x + 60)) $((y + h - 2)) mousedown 1 sleep 0.2 \
-  mousemove $((x + 60)) $((y + h - 50)) sleep 0.2 mousemove $((x + 60)) $((y + h - 102)) sleep 0.3 mouseup 1
-sleep 0.4
+press_drag $((x + w - 2)) $((y + 150)) $((x + w + 40)) $((y + 150)) $((x + w + 78)) $((y + 150))
+press_drag $((x + 60)) $((y + h - 2)) $((x + 60)) $((y + h - 50)) $((x + 60)) $((y + h - 102))
+expect_geometry "resized" "$BAR_WINDOW" "$x $y $((w + 80)) $((h - 100))"
 read -r nx ny nw nh <<<"$(window_geometry "$BAR_WINDOW")"
-expect_eq "resized" "$x $y $((w + 80)) $((h - 100))" "$nx $ny $nw $nh"
-expect_eq "list reaches the new right edge" "#00ff00" "$(pixel_at $((nx + nw - 8)) $((ny + 100)))"
-expect_eq "list reaches the new bottom" "#00ff00" "$(pixel_at $((nx + 60)) $((ny + nh - 8)))"
+expect_pixel "list reaches the new right edge" $((nx + nw - 8)) $((ny + 100)) "#00ff00"
+expect_pixel "list reaches the new bottom" $((nx + 60)) $((ny + nh - 8)) "#00ff00"
 take_screenshot resized

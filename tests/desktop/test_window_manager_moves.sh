@@ -16,10 +16,10 @@ start_bar
 expect_geometry "start" "$BAR_WINDOW" "0 113 127 318"
 
 # Right button held, then the left one pressed on "Move " (Button 3): no move.
-xdotool mousemove 100 122 mousedown 3 sleep 0.1 mousedown 1 sleep 0.2 mousemove 300 300 \
-  sleep 0.2 mousemove 500 500 sleep 0.3 mouseup 1 mouseup 3
-sleep 0.3
-expect_geometry "left and right on Move: no move" "$BAR_WINDOW" "0 113 127 318"
+press_drag --held 3 100 122 300 300 500 500
+holds_for 1 _geometry_is "$BAR_WINDOW" "0 113 127 318" ||
+  fail "left and right on Move: moved to $(window_geometry "$BAR_WINDOW")"
+log "ok: left and right on Move: no move"
 
 # Moved by the window manager, then dragged by "Move ": it moves with the
 # pointer from where it is, without a jump.
@@ -29,8 +29,8 @@ expect_geometry "Move dragged after a window manager move" "$BAR_WINDOW" "450 32
 
 # Alt+dragged to the top edge, then a right press on "Move ": it docks there.
 alt_drag 480 400 30 85
-read -r _ top _ _ <<<"$(window_geometry "$BAR_WINDOW")"
-((top <= 13)) || fail "Alt+drag left the bar at top $top, not at the top edge"
+at_top_edge() { read -r _ top _ _ <<<"$(window_geometry "$BAR_WINDOW")" && ((top <= 13)); }
+wait_until 3 at_top_edge || fail "Alt+drag left the bar at top $top, not at the top edge"
 log "ok: Alt+dragged to top $top"
 read -r x y _ _ <<<"$(window_geometry "$BAR_WINDOW")"
 xdotool mousemove $((x + 100)) $((y + 8)) click 3
@@ -49,20 +49,21 @@ mini=$(wait_for_window_sized "$BREVANT_PID" "46 32")
 
 # The first flash closes one second after it appeared, also while the red
 # box is being dragged (the move loop passes timer ticks on).
-xdotool mousemove 40 16 mousedown 1 sleep 0.1 mousemove 45 20
+press_hold 40 16 45 20
 closed_at=""
-for i in $(seq 1 30); do
-  xdotool mousemove $((45 + i * 5)) $((20 + i * 3))
-  if ! is_viewable "$flash"; then
-    closed_at=$((($(_session_now_us) - t0) / 1000))
-    break
-  fi
-  sleep 0.05
-done
+step=0
+# One small move at each poll, until the flash has closed.
+moved_and_flash_closed() {
+  ((step < 30)) && step=$((step + 1))
+  xdotool mousemove $((45 + step * 5)) $((20 + step * 3))
+  ! is_viewable "$flash"
+}
+if wait_until 3 moved_and_flash_closed; then
+  closed_at=$((($(_session_now_us) - t0) / 1000))
+fi
 is_viewable "$mini" || fail "the mini window went away during the drag"
 take_screenshot dragging_mini_after_flash
-xdotool mousemove 440 316 sleep 0.2 mouseup 1
-sleep 0.3
+release_at 440 316
 [[ -n $closed_at ]] || fail "the flash stayed while the red box was dragged"
 ((closed_at <= 1500)) || fail "the flash closed ${closed_at} ms after it appeared"
 log "ok: the flash closed ${closed_at} ms after it appeared, during the drag"
@@ -70,8 +71,7 @@ expect_geometry "mini window dropped" "$mini" "400 300 46 32"
 
 # The bolt's double-click brings the bar back where the window manager put it.
 double_click 418 316
-sleep 0.5
-is_viewable "$BAR_WINDOW" || fail "the bar did not come back"
+expect_shown "the bar back from the bolt" "$BAR_WINDOW"
 expect_geometry "bar shown again after a window manager move" "$BAR_WINDOW" "500 400 127 318"
 
 # The mini window moved by the window manager, then by its red box.
@@ -85,7 +85,7 @@ expect_geometry "red box dragged after a window manager move" "$mini" "650 500 4
 alt_drag 668 516 568 616
 expect_geometry "mini window Alt+dragged" "$mini" "550 600 46 32"
 double_click 568 616
-sleep 0.5
+expect_shown "the bar back from the bolt again" "$BAR_WINDOW"
 xdotool mousemove 512 407 click 1
 expect_geometry "mini window shown again where Alt+drag left it" "$mini" "550 600 46 32"
 take_screenshot mini_where_moved

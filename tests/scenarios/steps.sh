@@ -115,13 +115,14 @@ paste_and_copy() {
   for c in "${PASTED[@]}"; do
     case_split 2 "$c"
     clip_set "${CASE[0]}"
+    clipboard_taken_up
     menu_pick "$MENU_PASTE"
   done
   cases road_of_one_address copied
   for c in "${CASES[@]}"; do
     case_split 2 "$c"
     xdotool mousemove 40 "$(row_y "${CASE[0]}")" click 1
-    sleep "${CLICK_APART:-0}"
+    click_apart
     menu_pick "$MENU_COPY"
     expect_eq "row ${CASE[0]} copied out" "${CASE[1]}" "$(clip_get)"
   done
@@ -150,12 +151,12 @@ launch_rows() {
     double_click 40 "$(row_y $((i + 1)))"
     if [[ ${CASE[0]} == refused ]]; then
       box_says "\"${CASE[1]}\" is a program, and Brevant opens web addresses and documents, not programs, so it was not opened."
-      sleep "${CLICK_APART:-0.5}"
+      no_box_comes 0.7 || true
       expect_eq "boxes after the refusal of row $i" 0 "$(brevant_boxes)"
       expect_eq "calls to the opener after the refusal of row $i" "$opened" "$(fake_opener_count)"
     else
       expect_opened "row $i" "${CASE[0]}"
-      sleep 0.5
+      no_box_comes 0.5 || true
       expect_eq "boxes after row $i" 0 "$(brevant_boxes)"
     fi
   done
@@ -200,7 +201,10 @@ expect_outcome() {
 emptied_case() {
   case $1 in
   "drop "*) drop_text 60 300 "${1#drop }" ;;
-  *) menu_named "$1" ;;
+  *)
+    menu_named "$1"
+    bar_round_trip # the command has run, and written the store if it does
+    ;;
   esac
   expect_eq "after $1: row 1" "$2" "$(stored 0)"
 }

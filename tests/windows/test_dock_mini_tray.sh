@@ -14,19 +14,15 @@ expect_eq "start" "0 113 127 318" "$(window_geometry "$BAR_WINDOW")"
 
 # Drag "Move " to the top edge: a strip across the screen (its width less 200
 # twips), 800 twips high.
-xdotool mousemove 100 122 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 \
-  sleep 0.3 mouseup 1
 docked() { [[ $(window_geometry "$BAR_WINDOW") == "0 0 1267 53" ]]; }
-wait_until 5 docked || fail "not docked: $(window_geometry "$BAR_WINDOW")"
+drag_window "$BAR_WINDOW" 100 9 100 10 docked
 log "ok: docked"
 take_screenshot 01_docked
 settle_window "$BAR_WINDOW"
 
 # Drag the strip down: the narrow bar again, at left 1 twip and the dropped top.
-xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 \
-  sleep 0.3 mouseup 1
 undocked() { [[ $(window_geometry "$BAR_WINDOW") == "0 300 127 318" ]]; }
-wait_until 5 undocked || fail "not undocked: $(window_geometry "$BAR_WINDOW")"
+drag_window "$BAR_WINDOW" 1200 8 1200 308 undocked
 log "ok: undocked"
 settle_window "$BAR_WINDOW"
 LIST_X=60 LIST_Y=500
@@ -34,35 +30,33 @@ LIST_X=60 LIST_Y=500
 # "Hide": the mini window at the top-left corner, and the flash in the middle.
 xdotool mousemove 12 310 click 1
 wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
+# The flash is shown right after the mini window, and lives one second.
+wait_for_flash "$BREVANT_PID"
+flash=$FLASH
 mini=$(wait_until 5 window_of_size "$BREVANT_PID" "46 32" && window_of_size "$BREVANT_PID" "46 32") ||
   fail "no mini window"
-# The flash is shown right after the mini window: under load it may map a moment later.
-flash=$(wait_until 2 window_of_size "$BREVANT_PID" "42 42" && window_of_size "$BREVANT_PID" "42 42") ||
-  fail "no flash window"
 expect_eq "mini window" "0 0 46 32" "$(window_geometry "$mini")"
-expect_eq "flash in the middle" "619 491 42 42" "$(window_geometry "$flash")"
+expect_eq "flash in the middle" "619 491 42 42" "$FLASH_GEOMETRY"
 take_screenshot 02_mini_and_flash
-flash_gone() { ! viewable "$flash"; }
-wait_until 2 flash_gone || fail "the flash did not close"
+wait_until 2 _fails viewable "$flash" || fail "the flash did not close"
 log "ok: the flash closed"
 
 # A link's text dropped on the bolt reaches the hidden bar's list.
 drop_text_to 18 16 "http://bolt.example/"
 
 # The red box moves the mini window (wine's own move loop: it is no managed window).
-xdotool mousemove 40 16 mousedown 1 sleep 0.2 mousemove 100 100 sleep 0.2 mousemove 340 216 \
-  sleep 0.3 mouseup 1
 moved() { [[ $(window_geometry "$mini") == "300 200 46 32" ]]; }
-wait_until 5 moved || fail "the red box did not move the mini window: $(window_geometry "$mini")"
+drag_window "$mini" 40 16 340 216 moved
 log "ok: moved by its red box"
 take_screenshot 03_mini_moved
 
 # Double-click the bolt: the bar is back, the mini window hidden.
 double_click 318 216
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 wait_until 5 unmapped "$mini" || fail "the mini window is still shown"
-sleep "$CLICK_APART"
-menu_pick "$MENU_SAVE"
+click_apart
+save_list
 expect_eq "dropped on the bolt, saved" "/bolt.example/" "$(stored 1)"
 
 # The icon: a left press shows the mini window in place of the bar; a right press
@@ -71,12 +65,12 @@ read -r ix iy <<<"$(brevant_icon_centre)"
 xdotool mousemove "$ix" "$iy" click 1
 wait_until 5 unmapped "$BAR_WINDOW" || fail "left press: the bar is still shown"
 wait_until 5 viewable "$mini" || fail "left press: no mini window"
-sleep "$CLICK_APART"
+click_apart
 xdotool mousemove "$ix" "$iy" click 3
 wait_until 5 unmapped "$mini" || fail "right press: the mini window is still shown"
 unmapped "$BAR_WINDOW" || fail "right press: the bar is shown"
 take_screenshot 04_icon_only
-sleep "$CLICK_APART"
+click_apart
 xdotool mousemove "$ix" "$iy" click 1
 wait_until 5 viewable "$mini" || fail "left press after right: no mini window"
 log "ok: the icon's presses"
@@ -84,11 +78,11 @@ log "ok: the icon's presses"
 # Exit from the bar: the icon goes, the program ends with status 0, nothing is saved.
 double_click 318 216
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
-sleep "$CLICK_APART"
+settle_window "$BAR_WINDOW"
+click_apart
 drop_text_to 60 500 "http://unsaved.example/"
 before=$(cat "$(STORE_FILE)")
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 status=0
 wait "$BREVANT_PID" || status=$?
 expect_eq "exit status" 0 "$status"

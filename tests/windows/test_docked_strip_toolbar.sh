@@ -17,13 +17,11 @@ expect_top() {
   wait_until 5 top_is "$2" || fail "$1: a second toolbar was given '$(probe_top)', expected 'top $2'"
   log "ok: $1: a second toolbar is given the top at y=$2"
 }
-# dock Y [GEOMETRY]: drags "Move " from y=Y to the top; the strip is then at GEOMETRY.
+# dock [GEOMETRY]: drags "Move " to the top; the strip is then at GEOMETRY.
 dock() {
-  local want=${2:-0 0 1267 53}
-  xdotool mousemove 100 "$1" mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 mousemove 100 10 \
-    sleep 0.3 mouseup 1
+  local want=${1:-0 0 1267 53}
   docked() { [[ $(window_geometry "$BAR_WINDOW") == "$want" ]]; }
-  wait_until 5 docked || fail "not docked: $(window_geometry "$BAR_WINDOW")"
+  drag_window "$BAR_WINDOW" 100 9 100 10 docked
   settle_window "$BAR_WINDOW"
 }
 
@@ -32,7 +30,7 @@ write_store $'[Settings]\n0=|example.com\n'
 start_bar
 expect_top "before docking" 0
 
-dock 122
+dock
 expect_top "docked" 53
 # A window that a program maximizes, for the screenshot. On Windows the shell takes a
 # toolbar's band out of the work area; wine 8 does not (its work area is the window
@@ -41,7 +39,6 @@ wine "$APPBAR_PROBE_EXE" maximized 4 >"$SESSION_DIR/maximized.out" 2>/dev/null <
 session_track $!
 wait_for_line "$SESSION_DIR/maximized.out" '^maximized ' 20
 log "under wine: $(tr -d '\r' <"$SESSION_DIR/maximized.out") (the tops of the window and of the work area)"
-sleep 1
 take_screenshot 01_docked_with_maximized_window
 
 # The display's mode changes (WM_DISPLAYCHANGE): the strip is laid across the screen
@@ -64,15 +61,13 @@ settle_window "$BAR_WINDOW"
 expect_top "docked after the display changed" 53
 
 # Undocked: the band is given back.
-xdotool mousemove 1200 8 mousedown 1 sleep 0.2 mousemove 1200 100 sleep 0.2 mousemove 1200 308 \
-  sleep 0.3 mouseup 1
 undocked() { [[ $(window_geometry "$BAR_WINDOW") == "0 300 127 318" ]]; }
-wait_until 5 undocked || fail "not undocked: $(window_geometry "$BAR_WINDOW")"
+drag_window "$BAR_WINDOW" 1200 8 1200 308 undocked
 settle_window "$BAR_WINDOW"
 expect_top "undocked" 0
 
 # Docked again, then hidden to the mini window: free; back from the mini window: held.
-dock 307
+dock
 expect_top "docked again" 53
 LIST_X=300 LIST_Y=40
 menu_pick "$MENU_HIDE"
@@ -82,17 +77,17 @@ mini=$(wait_until 5 window_of_size "$BREVANT_PID" "46 32" && window_of_size "$BR
   fail "no mini window"
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 expect_top "back from the mini window" 53
 
 # Exit gives the band back.
-sleep "$CLICK_APART"
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+click_apart
+exit_brevant
 expect_top "after Exit" 0
 
 # The end of the session gives it back too, before the program is ended.
 start_bar
-dock 122
+dock
 expect_top "docked in a new run" 53
 wine "$APPBAR_PROBE_EXE" endsession >/dev/null 2>&1 </dev/null || fail "no window of Brevant was told"
 expect_top "after the end of the session" 0
@@ -104,8 +99,8 @@ wine "$APPBAR_PROBE_EXE" hold 30 >"$SESSION_DIR/hold.out" 2>/dev/null </dev/null
 session_track $!
 wait_for_line "$SESSION_DIR/hold.out" '^holding' 20
 start_bar
-dock 122 "0 30 1267 53"
-sleep 1
+dock "0 30 1267 53"
+holds_for 1 _geometry_is "$BAR_WINDOW" "0 30 1267 53" || true
 expect_eq "the strip below another toolbar, a second later" "0 30 1267 53" \
   "$(window_geometry "$BAR_WINDOW")"
 expect_top "docked below another toolbar" 83

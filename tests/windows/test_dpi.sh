@@ -55,12 +55,9 @@ for dpi in 96 144 192; do
 
   # "Move " dragged to the top: the strip spans the screen (its width in twips less
   # 200), 800 twips high.
-  xdotool mousemove "$(at 100 "$dpi")" $(($(px 1700 "$dpi") + $(at 9 "$dpi"))) mousedown 1 \
-    sleep 0.2 mousemove "$(at 100 "$dpi")" 80 sleep 0.2 mousemove "$(at 100 "$dpi")" 5 sleep 0.3 \
-    mouseup 1
   strip="0 0 $(px $((1280 * 1440 / dpi - 200)) "$dpi") $(px 800 "$dpi")"
   docked() { [[ $(window_geometry "$BAR_WINDOW") == "$strip" ]]; }
-  wait_until 5 docked || fail "not docked at $dpi dpi: $(window_geometry "$BAR_WINDOW")"
+  drag_window "$BAR_WINDOW" "$(at 100 "$dpi")" "$(at 9 "$dpi")" "$(at 100 "$dpi")" 5 docked
   log "ok: docked at $dpi dpi: $strip"
   take_screenshot "${dpi}_02_docked"
   settle_window "$BAR_WINDOW"
@@ -70,23 +67,25 @@ for dpi in 96 144 192; do
   xdotool mousemove "$(at 12 "$dpi")" "$(at 6 "$dpi")" click 1
   wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide did not hide the bar"
   mini_size="$(px 690 "$dpi") $(px 480 "$dpi")" flash_size="$(px 630 "$dpi") $(px 630 "$dpi")"
+  wait_for_flash "$BREVANT_PID" "$flash_size"
+  flash=$FLASH
   mini=$(wait_until 5 window_of_size "$BREVANT_PID" "$mini_size" &&
     window_of_size "$BREVANT_PID" "$mini_size") || fail "no mini window of $mini_size"
-  flash=$(window_of_size "$BREVANT_PID" "$flash_size") || fail "no flash of $flash_size"
   expect_eq "mini window at $dpi dpi" "0 0 $mini_size" "$(window_geometry "$mini")"
-  read -r fx fy fw fh <<<"$(window_geometry "$flash")"
+  read -r fx fy fw fh <<<"$FLASH_GEOMETRY"
   centre=$((fx + fw / 2))
   ((centre >= 638 && centre <= 642)) || fail "the flash is not in the middle: $fx $fy $fw $fh"
   take_screenshot "${dpi}_03_mini_and_flash"
-  sleep 1.2
+  wait_until 5 _fails viewable "$flash" || fail "the flash did not close at $dpi dpi"
 
   # A drop on the bolt reaches the list; a double-click on it brings the bar back.
   drop_text_to "$(at 18 "$dpi")" "$(at 16 "$dpi")" "http://dpi$dpi.example/"
-  sleep "$CLICK_APART"
+  click_apart
   double_click "$(at 18 "$dpi")" "$(at 16 "$dpi")"
   wait_until 5 viewable "$BAR_WINDOW" || fail "double-click on the bolt: the bar did not come back"
   wait_until 5 unmapped "$mini" || fail "double-click on the bolt: the mini window is still shown"
-  sleep "$CLICK_APART"
+  settle_window "$BAR_WINDOW"
+  click_apart
   take_screenshot "${dpi}_04_dropped"
   # The drop was taken: its row must be in the list, whatever becomes of the menu.
   row_listed() {
@@ -96,19 +95,20 @@ for dpi in 96 144 192; do
   # Under load the menu may open after the keys that pick from it: picked again until saved.
   saved() { [[ $(stored 2) == "/dpi$dpi.example/" ]]; }
   for attempt in 1 2 3; do
-    menu_pick "$MENU_SAVE"
+    save_list
     wait_until 2 saved && break
     log "Save List did not reach the file (attempt $attempt)"
     xdotool key Escape
-    sleep "$CLICK_APART"
+    click_apart
   done
   expect_eq "dropped on the bolt at $dpi dpi, saved" "/dpi$dpi.example/" "$(stored 2)"
-  sleep "$CLICK_APART"
+  click_apart
 
   # About: its client area, 4995 by 4035 twips.
   menu_pick "$MENU_ABOUT"
   about=$(wait_for_named "About Brevant" 10)
-  sleep 0.5
+  settle_window "$about"
+  wait_for_focus "$about"
   read -r ax ay aw ah <<<"$(window_geometry "$about")"
   expect_eq "About at $dpi dpi" "$(px 4995 "$dpi") $(px 4035 "$dpi")" "$aw $ah"
   take_screenshot "${dpi}_05_about"
@@ -118,7 +118,8 @@ for dpi in 96 144 192; do
   # (seen once the focus has moved on).
   xdotool windowfocus --sync "$about" 2>/dev/null || true
   xdotool key Tab Down Down Down Down Down Down Down Tab
-  sleep 0.5
+  yellow_in_field() { window_text "About Brevant" | tr -d '\r' | grep -qx 'Yellow #2'; }
+  wait_until 5 yellow_in_field || fail "the colour box's field does not show Yellow #2: $(window_text "About Brevant" | tr '\r\n' '  ')"
   take_screenshot "${dpi}_07_about_yellow_2"
   fits "the colour box with \"Yellow #2\""
   # Its close box's command (Alt+F4) closes it.
@@ -126,10 +127,10 @@ for dpi in 96 144 192; do
   xdotool key alt+F4
   wait_until 5 no_named "About Brevant" || fail "the About window did not close"
   wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back after About"
+  settle_window "$BAR_WINDOW"
   # Exit, so that the docked strip gives its band back: wine keeps the band of a
   # toolbar whose program was killed, and the next start would dock below it.
-  sleep "$CLICK_APART"
-  menu_pick "$MENU_EXIT"
-  wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+  click_apart
+  exit_brevant
 done
 log "ok: Brevant is its twips at 96, 144 and 192 dpi"

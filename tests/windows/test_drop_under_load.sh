@@ -70,9 +70,8 @@ source_ready() {
 # still be reading its offer, and a source window gone by then ends the program
 # (X's BadWindow).
 drop_at() {
-  xdotool mousemove "$SOURCE_X" "$SOURCE_Y" mousedown 1 sleep 0.1 \
-    mousemove $(((SOURCE_X + $1) / 2)) $(((SOURCE_Y + $2) / 2)) sleep 0.1 \
-    mousemove "$1" "$2" sleep "$HOVER" mouseup 1
+  press_drag --step 0.1 --hover "$HOVER" "$SOURCE_X" "$SOURCE_Y" \
+    $(((SOURCE_X + $1) / 2)) $(((SOURCE_Y + $2) / 2)) "$1" "$2"
   wait_until 60 _session_line_in "$SOURCE_OUT" '^dropped ' || fail "the drag did not end within 60s"
   local released
   released=$(sed -n 's/^dropped //p' "$SOURCE_OUT" | tail -n 1)
@@ -105,8 +104,7 @@ judge() {
     fi
     ;;
   none)
-    sleep 1
-    if "$@"; then
+    if ! holds_for 1 _fails "$@"; then
       LOST=$((LOST + 1))
       log "WRONG: $what: refused, and yet it landed"
     else
@@ -143,7 +141,7 @@ hide_bar() {
   for attempt in 1 2 3; do
     xdotool mousemove 12 123 click 1
     wait_until 10 mini_shown && return 0
-    sleep "$CLICK_APART"
+    click_apart
     settle_window "$BAR_WINDOW"
   done
   fail "Hide showed no mini window"

@@ -48,10 +48,9 @@ each_case import_export running 4 cli_case
 addresses unsaved
 expect_eq "the running Brevant's rows, unsaved, exported" "$ADDRESSES" "$(hrefs unsaved.html)"
 expect_eq "the store, not saved by an import" "$before" "$(cat "$(STORE_FILE)")"
-sleep 1.5
-no_named Brevant || fail "the running Brevant shows a box for an import"
+no_box_comes 1.5 || fail "the running Brevant shows a box for an import"
 
-menu_pick "$MENU_SAVE"
+save_list
 stored_case() {
   expect_eq "row $1${2:+ ($2)}" "$3" "$(stored $(($1 - 1)))"
 }

@@ -104,6 +104,22 @@ LIST_X=60 LIST_Y=400
 # "Help": the shell finds the installed help file and hands it on; Brevant
 # shows no failure. Wine opens a .chm with its hh.exe.
 # help_viewers: the process ids of hh.exe in this test's prefix, with their command lines.
+# wine_processes PATTERN: the processes of this prefix whose command line matches
+# the extended regular expression (case ignored), "PID COMMAND-LINE" a line.
+wine_processes() {
+  local dir cmdline
+  for dir in /proc/[0-9]*; do
+    cmdline=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+    grep -qiE -- "$1" <<<"$cmdline" || continue
+    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      printf '%s %s\n' "${dir#/proc/}" "$cmdline"
+  done
+  return 0
+}
+# An NSIS uninstaller copies itself to a temporary folder, runs the copy and
+# returns at once: no_uninstaller is true once no copy runs any more.
+no_uninstaller() { [[ -z $(wine_processes 'uninstall\.exe|[\\/](Au|Un)_[^ ]*\.exe') ]]; }
+
 help_viewers() {
   local dir cmdline
   for dir in /proc/[0-9]*; do
@@ -118,8 +134,7 @@ menu_pick "$MENU_HELP"
 viewer_has_help() { help_viewers | grep -qi 'BrevantHelp\.chm'; }
 wait_until 15 viewer_has_help || fail "no help viewer with BrevantHelp.chm started: $(help_viewers)"
 log "ok: help viewer started: $(help_viewers | head -n 1)"
-sleep 1
-no_named Brevant || fail "Help showed a message box: $(window_text Brevant)"
+no_box_comes 1 || fail "Help showed a message box: $(window_text Brevant)"
 take_screenshot 02_help
 
 # While Brevant runs, a silent install fails and changes nothing; so does a
@@ -130,11 +145,10 @@ run_wine "$SESSION_DIR/install3.out" "$BREVANT_INSTALLER" /S
 log "ok: install over a running Brevant ended with $WINE_STATUS"
 expect_eq "install state after the refused install" "$before" "$(install_state)"
 run_wine "$SESSION_DIR/uninstall1.out" "$install_dir/uninstall.exe" /S
-sleep 3
+wait_until 30 no_uninstaller || fail "the uninstaller still runs after 30s: $(wine_processes 'uninstall|(Au|Un)_')"
 expect_eq "install state after the refused uninstall" "$before" "$(install_state)"
 
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 
 # The help viewer still holds the help file open: a silent uninstall removes
 # nothing and ends with exit code 2. (With _?= the uninstaller runs in place and
@@ -154,12 +168,15 @@ wait_until 10 no_viewer || fail "the help viewer did not end"
 # The silent uninstall copies itself away and returns at once: wait for what it removes.
 # Wine lets go of the viewer's open file a moment after its process has gone: until
 # then the uninstall refuses (2), as it should, and is run again as a user would.
-for attempt in 1 2 3 4 5; do
+attempt=0
+uninstalled() {
+  attempt=$((attempt + 1))
   run_wine "$SESSION_DIR/uninstall2.out" "$install_dir/uninstall.exe" /S
-  ((WINE_STATUS == 2)) || break
+  ((WINE_STATUS == 2)) || return 0
   log "the uninstall found the help file still in use (attempt $attempt)"
-  sleep 1
-done
+  return 1
+}
+wait_until 10 uninstalled || true
 expect_eq "silent uninstall's exit status" 0 "$WINE_STATUS"
 # Its last step is the Apps & features entry: the folder can be gone before the
 # shortcut is.

@@ -32,8 +32,9 @@ case_value short "$short"
 write_launch_rows
 start_bar
 launch_rows
-# A .bat file runs a moment after its start.
-sleep 1
+# A .bat file runs a moment after its start: none may, for a while.
+nothing_ran() { [[ ! -e $ran && ! -e $ran_too ]]; }
+holds_for 1 nothing_ran || true
 [[ ! -e $ran ]] || fail "a program named by a row ran"
 [[ ! -e $ran_too ]] || fail "the program named by its short name ran"
 cases_done launch_no_programs

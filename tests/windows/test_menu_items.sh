@@ -28,11 +28,11 @@ take_screenshot 01_start
 LIST_X=60 LIST_Y=400
 
 # The menu as the user sees it.
-xdotool mousemove "$LIST_X" "$LIST_Y" click 3
-sleep 0.5
+_menu_open
 take_screenshot 02_menu
-xdotool key Escape
-sleep "$CLICK_APART"
+_menu_keys Escape
+wait_until 5 _menu_closed "$_MENU_WINDOW" || fail "the menu did not close on Escape"
+click_apart
 
 shown_count() { shown_windows "$BREVANT_PID" | wc -l; }
 menu_open() { (($(shown_count) > windows_before)); }
@@ -48,7 +48,7 @@ selected_case() {
     wait_until 3 menu_open || fail "Shift+F10 opened no menu"
     take_screenshot 02b_menu_from_keyboard
     xdotool key Escape
-    sleep 0.3
+    wait_until 3 _fails menu_open || fail "Escape did not close the menu"
     xdotool key Return
     ;;
   # brevant.exe alone in its folder: no help file beside it.
@@ -58,12 +58,12 @@ selected_case() {
   expect_outcome "$1" "$2"
 }
 xdotool mousemove 40 152 click 1
-sleep "$CLICK_APART"
+click_apart
 each_case menu_items "row 2 selected" 2 selected_case
 
 # "Remove Selected" takes the selected row out; the store changes at "Save List".
 menu_named "Remove Selected"
-menu_named "Save List"
+save_list
 each_case menu_items removed 2 removed_case
 
 # "Hide Launchbar": the mini window in its place; the bolt brings the bar back.
@@ -72,7 +72,8 @@ wait_until 5 unmapped "$BAR_WINDOW" || fail "Hide Launchbar left the bar shown"
 take_screenshot 03_hidden_by_menu
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
-sleep "$CLICK_APART"
+settle_window "$BAR_WINDOW"
+click_apart
 
 # "Clear List" empties the list only; "Wipe List" empties the store too.
 each_case menu_items emptied 2 emptied_case

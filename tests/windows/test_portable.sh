@@ -60,7 +60,7 @@ each_case portable "second start" 3 second_start
 # Save: the file beside brevant.exe holds the rows.
 LIST_X=60 LIST_Y=300
 BREVANT_PID=$portable_pid
-menu_pick "$MENU_SAVE"
+save_list
 expect_copy_saved
 cmp "$SESSION_DIR/usual-before" "$(STORE_FILE)" || fail "the usual store changed"
 expect_eq "%APPDATA%" "$appdata_before" "$(cd "$appdata" && find . -path ./Microsoft -prune -o -print | sort)"

@@ -37,15 +37,14 @@ for c in "${CASES[@]}"; do
   drop_text 60 300 "${CASE[0]}"
 done
 take_screenshot 02_dropped
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows dropped "${CASES[@]}"
 
-menu_pick "$MENU_EXIT"
-wait_until 5 _session_not_alive "$BREVANT_PID" || fail "Exit did not end the program"
+exit_brevant
 status=0
 wait "$BREVANT_PID" || status=$?
 expect_eq "exit status" 0 "$status"
-no_icon() { ! _session_find_icon ""; }
+no_icon() { ! _session_icon_now ""; }
 wait_until 5 no_icon || fail "the tray icon is still there after Exit"
 
 start_bar
@@ -55,7 +54,7 @@ for c in "${CASES[@]}"; do
   case_split 2 "$c"
   double_click 40 "$(row_y "${CASE[0]}")"
   expect_opened "row ${CASE[0]}" "${CASE[1]}"
-  sleep "$CLICK_APART"
+  click_apart
 done
 
 # Through the bolt of the mini window.
@@ -70,14 +69,15 @@ for c in "${CASES[@]}"; do
 done
 double_click 18 16
 wait_until 5 viewable "$BAR_WINDOW" || fail "the bar did not come back"
+settle_window "$BAR_WINDOW"
 take_screenshot 05_back_with_bolt_drop
-sleep "$CLICK_APART"
-menu_pick "$MENU_SAVE"
+click_apart
+save_list
 expect_rows "dropped on the bolt" "${CASES[@]}"
 
 # The clipboard both ways (workaround 4: text beyond ASCII goes in this way).
 paste_and_copy
-menu_pick "$MENU_SAVE"
+save_list
 expect_rows pasted "${PASTED[@]}"
 
 # "Open URL": the prompt is a dialog of its own; OK opens the typed address.

@@ -155,18 +155,19 @@ chromium_first_run_import() {
     --disable-background-networking --no-pings about:blank
   _chromium_bookmarks=$data/Default/Bookmarks
   wait_until 180 _chromium_has_bookmarks || fail "Chromium wrote no imported bookmark within 180 s"
-  local deadline=$((SECONDS + 120)) last="" since=$SECONDS now
-  while ((SECONDS < deadline)); do
-    (($(_chromium_urls) >= expected)) && break
+  local last="" since=$SECONDS now
+  # All the rows are there, or the file has not changed for 10 s.
+  _chromium_import_done() {
+    (($(_chromium_urls) >= expected)) && return 0
     now="$(_chromium_urls) $(stat -c %Y "$_chromium_bookmarks")"
     if [[ $now != "$last" ]]; then
       last=$now
       since=$SECONDS
-    elif ((SECONDS - since >= 10)); then
-      break
+      return 1
     fi
-    sleep 0.5
-  done
+    ((SECONDS - since >= 10))
+  }
+  wait_until 120 _chromium_import_done || true
   log "Chromium imported the file; ending it"
   end_profile_processes "$data"
   _restore_initial_preferences

@@ -35,6 +35,7 @@
 
 SESSION_DIR=""
 SESSION_DISPLAY=""
+SESSION_WM_RUNNING=""
 SESSION_TRAY_PANEL=""
 SESSION_TRAY_PID=""
 SESSION_STATUS_PANEL=""
@@ -97,6 +98,16 @@ wait_until() {
     (($(_session_now_us) < deadline)) || return 1
     sleep 0.05
   done
+}
+
+# _session_steady VALUE: true when the previous call was given the same VALUE:
+# called from a wait_until, a reading that holds still from one poll to the
+# next (clear _SESSION_LAST_SEEN before the wait).
+_SESSION_LAST_SEEN=""
+_session_steady() {
+  local last=$_SESSION_LAST_SEEN
+  _SESSION_LAST_SEEN=$1
+  [[ $1 == "$last" ]]
 }
 
 _session_line_in() {
@@ -323,6 +334,7 @@ session_start() {
       XDG_DATA_HOME=$SESSION_DIR/wm/data \
       session_spawn openbox openbox --sm-disable
     wait_until 10 _session_wm_ready || fail "openbox did not start within 10s"
+    SESSION_WM_RUNNING=1
     log "openbox running, pid $SPAWNED_PID"
   fi
   if ((want_tray)); then
@@ -412,8 +424,8 @@ _session_find_status_panel() {
 
 # The status tray's window in the panel once it holds an item: the window of
 # the panel's plugin process, wider than the 1 px it has while empty.
-_session_find_status_icon() {
-  local line id w h x y again
+_session_status_icon_now() {
+  local line id w h x y
   _SESSION_ICON=""
   while read -r line; do
     [[ $line =~ ^(0x[0-9a-fA-F]+)\ .*\(\"wrapper-2.0\"\ .*\ +([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+\ +\+(-?[0-9]+)\+(-?[0-9]+)$ ]] ||
@@ -424,10 +436,12 @@ _session_find_status_icon() {
     _SESSION_ICON="$id $x $y $w $h"
     break
   done < <(xwininfo -tree -id "$SESSION_STATUS_PANEL" 2>/dev/null | sed -E 's/^ +//')
-  [[ -n $_SESSION_ICON ]] || return 1
-  sleep 0.1
-  again=$(window_geometry "${_SESSION_ICON%% *}" 2>/dev/null) || return 1
-  [[ $again == "${_SESSION_ICON#* }" ]]
+  [[ -n $_SESSION_ICON ]]
+}
+
+# The status icon, once its place holds still from one poll to the next.
+_session_find_status_icon() {
+  _session_status_icon_now && _session_steady "$_SESSION_ICON"
 }
 
 # status_icon_box [TIMEOUT]: prints "X Y W H" of the status tray's items in
@@ -436,6 +450,7 @@ _session_find_status_icon() {
 status_icon_box() {
   [[ -n $SESSION_STATUS_PANEL ]] ||
     fail "status_icon_box: no status tray (use session_start --status-tray)"
+  _SESSION_LAST_SEEN=""
   wait_until "${1:-10}" _session_find_status_icon ||
     fail "no item in xfce4-panel's status tray within ${1:-10}s"
   printf '%s\n' "${_SESSION_ICON#* }"
@@ -443,7 +458,7 @@ status_icon_box() {
 
 # status_tray_empty: whether the status tray holds no item.
 status_tray_empty() {
-  ! _session_find_status_icon
+  ! _session_status_icon_now
 }
 
 # --- windows -------------------------------------------------------------
@@ -497,9 +512,9 @@ window_geometry() {
 }
 
 # Sets _SESSION_ICON to "ID X Y W H" for the first icon embedded in the
-# panel (of process $1 if given), once its geometry holds still for 100 ms.
-_session_find_icon() {
-  local want_pid=$1 line id x y w h pid again
+# panel (of process $1 if given).
+_session_icon_now() {
+  local want_pid=$1 line id x y w h pid
   _SESSION_ICON=""
   while read -r line; do
     # 0x60000d "name": ("res" "class")  22x30+0+0  +1257+993
@@ -516,10 +531,13 @@ _session_find_icon() {
     _SESSION_ICON="$id $x $y $w $h"
     break
   done < <(xwininfo -tree -id "$SESSION_TRAY_PANEL" 2>/dev/null | sed -E 's/^ +//')
-  [[ -n $_SESSION_ICON ]] || return 1
-  sleep 0.1
-  again=$(window_geometry "${_SESSION_ICON%% *}" 2>/dev/null) || return 1
-  [[ $again == "${_SESSION_ICON#* }" ]]
+  [[ -n $_SESSION_ICON ]]
+}
+
+# The same, once the icon's place holds still from one poll to the next (it
+# moves while the panel makes room for it).
+_session_find_icon() {
+  _session_icon_now "$1" && _session_steady "$_SESSION_ICON"
 }
 
 # tray_icon_centre [--pid PID] [--timeout S]: prints "X Y", the centre in
@@ -535,12 +553,93 @@ tray_icon_centre() {
     esac
   done
   [[ -n $SESSION_TRAY_PANEL ]] || fail "tray_icon_centre: no tray host (use session_start --tray)"
+  _SESSION_LAST_SEEN=""
   if ! wait_until "$limit" _session_find_icon "$want_pid"; then
     fail "no tray icon${want_pid:+ of pid $want_pid} embedded in trayer's panel within ${limit}s"
   fi
   local _id x y w h
   read -r _id x y w h <<<"$_SESSION_ICON"
   printf '%d %d\n' $((x + w / 2)) $((y + h / 2))
+}
+
+# --- pointer gestures ----------------------------------------------------
+
+# The pauses inside a pointer gesture are the one fixed wait of the desktop
+# steps, and they are kept here alone: between a press, its moves and the
+# release, what is on the other side (a drag source past its threshold, a
+# window manager's or wine's move loop, a drop target answering XDND
+# positions) shows no sign that it has taken a motion, and a motion sent
+# before it has is folded into the next one or lost. Everything a gesture
+# leads to is waited for afterwards, by its outcome.
+GESTURE_STEP=0.2  # between the press and each move
+GESTURE_HOVER=0.3 # over the last point, before the release
+
+# press_drag [--button B] [--held B2] [--key KEY] [--step S] [--hover S]
+#            [--again] X0 Y0 X1 Y1 ... XN YN:
+# presses B (default 1) at X0 Y0, moves through the points and releases it at
+# the last. --held presses B2 first and lets it go last; --key holds a key
+# (alt: the window manager's move) the whole time; --again moves one pixel
+# further at the end and hovers once more (a busy drop target is asked again).
+press_drag() {
+  local button=1 held="" key="" step=$GESTURE_STEP hover=$GESTURE_HOVER again=0
+  while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --button) button=$2; shift 2 ;;
+    --held) held=$2; shift 2 ;;
+    --key) key=$2; shift 2 ;;
+    --step) step=$2; shift 2 ;;
+    --hover) hover=$2; shift 2 ;;
+    --again) again=1; shift ;;
+    *) fail "press_drag: unknown option $1" ;;
+    esac
+  done
+  (($# >= 4 && $# % 2 == 0)) || fail "press_drag: needs two points or more, got: $*"
+  local -a cmd=(mousemove "$1" "$2")
+  [[ -z $key ]] || cmd+=(keydown "$key" sleep "$step")
+  [[ -z $held ]] || cmd+=(mousedown "$held" sleep "$step")
+  cmd+=(mousedown "$button")
+  shift 2
+  local x y
+  while (($#)); do
+    x=$1 y=$2
+    shift 2
+    cmd+=(sleep "$step" mousemove "$x" "$y")
+  done
+  cmd+=(sleep "$hover")
+  ((again)) && cmd+=(mousemove "$((x + 1))" "$y" sleep "$hover")
+  cmd+=(mouseup "$button")
+  [[ -z $held ]] || cmd+=(mouseup "$held")
+  [[ -z $key ]] || cmd+=(sleep "$step" keyup "$key")
+  xdotool "${cmd[@]}"
+}
+
+# press_hold X0 Y0 X1 Y1: presses the left button at X0 Y0 and moves to X1 Y1,
+# paced as press_drag, holding it; release_at ends the gesture.
+press_hold() {
+  xdotool mousemove "$1" "$2" mousedown 1 sleep "$GESTURE_STEP" mousemove "$3" "$4"
+}
+
+# press_two X Y FIRST SECOND: presses button FIRST at X Y, then SECOND, and
+# holds both (xdotool mouseup lets them go).
+press_two() {
+  xdotool mousemove "$1" "$2" mousedown "$3" sleep "$GESTURE_STEP" mousedown "$4"
+}
+
+# hover_path X0 Y0 X1 Y1 ...: moves the pointer through the points, paced as a
+# drag, no button pressed (a window sees the pointer enter and rest).
+hover_path() {
+  local -a cmd=(mousemove "$1" "$2")
+  shift 2
+  while (($#)); do
+    cmd+=(sleep "$GESTURE_STEP" mousemove "$1" "$2")
+    shift 2
+  done
+  xdotool "${cmd[@]}"
+}
+
+# release_at X Y: moves the held pointer to X Y and lets the left button go there.
+release_at() {
+  xdotool sleep "$GESTURE_STEP" mousemove "$1" "$2" sleep "$GESTURE_HOVER" mouseup 1
 }
 
 # --- drag and drop -------------------------------------------------------
@@ -601,9 +700,8 @@ drag_text_to() {
   # target (a sanitized build on a loaded machine) may not have answered the first.
   # (DRAG_ASK_AGAIN=0 drags with one hover only, as the wine tests do.)
   local again=()
-  [[ ${DRAG_ASK_AGAIN:-1} == 1 ]] && again=(mousemove "$((tx + 1))" "$ty" sleep 0.3)
-  xdotool mousemove "$x0" "$y0" mousedown 1 sleep 0.1 mousemove "$mx" "$my" \
-    sleep 0.1 mousemove "$tx" "$ty" sleep 0.3 "${again[@]}" mouseup 1
+  [[ ${DRAG_ASK_AGAIN:-1} == 1 ]] && again=(--again)
+  press_drag --step 0.1 "${again[@]}" "$x0" "$y0" "$mx" "$my" "$tx" "$ty"
   if ! wait_until 10 _session_line_in "$out" '^dropped '; then
     session_stop "$pid"
     fail "the drag from dragsource did not end within 10s"
@@ -681,6 +779,14 @@ _session_read_opener() {
 fake_opener_count() {
   _session_read_opener
   printf '%d\n' "${#_SESSION_CALLS[@]}"
+}
+
+# wait_for_opener_calls N [TIMEOUT]: waits up to TIMEOUT seconds (default 5)
+# until xdg-open has been called N times or more.
+_session_opener_calls_reach() { (($(fake_opener_count) >= $1)); }
+wait_for_opener_calls() {
+  wait_until "${2:-5}" _session_opener_calls_reach "$1" ||
+    fail "xdg-open was called $(fake_opener_count) times within ${2:-5}s, not $1"
 }
 
 # fake_opener_arg CALL [INDEX]: prints argument INDEX (default 1) of call

@@ -88,18 +88,36 @@ start_bar() {
   settle_window "$BAR_WINDOW"
 }
 
-# settle_window WID: moves the window to where it is (workaround 2).
+# settle_window WID: once the window has settled, moves it to where it is
+# (workaround 2), and waits until it has settled there again.
 settle_window() {
-  local x y w h
-  sleep 0.3
-  read -r x y w h <<<"$(window_geometry "$1")"
+  local geometry x y
+  wait_settled "$1"
+  geometry=$(window_geometry "$1")
+  read -r x y _ _ <<<"$geometry"
   xdotool windowmove "$1" "$x" "$y"
-  sleep 0.3
+  wait_settled "$1"
 }
 
-# viewable WID / unmapped WID
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsUnMapped'; }
+# menu_unstick: under load, wine sometimes takes no right click on the bar
+# after the mini window's bolt was dropped on and double-clicked (about one
+# first bolt drop in five, seen on a busy machine), and a later left click ended
+# that state: a left click where the right one went, the double-click time apart.
+menu_unstick() {
+  click_apart
+  xdotool mousemove "${LIST_X:-60}" "${LIST_Y:-250}" click 1
+  click_apart
+}
+
+# clipboard_taken_up: wine's clipboard manager (in its explorer process) takes up
+# a new owner of the X clipboard in its own time, and shows no sign of it that an
+# X client can see; a paste before then still gets the text of the owner before.
+# This pause, once clip_set has the text readable, is the one fixed wait of the
+# wine steps besides the gestures' pacing and the double-click time.
+WINE_CLIPBOARD_TAKE_UP=0.5
+clipboard_taken_up() {
+  xdotool sleep "$WINE_CLIPBOARD_TAKE_UP"
+}
 
 # window_of_size PID "W H": the shown window of the process with that size.
 window_of_size() {
