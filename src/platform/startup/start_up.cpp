@@ -12,6 +12,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kAnswerWait = std::chrono::seconds(5);
+// A Brevant this start had to start itself loads its toolkit from cold first, which a
+// busy machine can stretch well past kAnswerWait: it has this long from its start.
+constexpr auto kStartedAnswerWait = std::chrono::seconds(20);
 
 std::string shownName(const file_system::Path& store) {
     return store.text();
@@ -54,7 +57,7 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
                     bool startOne) {
     const file_system::Path identity = store_file::identity(start.store);
     const std::string shown = shownName(start.store);
-    const Clock::time_point deadline = Clock::now() + kAnswerWait;
+    Clock::time_point deadline = Clock::now() + kAnswerWait;
     bool started = false;
     HandedOver handed;
     for (const channel::Request& request : requests) {
@@ -78,9 +81,11 @@ HandedOver handOver(const std::vector<channel::Request>& requests, const Start& 
                     return handed;
                 }
                 started = true;
+                deadline = std::max(deadline, Clock::now() + kStartedAnswerWait);
             }
             if (Clock::now() >= deadline) {
                 handed.unreached = unreached(Unreached::Why::StartedSilent, shown);
+                handed.unreached.waitSeconds = int(kStartedAnswerWait.count());
                 return handed;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
