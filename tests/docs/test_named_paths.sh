@@ -21,6 +21,9 @@
 #   - a path whose first part is in capitals, a place outside the tree
 #     (BUILD/ any build tree, PREFIX/ an install, DIR/), or that begins with
 #     "~", "$", "%" or "/" (the user's folders, absolute paths).
+# The other way, for the map of the files in docs/HACKING.md: every folder of src/
+# that holds a source file is named there (`src/FOLDER/`), so a new folder is not
+# left off the map.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -115,8 +118,22 @@ for doc in "${docs[@]}"; do
   done < <(named "$doc")
 done
 
+map_names=$(named docs/HACKING.md)
+for dir in "${!folders[@]}"; do
+  [[ $dir == src/*/ ]] || continue
+  holds_source=0
+  for file in "${files[@]}"; do
+    [[ $file == "$dir"* && ${file#"$dir"} != */* && $file =~ \.(cpp|h|c)$ ]] && holds_source=1 && break
+  done
+  ((holds_source)) || continue
+  if ! grep -qxF -- "$dir" <<<"$map_names"; then
+    echo "FAIL: docs/HACKING.md does not name the source folder \`$dir\`"
+    missing=$((missing + 1))
+  fi
+done
+
 if ((missing)); then
-  echo "FAIL: $missing named paths are not in the tree (of $checked looked for)"
+  echo "FAIL: $missing paths not in the tree, or source folders not on the map (of $checked named)"
   exit 1
 fi
 echo "PASS: all $checked paths named in ${docs[*]} are in the tree"
