@@ -17,6 +17,7 @@ target_sources(brevant_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_list_following.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bookmarks/test_list_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/test_command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/test_requests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/test_saved_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launchbar/test_docking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launchbar/test_launch_commands.cpp

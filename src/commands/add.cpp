@@ -12,9 +12,16 @@
 namespace commands {
 namespace {
 
-using platform::channel::Answer;
 using platform::channel::Reply;
 using platform::channel::Request;
+
+// The running Brevant's answers to an added text.
+constexpr std::string_view kAdded = "added", kListFull = "full", kNoText = "notext";
+
+// The longest text the channel takes for --add; a text longer than a row is answered
+// "error".
+constexpr std::size_t kLongestAddRequest = 1024 * 1024;
+static_assert(kLongestAddedText <= kLongestAddRequest);
 
 // An address given as an argument: a file's path becomes its file:// address; an
 // address (platform/launch/launch_rule.h) stays as it is.
@@ -39,12 +46,17 @@ const char* was(std::size_t n) {
 // What the running Brevant answered to a start's texts, in order.
 struct Tally {
     std::size_t added = 0, full = 0, empty = 0, misunderstood = 0;
-    void count(Answer answer) {
-        switch (answer) {
-            case Answer::Added: ++added; break;
-            case Answer::ListFull: ++full; break;
-            case Answer::NoText: ++empty; break;
-            default: ++misunderstood; break;
+    void count(const Reply& reply) {
+        if (!understood(add, reply)) {
+            ++misunderstood;
+        } else if (reply.word == kAdded) {
+            ++added;
+        } else if (reply.word == kListFull) {
+            ++full;
+        } else if (reply.word == kNoText) {
+            ++empty;
+        } else {
+            ++misunderstood;
         }
     }
 };
@@ -88,13 +100,26 @@ int tellAdded(const Tally& tally, std::size_t texts, const std::string& store, b
 
 int handTexts(const CommandLine& line, const platform::Start& start) {
     std::vector<Request> requests;
-    for (const std::string& text : line.texts) requests.push_back({Request::Kind::Add, text});
+    for (const std::string& text : line.texts)
+        requests.push_back({std::string(add.request.verb), text});
     const Handed handed = handOverOrSave(requests, start);
     if (handed.over.result != platform::HandedOver::Result::Answered)
         return tellNotDone(handed, "nothing was added", start.voice);
     Tally tally;
-    for (const Reply& reply : handed.over.replies) tally.count(reply.answer);
+    for (const Reply& reply : handed.over.replies) tally.count(reply);
     return tellAdded(tally, requests.size(), start.store.text(), handed.intoSavedList, start.voice);
+}
+
+Reply answerAdd(const std::string& text, std::vector<std::string>& rows) {
+    using bookmarks::Taken;
+    switch (bookmarks::placeRow(rows, text)) {
+        case Taken::Added: return {std::string(kAdded), std::nullopt};
+        case Taken::ListFull: return {std::string(kListFull), std::nullopt};
+        case Taken::NoText: break;
+        // Not from a start: it hands over no text longer than a row.
+        case Taken::TooLong: return {};
+    }
+    return {std::string(kNoText), std::nullopt};
 }
 
 }  // namespace
@@ -108,25 +133,15 @@ const Command add{
               "is saved until \"Save List\""}},
     .check = checkLength,
     .run = handTexts,
+    .request = {.verb = "add", .body = true, .longest = kLongestAddRequest, .answer = answerAdd},
 };
 
+// Its texts go as --add's requests.
 const Command addresses{
     .help = {{"--", "what follows are addresses, even those that begin with \"-\""}},
     .operand = addressOf,
     .check = checkLength,
     .run = handTexts,
 };
-
-Reply answerAdd(const std::string& text, std::vector<std::string>& rows) {
-    using bookmarks::Taken;
-    switch (bookmarks::placeRow(rows, text)) {
-        case Taken::Added: return {Answer::Added, {}};
-        case Taken::ListFull: return {Answer::ListFull, {}};
-        case Taken::NoText: break;
-        // Not from a start: it hands over no text longer than a row.
-        case Taken::TooLong: return {Answer::Error, {}};
-    }
-    return {Answer::NoText, {}};
-}
 
 }  // namespace commands

@@ -18,14 +18,26 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
 
 platform::channel::Reply answer(const platform::channel::Request& request,
                                 std::vector<std::string>& rows) {
-    using Kind = platform::channel::Request::Kind;
-    switch (request.kind) {
-        case Kind::Add: return answerAdd(request.text, rows);
-        case Kind::Import: return answerImport(request.text, rows);
-        case Kind::Rows: return answerRows(rows);
-        case Kind::ComeForward: break;
+    for (const Command* command : all()) {
+        const Command::Request& asked = command->request;
+        if (asked.verb != request.verb || asked.answer == nullptr) continue;
+        if ((!asked.body && !request.body.empty()) || request.body.size() > asked.longest)
+            return {};  // "error": nothing changed
+        platform::channel::Reply reply = asked.answer(request.body, rows);
+        // The answer's body as the command declares it; "error" never carries one.
+        if (reply.word == platform::channel::kError || !asked.answerBody) {
+            reply.body.reset();
+        } else if (!reply.body) {
+            reply.body.emplace();
+        }
+        return reply;
     }
-    return {platform::channel::Answer::Error, {}};
+    return {};  // a verb no command answers: "error"
+}
+
+bool understood(const Command& command, const platform::channel::Reply& reply) {
+    return reply.word != platform::channel::kError &&
+           reply.body.has_value() == command.request.answerBody;
 }
 
 platform::channel::Reply answer(const platform::channel::Request& request,

@@ -1,8 +1,9 @@
 // Brevant's command line: one command per file (run, help, version, add, import,
 // export), each with what it takes, what --help says of it, what the start that
-// gives it does and, for a request to the running Brevant, how that one answers.
-// They are read by the platform's shared parser (platform/command_line.h). A new
-// command is a file here and a line in the table (commands.cpp).
+// gives it does and, for a request to the running Brevant, its verb on the channel
+// and how that one answers (Command::request). They are read by the platform's shared
+// parser (platform/command_line.h). A new command is a file here and a line in the
+// table (commands.cpp).
 #pragma once
 
 #include <cstddef>
@@ -43,7 +44,6 @@ std::string versionText();
 
 // The longest text --add hands over: the longest row.
 inline constexpr std::size_t kLongestAddedText = bookmarks::LongestEntry;
-static_assert(kLongestAddedText <= platform::channel::kLongestText);
 
 // What a start says when it did not reach the Brevant holding its store: one line on
 // standard error, never a box; the lines of a command that was not carried out end in
@@ -55,16 +55,19 @@ int tellUnreached(const platform::Unreached& why, std::string_view nothingDone,
 int tellSecondStart(const platform::Unreached* why, const std::string& store,
                     const platform::Voice& voice);
 
-// The running Brevant's answer to a later start's request, on its list.
+// The running Brevant's answer to a later start's request, on its list: the answer of
+// the command whose request has its verb (Command::request), or "error" when none has,
+// or the request's body is not as the command declares it (over its longest, or a body
+// where it takes none): nothing changed.
 platform::channel::Reply answer(const platform::channel::Request& request,
                                 bookmarks::BookmarkList& list);
 // The same answer on the list's rows, which it changes: the running Brevant's, or the
 // saved list's when none runs (saved_list.cpp).
 platform::channel::Reply answer(const platform::channel::Request& request,
                                 std::vector<std::string>& rows);
-platform::channel::Reply answerAdd(const std::string& text, std::vector<std::string>& rows);
-platform::channel::Reply answerImport(const std::string& addresses, std::vector<std::string>& rows);
-platform::channel::Reply answerRows(const std::vector<std::string>& rows);
+// Whether a reply is an answer the command's request is given: not "error", and with a
+// body when the command's answers carry one, else without.
+bool understood(const Command& command, const platform::channel::Reply& reply);
 
 // What became of requests: handed to the running Brevant (one started when none runs),
 // or, when none runs and none could show its windows here (no desktop), answered on the

@@ -16,9 +16,11 @@ namespace commands {
 namespace {
 
 namespace os = platform::file_system;
-using platform::channel::Answer;
 using platform::channel::Reply;
 using platform::channel::Request;
+
+// The running Brevant's answer to a request for its rows, one a line.
+constexpr std::string_view kRows = "rows";
 
 std::vector<std::string> splitRows(const std::string& text) {
     std::vector<std::string> rows;
@@ -83,7 +85,7 @@ int exportTo(const CommandLine& line, const platform::Start& start) {
     }
     std::vector<std::string> rows;
     platform::HandedOver handed =
-        platform::handOver({Request{Request::Kind::Rows, {}}}, start, false);
+        platform::handOver({Request{std::string(exportFile.request.verb), {}}}, start, false);
     switch (handed.result) {
         case platform::HandedOver::Result::Failed:
             return tellUnreached(handed.unreached, "nothing was written", start.voice);
@@ -92,13 +94,14 @@ int exportTo(const CommandLine& line, const platform::Start& start) {
             handed.held.reset();
             break;
         case platform::HandedOver::Result::Answered:
-            if (handed.replies.front().answer != Answer::Rows) {
+            if (!understood(exportFile, handed.replies.front()) ||
+                handed.replies.front().word != kRows) {
                 start.voice.complain(
                     "brevant: the running Brevant did not understand the request; nothing was "
                     "written.");
                 return 1;
             }
-            rows = splitRows(handed.replies.front().text);
+            rows = splitRows(*handed.replies.front().body);
             break;
     }
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
@@ -141,6 +144,10 @@ std::string checkFile(const CommandLine& line) {
     return line.texts.front().empty() ? "--export needs a file to write" : "";
 }
 
+Reply answerRows(const std::string&, std::vector<std::string>& rows) {
+    return {std::string(kRows), joinRows(rows)};
+}
+
 }  // namespace
 
 const Command exportFile{
@@ -152,10 +159,7 @@ const Command exportFile{
               "saved one) as a bookmark file that browsers import"}},
     .check = checkFile,
     .run = exportTo,
+    .request = {.verb = "rows", .answerBody = true, .answer = answerRows},
 };
-
-Reply answerRows(const std::vector<std::string>& rows) {
-    return {Answer::Rows, joinRows(rows)};
-}
 
 }  // namespace commands

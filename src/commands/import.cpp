@@ -18,9 +18,11 @@ namespace commands {
 namespace {
 
 namespace os = platform::file_system;
-using platform::channel::Answer;
 using platform::channel::Reply;
 using platform::channel::Request;
+
+// The running Brevant's answer to an import: the counts of what it took.
+constexpr std::string_view kImported = "imported";
 
 constexpr const char* kTooLarge = "it is larger than 64 MB";
 
@@ -145,18 +147,19 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
                 if (c != '\n' && c != '\r') body += c;
             body += '\n';
         }
-        if (body.size() > platform::channel::kLongestImport) {
+        if (body.size() > importFile.request.longest) {
             start.voice.complain("brevant: cannot import " + shown +
                                  ": it holds more than 16 MB of addresses; nothing was added.");
             return 2;
         }
         const Handed handed =
-            handOverOrSave({Request{Request::Kind::Import, std::move(body)}}, start);
+            handOverOrSave({Request{std::string(importFile.request.verb), std::move(body)}}, start);
         if (handed.over.result != platform::HandedOver::Result::Answered)
             return tellNotDone(handed, "nothing was added", start.voice);
         intoSavedList = handed.intoSavedList;
         const Reply& reply = handed.over.replies.front();
-        if (reply.answer != Answer::Imported || !readCounts(reply.text, plan, capacity)) {
+        if (!understood(importFile, reply) || reply.word != kImported ||
+            !readCounts(*reply.body, plan, capacity)) {
             start.voice.complain("brevant: the Brevant running with " + start.store.text() +
                                  " did not understand the request; nothing changed.");
             return 1;
@@ -173,6 +176,20 @@ int importFrom(const CommandLine& line, const platform::Start& start) {
 
 std::string checkFile(const CommandLine& line) {
     return line.texts.front().empty() ? "--import needs a file to import" : "";
+}
+
+Reply answerImport(const std::string& addresses, std::vector<std::string>& rows) {
+    bookmarks::ImportedAddresses imported;
+    std::size_t start = 0;
+    while (start < addresses.size()) {
+        std::size_t end = addresses.find('\n', start);
+        if (end == std::string::npos) end = addresses.size();
+        imported.addresses.emplace_back(addresses, start, end - start);
+        start = end + 1;
+    }
+    const bookmarks::ImportPlan plan = bookmarks::planImport(rows, bookmarks::Capacity, imported);
+    rows.insert(rows.end(), plan.rows.begin(), plan.rows.end());
+    return {std::string(kImported), countsText(plan, bookmarks::Capacity)};
 }
 
 }  // namespace
@@ -192,20 +209,11 @@ const Command importFile{
               "--folder takes one folder alone, such as Toolbar or Menu/Work"}},
     .check = checkFile,
     .run = importFrom,
+    .request = {.verb = "import",
+                .body = true,
+                .answerBody = true,
+                .longest = 16 * 1024 * 1024,
+                .answer = answerImport},
 };
-
-Reply answerImport(const std::string& addresses, std::vector<std::string>& rows) {
-    bookmarks::ImportedAddresses imported;
-    std::size_t start = 0;
-    while (start < addresses.size()) {
-        std::size_t end = addresses.find('\n', start);
-        if (end == std::string::npos) end = addresses.size();
-        imported.addresses.emplace_back(addresses, start, end - start);
-        start = end + 1;
-    }
-    const bookmarks::ImportPlan plan = bookmarks::planImport(rows, bookmarks::Capacity, imported);
-    rows.insert(rows.end(), plan.rows.begin(), plan.rows.end());
-    return {Answer::Imported, countsText(plan, bookmarks::Capacity)};
-}
 
 }  // namespace commands

@@ -26,13 +26,11 @@ TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
     run.bar->hideLabel.Click();  // the launchbar hidden, the mini window in its place
     MiniWindow& mini = platform::form<MiniWindow>();
 
-    using platform::channel::Answer;
-    using Kind = platform::channel::Request::Kind;
-    Answer answered = Answer::Error;
+    std::string answered;
     run.program.fire([&] {
-        answered = desktop.answer({Kind::Add, "http://www.later-start.org"}).answer;
+        answered = desktop.answer({"add", "http://www.later-start.org"}).word;
     });
-    EXPECT_EQ(answered, Answer::Added);
+    EXPECT_EQ(answered, "added");
     auto bolt = platform::DroppedData::text("http://bolt.org\r\n");
     mini.bolt.OLEDragDrop(bolt);
     run.desktop().clipboard = "paste.org";
@@ -44,10 +42,8 @@ TEST(BookmarkList, EveryWayInFillsOneListUpToOneCapacity) {
 
     // Full: each way is refused; the windows say so at once, a later start's text
     // is told on its own terminal, with no box.
-    run.program.fire([&] {
-        answered = desktop.answer({Kind::Add, "http://one-too-many.org"}).answer;
-    });
-    EXPECT_EQ(answered, Answer::ListFull);
+    run.program.fire([&] { answered = desktop.answer({"add", "http://one-too-many.org"}).word; });
+    EXPECT_EQ(answered, "full");
     EXPECT_TRUE(run.desktop().messages.empty());
     mini.bolt.OLEDragDrop(bolt);
     auto onList = platform::DroppedData::text("http://list.org");

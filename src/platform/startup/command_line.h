@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/startup/instance_channel.h"
+
 namespace platform {
 
 struct Start;      // start_up.h: what a start has at hand to carry out its command
@@ -63,6 +65,19 @@ struct Command {
     // and its exit status: that one came forward (why is nullptr), or why not.
     int (*tellSecondStart)(const Unreached* why, const std::string& store,
                            const Voice& voice) = nullptr;
+
+    // The request this command hands to the running Brevant, if any (verb ""): its verb
+    // on the channel, whether the request and the answer carry a body, the longest body
+    // the request takes (at most channel::kLongestBody), and how the running Brevant
+    // answers it on the rows of its list, to which it may add.
+    struct Request {
+        std::string_view verb = {};
+        bool body = false;
+        bool answerBody = false;
+        std::size_t longest = 0;
+        channel::Reply (*answer)(const std::string& body, std::vector<std::string>& rows) = nullptr;
+    };
+    Request request = {};
 };
 
 using Commands = std::span<const Command* const>;

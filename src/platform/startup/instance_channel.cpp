@@ -1,7 +1,6 @@
 #include "platform/startup/instance_channel.h"
 #include "platform/program_name.h"
 
-#include <array>
 #include <charconv>
 #include <utility>
 
@@ -10,39 +9,12 @@ namespace {
 
 constexpr std::string_view kMagic = PLATFORM_COMMAND_NAME " 1 ";
 
-// Each answer's word, and whether a body of its own follows it.
-struct AnswerWord {
-    Answer answer;
-    std::string_view word;
-    bool carriesBody;
-};
-constexpr auto kAnswerWords = std::to_array<AnswerWord>({
-    {Answer::ComingForward, "forward", false},
-    {Answer::Added, "added", false},
-    {Answer::ListFull, "full", false},
-    {Answer::NoText, "notext", false},
-    {Answer::Error, "error", false},
-    {Answer::Imported, "imported", true},
-    {Answer::Rows, "rows", true},
-});
-
-struct RequestVerb {
-    Request::Kind kind;
-    std::string_view word;
-    std::size_t longest;  // the longest body
-};
-constexpr auto kRequestVerbs = std::to_array<RequestVerb>({
-    {Request::Kind::ComeForward, "forward", 0},
-    {Request::Kind::Add, "add", kLongestText},
-    {Request::Kind::Import, "import", kLongestImport},
-    {Request::Kind::Rows, "rows", 0},
-});
-
-// The word of an answer ("error" for one it does not know), and whether it carries a body.
-const AnswerWord& wordOf(Answer answer) {
-    for (const AnswerWord& known : kAnswerWords)
-        if (known.answer == answer) return known;
-    return wordOf(Answer::Error);
+// A verb or an answer's word: lower-case letters, at most kLongestWord.
+bool isWord(std::string_view word) {
+    if (word.empty() || word.size() > kLongestWord) return false;
+    for (const char c : word)
+        if (c < 'a' || c > 'z') return false;
+    return true;
 }
 
 // A header line "brevant 1 WORD" or "brevant 1 WORD LENGTH", and where its body begins.
@@ -67,6 +39,7 @@ Header readHeader(std::string_view received) {
     line.remove_prefix(kMagic.size());
     const std::size_t space = line.find(' ');
     header.word = line.substr(0, space);
+    if (!isWord(header.word)) return header;
     if (space != std::string_view::npos) {
         const std::string_view digits = line.substr(space + 1);
         std::size_t length = 0;
@@ -90,11 +63,8 @@ Reading bad() {
 }  // namespace
 
 std::string encode(const Request& request) {
-    for (const RequestVerb& verb : kRequestVerbs)
-        if (verb.kind == request.kind)
-            return std::string(kMagic) + std::string(verb.word) + " " +
-                   std::to_string(request.text.size()) + "\n" + request.text;
-    return std::string(kMagic) + "forward 0\n";
+    return std::string(kMagic) + request.verb + " " + std::to_string(request.body.size()) + "\n" +
+           request.body;
 }
 
 Reading decode(std::string_view received) {
@@ -102,28 +72,21 @@ Reading decode(std::string_view received) {
     if (header.state == Header::State::Incomplete) return Reading{};
     if (header.state == Header::State::Bad || !header.length) return bad();
     const std::size_t length = *header.length;
+    if (length > kLongestBody) return bad();
     Reading reading;
-    bool known = false;
-    for (const RequestVerb& verb : kRequestVerbs) {
-        if (verb.word != header.word) continue;
-        if (length > verb.longest) return bad();
-        reading.request.kind = verb.kind;
-        known = true;
-    }
-    if (!known) return bad();
+    reading.request.verb = std::string(header.word);
     const std::string_view body = received.substr(header.bodyStart);
     if (body.size() < length) return reading;  // more to come
     if (body.size() > length) return bad();    // one request per connection
-    reading.request.text = std::string(body);
+    reading.request.body = std::string(body);
     reading.state = Reading::State::Complete;
     return reading;
 }
 
 std::string encode(const Reply& reply) {
-    const AnswerWord& word = wordOf(reply.answer);
-    if (!word.carriesBody) return std::string(kMagic) + std::string(word.word) + "\n";
-    return std::string(kMagic) + std::string(word.word) + " " + std::to_string(reply.text.size()) +
-           "\n" + reply.text;
+    if (!reply.body) return std::string(kMagic) + reply.word + "\n";
+    return std::string(kMagic) + reply.word + " " + std::to_string(reply.body->size()) + "\n" +
+           *reply.body;
 }
 
 ReplyReading decodeReply(std::string_view received) {
@@ -132,12 +95,7 @@ ReplyReading decodeReply(std::string_view received) {
     if (header.state == Header::State::Incomplete) return reading;
     reading.state = Reading::State::Bad;
     if (header.state == Header::State::Bad) return reading;
-    const AnswerWord* known = nullptr;
-    for (const AnswerWord& word : kAnswerWords)
-        if (word.word == header.word) known = &word;
-    if (known == nullptr) return reading;
-    reading.reply.answer = known->answer;
-    if (known->carriesBody != header.length.has_value()) return reading;
+    reading.reply.word = std::string(header.word);
     const std::size_t length = header.length.value_or(0);
     if (length > kLongestReply) return reading;
     const std::string_view body = received.substr(header.bodyStart);
@@ -146,15 +104,15 @@ ReplyReading decodeReply(std::string_view received) {
         reading.state = Reading::State::Incomplete;
         return reading;
     }
-    reading.reply.text = std::string(body);
+    if (header.length) reading.reply.body = std::string(body);
     reading.state = Reading::State::Complete;
     return reading;
 }
 
-std::optional<Answer> decodeAnswer(std::string_view received) {
+std::optional<Reply> decodeAnswer(std::string_view received) {
     const ReplyReading reading = decodeReply(received);
     if (reading.state != Reading::State::Complete) return std::nullopt;
-    return reading.reply.answer;
+    return reading.reply;
 }
 
 }  // namespace platform::channel

@@ -1,13 +1,14 @@
 // What a later start and the running Brevant say to each other over the
 // single-instance channel (a local socket, or a window message on Windows).
 //
-// A request is one header line and a body: "brevant 1 forward 0\n",
-// "brevant 1 add LENGTH\n" and LENGTH bytes of text, "brevant 1 import LENGTH\n"
-// and LENGTH bytes of addresses, one a line, or "brevant 1 rows 0\n". The answer
-// is one line, "brevant 1 WORD\n", or, when it carries a text (an import's counts,
-// the rows one a line), "brevant 1 WORD LENGTH\n" and LENGTH bytes. The 1 is the
-// version of this protocol; a request of another version, an unknown verb, a bad
-// length or a body over its verb's limit is answered "error" and changes nothing.
+// A request is one header line and a body: "brevant 1 VERB LENGTH\n" and LENGTH
+// bytes (0 for none). The answer is one line, "brevant 1 WORD\n", or, when it carries
+// a body, "brevant 1 WORD LENGTH\n" and LENGTH bytes. The 1 is the version of this
+// protocol. The verbs and words are the program's (its commands declare them), but
+// for the two the channel keeps for itself: "forward", a plain start asking the
+// running one to come forward (answered "forward"), and "error", the answer to what
+// was not understood. A request of another version, a verb that is not a word, a bad
+// length or a body over kLongestBody is answered "error" and changes nothing.
 #pragma once
 
 #include <cstddef>
@@ -17,31 +18,23 @@
 
 namespace platform::channel {
 
+inline constexpr std::string_view kComeForward = "forward";  // a request, and its answer
+inline constexpr std::string_view kError = "error";          // not understood: nothing changed
+
 struct Request {
-    enum class Kind { ComeForward, Add, Import, Rows };
-    Kind kind = Kind::ComeForward;
-    std::string text;  // Add: the text; Import: the addresses, one a line
+    std::string verb = std::string(kComeForward);  // a word: lower-case letters
+    std::string body;                              // "" when the verb takes none
 };
 
-enum class Answer {
-    ComingForward = 1,
-    Added,
-    ListFull,
-    NoText,
-    Error,     // not understood: nothing changed
-    Imported,  // with the counts of the import
-    Rows,      // with the rows, one a line
-};
-
-// An answer and the text it carries (Imported, Rows).
+// An answer's word, and the body it carries, if any.
 struct Reply {
-    Answer answer = Answer::Error;
-    std::string text;
+    std::string word = std::string(kError);
+    std::optional<std::string> body;
 };
 
-inline constexpr std::size_t kLongestText = 1024 * 1024;         // add
-inline constexpr std::size_t kLongestImport = 16 * 1024 * 1024;  // import
-inline constexpr std::size_t kLongestReply = 64 * 1024 * 1024;   // an answer's text
+inline constexpr std::size_t kLongestWord = 16;
+inline constexpr std::size_t kLongestBody = 16 * 1024 * 1024;   // a request's body
+inline constexpr std::size_t kLongestReply = 64 * 1024 * 1024;  // an answer's body
 inline constexpr std::size_t kLongestHeader = 64;
 
 std::string encode(const Request& request);
@@ -55,9 +48,6 @@ struct Reading {
 Reading decode(std::string_view received);
 
 std::string encode(const Reply& reply);
-inline std::string encode(Answer answer) {
-    return encode(Reply{answer, {}});
-}
 
 // Reads an answer from the bytes received so far.
 struct ReplyReading {
@@ -66,6 +56,6 @@ struct ReplyReading {
 };
 ReplyReading decodeReply(std::string_view received);
 // The answer in the bytes received so far, when they hold a whole one.
-std::optional<Answer> decodeAnswer(std::string_view received);
+std::optional<Reply> decodeAnswer(std::string_view received);
 
 }  // namespace platform::channel

@@ -46,8 +46,7 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     Outcome outcome() const { return outcome_; }
-    channel::Answer answer() const { return reply_.answer; }
-    // The whole answer, with the text it carries (an import's counts, the rows).
+    // The answer: its word, and the body it carries (an import's counts, the rows).
     const channel::Reply& reply() const { return reply_; }
     // Why the store cannot be guarded (Refused).
     const std::string& refusal() const { return refusal_; }

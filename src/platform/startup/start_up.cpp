@@ -122,7 +122,7 @@ std::unique_ptr<SingleInstance> runCommandOrClaim(const Asked& asked, const Star
                     : (why == nullptr ? 0 : 1);
     };
     if (instance->outcome() == SingleInstance::Outcome::Answered) {
-        if (instance->answer() == channel::Answer::ComingForward) {
+        if (instance->reply().word == channel::kComeForward) {
             status = tell(nullptr);
         } else {
             const Unreached misunderstood =
@@ -138,11 +138,11 @@ std::unique_ptr<SingleInstance> runCommandOrClaim(const Asked& asked, const Star
 
 channel::Reply answerLaterStart(const channel::Request& request, const Program& program,
                                 const Dispatch& dispatch) {
-    if (request.kind == channel::Request::Kind::ComeForward) {
+    if (request.verb == channel::kComeForward) {
         dispatch(program.comeForward);
-        return {channel::Answer::ComingForward, {}};
+        return {std::string(channel::kComeForward), std::nullopt};
     }
-    channel::Reply reply{channel::Answer::Error, {}};
+    channel::Reply reply;  // "error" when the program has no answer
     if (program.answer) dispatch([&] { reply = program.answer(request); });
     return reply;
 }

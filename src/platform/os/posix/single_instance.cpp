@@ -54,7 +54,6 @@ namespace {
 
 using file_system::Path;
 using Clock = std::chrono::steady_clock;
-using channel::Answer;
 using channel::Request;
 
 // How long a connection may take to send its request, or to say that it still waits.
@@ -416,7 +415,7 @@ void SingleInstance::Channel::receive() {
             }
             channel::Reading reading = channel::decode(c.received);
             if (reading.state == channel::Reading::State::Bad) {
-                replyTo(c, channel::Reply{Answer::Error, {}});
+                replyTo(c, channel::Reply{});
             } else if (reading.state == channel::Reading::State::Complete) {
                 c.received.clear();
                 c.request = std::move(reading.request);

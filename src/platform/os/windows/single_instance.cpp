@@ -128,7 +128,7 @@ LRESULT answerCopiedRequest(SingleInstance& holder, WPARAM from, const COPYDATAS
         handle);
     if (!reply) return FALSE;
     if (start != nullptr) sendToStart(start, kReplyTag, channel::encode(*reply));
-    return static_cast<LRESULT>(reply->answer);
+    return TRUE;
 }
 
 }  // namespace os::windows

@@ -45,7 +45,7 @@ public:
                   if (::poll(&p, 1, 20) > 0)
                       holder.answerRequests([this, handling](const auto& r) {
                           std::this_thread::sleep_for(handling);
-                          return channel::Reply{take(r), {}};
+                          return channel::Reply{take(r), std::nullopt};
                       });
               }
           }) {}
@@ -61,12 +61,11 @@ public:
     }
 
 private:
-    channel::Answer take(const channel::Request& request) {
+    std::string take(const channel::Request& request) {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (request.kind == channel::Request::Kind::ComeForward)
-            return channel::Answer::ComingForward;
-        texts_.push_back(request.text);
-        return channel::Answer::Added;
+        if (request.verb == channel::kComeForward) return std::string(channel::kComeForward);
+        texts_.push_back(request.body);
+        return "added";
     }
 
     std::atomic<bool> stop_{false};
@@ -119,10 +118,9 @@ protected:
         status_ = -1;
         const Start starting{Voice{keep, keep, keep, explain, {}, {}}, store, noStart};
         if (!adding.empty()) {
-            HandedOver handed = handOver({{channel::Request::Kind::Add, adding}}, starting, false);
+            HandedOver handed = handOver({{"add", adding}}, starting, false);
             const bool added = handed.result == HandedOver::Result::Answered &&
-                               handed.replies.size() == 1 &&
-                               handed.replies[0].answer == channel::Answer::Added;
+                               handed.replies.size() == 1 && handed.replies[0].word == "added";
             status_ = added ? 0 : 1;
             if (added) said_ += "The text was added.\n";
             return std::move(handed.held);
@@ -194,8 +192,7 @@ TEST_F(SingleInstancePosix, ARequestItsCallerGaveUpOnIsNeverCarriedOut) {
     ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
 
     // The holder's window thread is busy: the caller gives up at its deadline.
-    const auto later =
-        SingleInstance::claim(store, {channel::Request::Kind::Add, "http://late.example/"}, 300ms);
+    const auto later = SingleInstance::claim(store, {"add", "http://late.example/"}, 300ms);
     EXPECT_EQ(later->outcome(), SingleInstance::Outcome::NoAnswer);
     EXPECT_EQ(later->holderProcess(), static_cast<long>(::getpid()));
 
@@ -205,16 +202,15 @@ TEST_F(SingleInstancePosix, ARequestItsCallerGaveUpOnIsNeverCarriedOut) {
     int carriedOut = 0;
     holder->answerRequests([&](const channel::Request&) {
         ++carriedOut;
-        return channel::Reply{channel::Answer::Added, {}};
+        return channel::Reply{"added", std::nullopt};
     });
     EXPECT_EQ(carriedOut, 0);
 
     // A caller that still waits is answered; so the retry adds the text once.
     Answering answering(*holder);
-    const auto retry =
-        SingleInstance::claim(store, {channel::Request::Kind::Add, "http://late.example/"}, 2s);
+    const auto retry = SingleInstance::claim(store, {"add", "http://late.example/"}, 2s);
     EXPECT_EQ(retry->outcome(), SingleInstance::Outcome::Answered);
-    EXPECT_EQ(retry->answer(), channel::Answer::Added);
+    EXPECT_EQ(retry->reply().word, "added");
     EXPECT_EQ(answering.texts(), std::vector<std::string>{"http://late.example/"});
 }
 
@@ -386,8 +382,7 @@ TEST_F(SingleInstancePosix, AClaimHeldByAnotherUserIsRefused) {
     }
     char outcome = 0;
     ASSERT_EQ(::read(held[0], &outcome, 1), 1);
-    const auto later =
-        SingleInstance::claim(store, {channel::Request::Kind::Add, "http://x.example/"}, 1s);
+    const auto later = SingleInstance::claim(store, {"add", "http://x.example/"}, 1s);
     EXPECT_EQ(::write(done[1], "x", 1), 1);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -410,11 +405,11 @@ TEST_F(SingleInstancePosix, WhatTheCallerIsToldAgreesWithWhatTheHolderDid) {
         const auto holder = SingleInstance::claim(store, {}, 1s);
         ASSERT_EQ(holder->outcome(), SingleInstance::Outcome::Holder);
         Answering answering(*holder, handling);
-        const auto later = SingleInstance::claim(
-            store, {channel::Request::Kind::Add, "http://slow.example/"}, callerWaits);
+        const auto later =
+            SingleInstance::claim(store, {"add", "http://slow.example/"}, callerWaits);
         answering.finish();
-        const bool told = later->outcome() == SingleInstance::Outcome::Answered &&
-                          later->answer() == channel::Answer::Added;
+        const bool told =
+            later->outcome() == SingleInstance::Outcome::Answered && later->reply().word == "added";
         const bool carriedOut = !answering.texts().empty();
         EXPECT_EQ(told, carriedOut) << "told " << told << ", carried out " << carriedOut;
     }

@@ -54,15 +54,10 @@ private:
                 [](const channel::Request& request) -> channel::Reply {
                     std::this_thread::sleep_for(handling);
                     asked.push_back(request);
-                    switch (request.kind) {
-                        case channel::Request::Kind::Add: return {channel::Answer::Added, {}};
-                        case channel::Request::Kind::Import:
-                            return {channel::Answer::Imported, "imported " + request.text};
-                        case channel::Request::Kind::Rows:
-                            return {channel::Answer::Rows, std::string(3'000'000, 'r') + "\n"};
-                        case channel::Request::Kind::ComeForward: break;
-                    }
-                    return {channel::Answer::ComingForward, {}};
+                    if (request.verb == "add") return {"added", std::nullopt};
+                    if (request.verb == "import") return {"imported", "imported " + request.body};
+                    if (request.verb == "rows") return {"rows", std::string(3'000'000, 'r') + "\n"};
+                    return {std::string(channel::kComeForward), std::nullopt};
                 });
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -95,19 +90,19 @@ TEST(SingleInstance, ALaterStartHandsItsRequestToTheHolder) {
 
     const auto later = claimElsewhere(store, 2s);
     EXPECT_EQ(later->outcome(), SingleInstance::Outcome::Answered);
-    EXPECT_EQ(later->answer(), channel::Answer::ComingForward);
+    EXPECT_EQ(later->reply().word, channel::kComeForward);
     EXPECT_EQ(later->holderProcess(), static_cast<long>(GetCurrentProcessId()));
 
     // A long text arrives whole; one past the limit is refused and reaches nobody.
     const std::string text = "http://example.com/" + std::string(500000, 'a');
-    const auto adding = claimElsewhere(store, 2s, {channel::Request::Kind::Add, text});
-    EXPECT_EQ(adding->answer(), channel::Answer::Added);
+    const auto adding = claimElsewhere(store, 2s, {"add", text});
+    EXPECT_EQ(adding->reply().word, "added");
     ASSERT_EQ(HolderWindow::asked.size(), 2u);
-    EXPECT_EQ(HolderWindow::asked[1].text, text);
+    EXPECT_EQ(HolderWindow::asked[1].body, text);
 
-    const auto tooLong = claimElsewhere(
-        store, 2s, {channel::Request::Kind::Add, std::string(channel::kLongestText + 1, 'a')});
-    EXPECT_EQ(tooLong->answer(), channel::Answer::Error);
+    const auto tooLong =
+        claimElsewhere(store, 2s, {"add", std::string(channel::kLongestBody + 1, 'a')});
+    EXPECT_EQ(tooLong->reply().word, channel::kError);
     EXPECT_EQ(HolderWindow::asked.size(), 2u);
 }
 
@@ -120,13 +115,13 @@ TEST(SingleInstance, AnAnswerCarriesItsTextBack) {
     HolderWindow::holder = holder.get();
     HolderWindow::asked.clear();
 
-    const std::string addresses = "http://a.example/\n" + std::string(channel::kLongestText, 'a');
-    const auto importing = claimElsewhere(store, 5s, {channel::Request::Kind::Import, addresses});
-    EXPECT_EQ(importing->answer(), channel::Answer::Imported);
-    EXPECT_EQ(importing->reply().text, "imported " + addresses);
-    const auto rows = claimElsewhere(store, 5s, {channel::Request::Kind::Rows, ""});
-    EXPECT_EQ(rows->answer(), channel::Answer::Rows);
-    EXPECT_EQ(rows->reply().text, std::string(3'000'000, 'r') + "\n");
+    const std::string addresses = "http://a.example/\n" + std::string(1024 * 1024, 'a');
+    const auto importing = claimElsewhere(store, 5s, {"import", addresses});
+    EXPECT_EQ(importing->reply().word, "imported");
+    EXPECT_EQ(importing->reply().body, "imported " + addresses);
+    const auto rows = claimElsewhere(store, 5s, {"rows", ""});
+    EXPECT_EQ(rows->reply().word, "rows");
+    EXPECT_EQ(rows->reply().body, std::string(3'000'000, 'r') + "\n");
     EXPECT_EQ(HolderWindow::asked.size(), 2u);
 }
 
@@ -152,7 +147,7 @@ TEST(SingleInstance, AHungHolderIsGivenUpOnAtTheDeadline) {
     HolderWindow::asked.clear();
     HolderWindow window(store);  // made by this thread, which now answers nothing
     const auto started = std::chrono::steady_clock::now();
-    const channel::Request adding{channel::Request::Kind::Add, "http://late.example/"};
+    const channel::Request adding{"add", "http://late.example/"};
     auto later =
         std::async(std::launch::async, [&] { return SingleInstance::claim(store, adding, 500ms); });
     ASSERT_EQ(later.wait_for(5s), std::future_status::ready) << "the later start did not end";
@@ -175,11 +170,10 @@ TEST(SingleInstance, WhatTheStartIsToldAgreesWithWhatTheHolderDid) {
         HolderWindow::holder = holder.get();
         HolderWindow::asked.clear();
         HolderWindow::handling = handling;
-        const auto later =
-            claimElsewhere(store, 500ms, {channel::Request::Kind::Add, "http://slow.example/"});
+        const auto later = claimElsewhere(store, 500ms, {"add", "http://slow.example/"});
         HolderWindow::handling = {};
-        const bool told = later->outcome() == SingleInstance::Outcome::Answered &&
-                          later->answer() == channel::Answer::Added;
+        const bool told =
+            later->outcome() == SingleInstance::Outcome::Answered && later->reply().word == "added";
         const bool carriedOut = !HolderWindow::asked.empty();
         EXPECT_EQ(told, carriedOut) << "told " << told << ", carried out " << carriedOut;
     }
