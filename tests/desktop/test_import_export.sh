@@ -19,7 +19,7 @@ source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
 source "$here/../scenarios/steps.sh"
-CASES_SYSTEM=linux CLI_WAIT=10 OPEN_WAIT=5 CLI_ONE_LINE=1
+CASES_SYSTEM=linux CLI_WAIT=30 OPEN_WAIT=5 CLI_ONE_LINE=1
 
 session_start --wm
 

@@ -11,7 +11,7 @@ source "$here/lib/session.sh"
 source "$here/lib/brevant.sh"
 source "$here/../scenarios/cases.sh"
 source "$here/../scenarios/steps.sh"
-CASES_SYSTEM=linux CLI_WAIT=10
+CASES_SYSTEM=linux CLI_WAIT=30
 
 session_start --wm
 

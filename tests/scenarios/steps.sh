@@ -3,7 +3,8 @@
 # tests/desktop and the wine test in tests/windows. What differs between the
 # systems stays with the driver, which gives before it uses them:
 #   CLI_WAIT       seconds a command-line start may take (CLI_LIMIT, set for one
-#                  call, overrides it)
+#                  call, overrides it): above the 20 s a start gives a Brevant it
+#                  started itself, so that the start's own line is what is seen
 #   OPEN_WAIT      seconds until the desktop's opener has been called
 #   CLI_ONE_LINE   1 where a start that says something on standard error, or prints
 #                  "The ..." on standard output, must say it in exactly one line

@@ -14,7 +14,7 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/desktop_test.sh"
 source "$here/../scenarios/cases.sh"
 source "$here/../scenarios/steps.sh"
-CASES_SYSTEM=windows CLI_WAIT=15 OPEN_WAIT=10
+CASES_SYSTEM=windows CLI_WAIT=30 OPEN_WAIT=10
 
 wine_session_start
 LIST_X=60 LIST_Y=300

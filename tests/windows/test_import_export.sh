@@ -13,7 +13,7 @@ source "$here/../desktop/lib/brevant.sh"
 source "$here/lib/wine.sh"
 source "$here/../scenarios/cases.sh"
 source "$here/../scenarios/steps.sh"
-CASES_SYSTEM=windows CLI_WAIT=20 OPEN_WAIT=10
+CASES_SYSTEM=windows CLI_WAIT=30 OPEN_WAIT=10
 
 wine_session_start
 LIST_X=60 LIST_Y=300

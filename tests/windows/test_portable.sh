@@ -12,7 +12,7 @@ source "$here/../desktop/lib/brevant.sh"
 source "$here/lib/wine.sh"
 source "$here/../scenarios/cases.sh"
 source "$here/../scenarios/steps.sh"
-CASES_SYSTEM=windows CLI_WAIT=15
+CASES_SYSTEM=windows CLI_WAIT=30
 
 wine_session_start
 
