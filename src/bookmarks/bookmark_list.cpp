@@ -35,13 +35,7 @@ std::optional<std::vector<std::string>> rowsOfCopy(const os::Path& file) {
     platform::SettingsStore copy(file);
     if (copy.reload(store_layout::Section) != platform::SettingsStore::Reload::Changed)
         return std::nullopt;
-    std::vector<std::string> rows;
-    for (int i = 0; i < store_layout::Slots; ++i) {
-        std::string value = copy.read(store_layout::Section, std::to_string(i));
-        if (value.empty()) break;
-        rows.push_back(std::move(value));
-    }
-    return rows;
+    return storedRows(copy);
 }
 
 std::string listed(const std::vector<std::string>& rows) {
