@@ -8,8 +8,8 @@
 #
 # BUILD_DIR: where brevant is built (build-bench at the top of the tree by default,
 # configured for a Release build when it does not exist yet). OLDER: a commit of this
-# repository, built here into a temporary folder (from `git archive`) with the same
-# build type (into BUILD_DIR/bench-older-COMMIT, kept for the next run), or an older
+# repository, built here (from `git archive`) with the same build type into
+# BUILD_DIR/bench-older-COMMIT, kept for the next run, or an older
 # brevant executable. A call that fails without a display (an older build whose
 # commands started the toolkit) is run with one: Xvfb is then started for the
 # whole run, so that every call has the same display. BENCH_CLI_ROUNDS rounds (101), each
